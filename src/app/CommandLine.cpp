@@ -1,0 +1,62 @@
+#include "CommandLine.h"
+
+CommandLine parseCommandLine(const QStringList &args)
+{
+    CommandLine cl;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto next = [&](QString &target) {
+            if (i + 1 >= args.size()) {
+                cl.error = QStringLiteral("Не указано значение параметра %1").arg(a);
+                return;
+            }
+            target = args[++i];
+        };
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            cl.help = true;
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            cl.version = true;
+        } else if (a == QLatin1String("--data-dir")) {
+            next(cl.dataDir);
+        } else if (a.startsWith(QLatin1String("--data-dir="))) {
+            cl.dataDir = a.mid(11);
+        } else if (a == QLatin1String("--yes")) {
+            cl.answer = CommandLine::AnswerYes;
+        } else if (a == QLatin1String("--no")) {
+            cl.answer = CommandLine::AnswerNo;
+        } else if (cl.command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
+            cl.command = a;
+        } else if (!cl.command.isEmpty()) {
+            cl.arguments << a;
+        } else {
+            cl.error = QStringLiteral("Неизвестный параметр: %1").arg(a);
+        }
+        if (!cl.error.isEmpty())
+            break;
+    }
+    return cl;
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Использование: veldana-client [ПАРАМЕТРЫ] [КОМАНДА]\n"
+        "\n"
+        "Программа заказа товаров аптекой у поставщика \"Вельдана\".\n"
+        "Без команды открывает главное окно.\n"
+        "\n"
+        "Параметры:\n"
+        "  --data-dir КАТАЛОГ  каталог данных (Config.ini, base.abs, журналы);\n"
+        "                      по умолчанию каталог программы, если в него можно\n"
+        "                      писать, иначе $XDG_DATA_HOME/veldana-client\n"
+        "  --yes, --no         ответ на вопросы Да/Нет (по умолчанию Нет)\n"
+        "  --help              эта справка\n"
+        "  --version           версия программы\n"
+        "\n"
+        "Команды:\n"
+        "  init                создать или обновить каталог данных (Config.ini, base.abs)\n"
+        "                      и завершиться\n"
+        "\n"
+        "Код завершения: 0 - операция выполнена, 1 - операция сообщила об ошибке,\n"
+        "2 - ошибка в параметрах.\n");
+}

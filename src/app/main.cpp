@@ -1,0 +1,114 @@
+#include "CommandLine.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/Version.h"
+#include "startup/DataDirectory.h"
+#include "startup/SingleInstance.h"
+#include "startup/Workspace.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
+
+namespace {
+
+QString executableDir(int argc, char **argv)
+{
+    // Before QCoreApplication exists: resolve from /proc, falling back to argv[0].
+    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (exe.isEmpty() && argc > 0)
+        exe = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    return QFileInfo(exe).absolutePath();
+}
+
+void printErr(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int runHeadless(const CommandLine &cl, const QString &dataDir)
+{
+    if (cl.command == QLatin1String("init")) {
+        Workspace ws(dataDir, QRect(0, 0, 1024, 700));
+        std::puts(QStringLiteral("Каталог данных готов: %1").arg(dataDir).toUtf8().constData());
+        return 0;
+    }
+    printErr(QStringLiteral("Неизвестная команда: %1").arg(cl.command));
+    return 2;
+}
+
+int runWindow(int argc, char **argv, const QString &dataDir)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 800);
+    const QRect defaultGeometry(screen.x() + 20, screen.y() + 20, std::min(1200, screen.width() - 40),
+                                std::min(760, screen.height() - 40));
+    std::unique_ptr<Workspace> ws;
+    try {
+        ws = std::make_unique<Workspace>(dataDir, defaultGeometry);
+    } catch (const AppError &e) {
+        printErr(e.message());
+        QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), e.message());
+        return 1;
+    }
+    SystemClock clock;
+    MainWindow window(*ws, clock);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine cl = parseCommandLine(args);
+    if (!cl.error.isEmpty()) {
+        printErr(cl.error);
+        printErr(usageText());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(usageText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::puts(ProgramVersion);
+        return 0;
+    }
+    // Numbers are shown and read with a decimal comma throughout.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    QString dataDir;
+    try {
+        dataDir = resolveDataDirectory(cl.dataDir, executableDir(argc, argv));
+    } catch (const AppError &e) {
+        printErr(e.message());
+        return 1;
+    }
+    SingleInstance instance(dataDir);
+    if (!instance.acquired())
+        return 0;  // another copy runs on this data directory: leave silently
+    QDir::setCurrent(dataDir);
+
+    try {
+        if (!cl.command.isEmpty()) {
+            QCoreApplication app(argc, argv);
+            return runHeadless(cl, dataDir);
+        }
+        return runWindow(argc, argv, dataDir);
+    } catch (const AppError &e) {
+        printErr(e.message());
+        return 1;
+    }
+}

@@ -1,0 +1,118 @@
+#include "Database.h"
+
+#include "core/AppError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+void checkIsDatabaseFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists() || f.size() == 0)
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл базы данных %1: %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16))
+        throw AppError(QStringLiteral("Файл %1 не является базой данных программы или повреждён. "
+                                      "Файл оставлен без изменений.")
+                           .arg(QFileInfo(path).absoluteFilePath()));
+}
+
+}  // namespace
+
+Database::Database(const QString &path, const QString &connectionName) : m_path(path), m_name(connectionName)
+{
+    checkIsDatabaseFile(path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString err = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw AppError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, err));
+        }
+    }
+    try {
+        // Reading the schema fails on a damaged file before anything is written.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } catch (...) {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw AppError(q.lastError().text() + QStringLiteral("\n") + sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        throw AppError(q.lastError().text() + QStringLiteral("\n") + sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Database::hasTable(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(:t)"),
+                  {{QStringLiteral("t"), table}})
+               .toInt()
+           > 0;
+}
+
+bool Database::hasColumn(const QString &table, const QString &column)
+{
+    // Column names match case-insensitively, as the program has always used them.
+    return handle().record(table).contains(column);
+}
+
+Database::Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (!m_db.handle().transaction())
+        throw AppError(QStringLiteral("Не удалось начать транзакцию: ") + m_db.handle().lastError().text());
+}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.handle().rollback();
+}
+
+void Database::Transaction::commit()
+{
+    if (!m_db.handle().commit())
+        throw AppError(QStringLiteral("Не удалось завершить транзакцию: ") + m_db.handle().lastError().text());
+    m_done = true;
+}

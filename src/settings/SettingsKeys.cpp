@@ -1,0 +1,21 @@
+#include "SettingsKeys.h"
+
+namespace cfg {
+
+std::span<const SettingKey *const> allKeys()
+{
+    static constexpr const SettingKey *keys[] = {
+        &FormLeft,     &FormTop,           &FormWidth,          &FormHeight,
+        &FontSize,     &Rascen,            &B50,                &F50to500,
+        &F500to1000,   &F1000to3000,       &F3000to7000,        &F10000,
+        &MaxB50,       &MaxF50to500,       &MaxF500,            &JvAuto,
+        &KindOfPrice,  &PriceLastUpdate,   &ModifyPrice,        &ModifyAnnouncement,
+        &ProxyServer,  &ProxyPort,         &ProxyLogin,         &ProxyPassword,
+        &ProxyEnable,  &ProxyType,         &ProxyAuth,          &DirectConnection,
+        &Sftp,         &TestConnection,    &FtpActive,          &BillDelete,
+        &ConfigVesion, &ImportOrderFilePath, &ClientInfoClient,
+    };
+    return keys;
+}
+
+}  // namespace cfg

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <span>
+
+// Every key of Config.ini, with its type, the value written on first run
+// (nullptr: not written) and the value used when the key is missing
+// (nullptr: the caller supplies it, e.g. the current window geometry).
+struct SettingKey {
+    enum Type { Int, Bool, Text, Secret };
+    const char *section;
+    const char *name;
+    Type type;
+    const char *firstRun;
+    const char *fallback;
+};
+
+namespace cfg {
+
+inline constexpr SettingKey FormLeft{"Form info", "Left", SettingKey::Int, nullptr, nullptr};
+inline constexpr SettingKey FormTop{"Form info", "Top", SettingKey::Int, nullptr, nullptr};
+inline constexpr SettingKey FormWidth{"Form info", "Width", SettingKey::Int, nullptr, nullptr};
+inline constexpr SettingKey FormHeight{"Form info", "Height", SettingKey::Int, nullptr, nullptr};
+inline constexpr SettingKey FontSize{"Font", "FontSize", SettingKey::Int, "8", "8"};
+
+inline constexpr SettingKey Rascen{"Calculate", "rascen", SettingKey::Bool, "0", "0"};
+inline constexpr SettingKey B50{"Calculate", "b50", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey F50to500{"Calculate", "f50to500", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey F500to1000{"Calculate", "f500to1000", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey F1000to3000{"Calculate", "f1000to3000", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey F3000to7000{"Calculate", "f3000to7000", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey F10000{"Calculate", "f10000", SettingKey::Text, "20", "20"};
+inline constexpr SettingKey MaxB50{"Calculate", "max_b50", SettingKey::Text, "", ""};
+inline constexpr SettingKey MaxF50to500{"Calculate", "max_f50to500", SettingKey::Text, "", ""};
+inline constexpr SettingKey MaxF500{"Calculate", "max_f500", SettingKey::Text, "", ""};
+inline constexpr SettingKey JvAuto{"Calculate", "jv_auto", SettingKey::Bool, "1", "1"};
+inline constexpr SettingKey KindOfPrice{"Calculate", "KindOfPrice", SettingKey::Int, nullptr, "3"};
+
+inline constexpr SettingKey PriceLastUpdate{"Price", "PriceLastUpdate", SettingKey::Text, "", ""};
+
+inline constexpr SettingKey ModifyPrice{"DataBase", "ModifyPrice", SettingKey::Int, "0", "1"};
+inline constexpr SettingKey ModifyAnnouncement{"DataBase", "ModifyAnnouncement", SettingKey::Int, "1", "1"};
+
+inline constexpr SettingKey ProxyServer{"Proxy", "server", SettingKey::Text, "", ""};
+inline constexpr SettingKey ProxyPort{"Proxy", "port", SettingKey::Text, "", ""};
+inline constexpr SettingKey ProxyLogin{"Proxy", "login", SettingKey::Text, "", ""};
+inline constexpr SettingKey ProxyPassword{"Proxy", "password", SettingKey::Secret, "", ""};
+inline constexpr SettingKey ProxyEnable{"Proxy", "enable", SettingKey::Bool, "0", "0"};
+inline constexpr SettingKey ProxyType{"Proxy", "Type", SettingKey::Int, nullptr, "0"};
+inline constexpr SettingKey ProxyAuth{"Proxy", "auth", SettingKey::Int, nullptr, "1"};
+
+inline constexpr SettingKey DirectConnection{"Connection", "DirectConnection", SettingKey::Bool, "1", "1"};
+inline constexpr SettingKey Sftp{"Connection", "SFTP", SettingKey::Bool, "1", "1"};
+inline constexpr SettingKey TestConnection{"Connection", "TestConnection", SettingKey::Bool, nullptr, "0"};
+inline constexpr SettingKey FtpActive{"Connection", "FTPActive", SettingKey::Bool, nullptr, "0"};
+inline constexpr SettingKey BillDelete{"Connection", "BillDelete", SettingKey::Bool, nullptr, "0"};
+
+// Spelled so in every installed Config.ini.
+inline constexpr SettingKey ConfigVesion{"Version", "ConfigVesion", SettingKey::Int, nullptr, "0"};
+
+inline constexpr SettingKey ImportOrderFilePath{"ImportOrder", "FilePath", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ClientInfoClient{"ClientInfo", "client", SettingKey::Int, nullptr, "0"};
+
+// Every key above, in the order a first run writes them.
+std::span<const SettingKey *const> allKeys();
+
+}  // namespace cfg

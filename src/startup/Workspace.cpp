@@ -1,0 +1,22 @@
+#include "Workspace.h"
+
+#include "db/ConfigRow.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+
+Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const QString &connectionName)
+    : m_dataDir(QDir(dataDir).absolutePath())
+{
+    m_settings = std::make_unique<Settings>(m_dataDir + QStringLiteral("/Config.ini"));
+    if (m_settings->isNew())
+        m_settings->writeFirstRun(defaultGeometry);
+    m_db = std::make_unique<Database>(m_dataDir + QStringLiteral("/base.abs"), connectionName);
+    schema::createTables(*m_db, *m_settings);
+    schema::upgrade(*m_db);
+    ConfigRow(*m_db).fillMissing(m_dataDir);
+}
+
+Workspace::~Workspace() = default;

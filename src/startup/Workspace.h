@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <memory>
+
+class Database;
+class Settings;
+
+// The settings file and the database of one data directory, opened and
+// brought up to date the way every start does it.
+class Workspace {
+public:
+    // Opens Config.ini (writing the first-run values when it is missing, with
+    // `defaultGeometry` for the window), opens or creates base.abs, creates and
+    // upgrades the schema and completes the configuration row.
+    // Throws AppError; a damaged database file is left untouched.
+    Workspace(const QString &dataDir, const QRect &defaultGeometry, const QString &connectionName = QStringLiteral("base"));
+    ~Workspace();
+
+    const QString &dataDir() const { return m_dataDir; }
+    Settings &settings() { return *m_settings; }
+    Database &db() { return *m_db; }
+
+private:
+    QString m_dataDir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Database> m_db;
+};

@@ -1,0 +1,235 @@
+#include "MainWindow.h"
+
+#include "AboutDialog.h"
+#include "AnnouncementsPage.h"
+#include "ConnectionSettingsPanel.h"
+#include "InvoicesPage.h"
+#include "OrdersPage.h"
+#include "PeriodFilter.h"
+#include "PricePage.h"
+#include "PricingSettingsPanel.h"
+#include "RejectionsPage.h"
+#include "ServicePage.h"
+#include "WindowInteraction.h"
+#include "core/Clock.h"
+#include "core/Version.h"
+#include "settings/Settings.h"
+#include "startup/Workspace.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent)
+    : QMainWindow(parent), m_ws(workspace), m_clock(clock)
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
+    setMinimumSize(1008, 600);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_price = new PricePage(m_pages);
+    m_orders = new OrdersPage(m_pages);
+    m_invoices = new InvoicesPage(m_ws.db(), m_ws.settings(), m_pages);
+    m_rejections = new RejectionsPage(m_pages);
+    m_announcements = new AnnouncementsPage(m_pages);
+    m_service = new ServicePage(m_ws.db(), m_ws.settings(), m_pages);
+    m_pages->addTab(m_price, QStringLiteral("Прайс"));
+    m_pages->addTab(m_orders, QStringLiteral("Заказы"));
+    m_pages->addTab(m_invoices, QStringLiteral("Электронные накладные"));
+    m_pages->addTab(m_rejections, QStringLiteral("Отказы по заказам"));
+    m_pages->addTab(m_announcements, QStringLiteral("Объявления"));
+    m_pages->addTab(m_service, QStringLiteral("Сервис"));
+    setCentralWidget(m_pages);
+    m_service->pricing()->setMarginPercentSpin(m_invoices->marginPercent());
+    m_service->pricing()->setStartingUp(true);
+
+    // The type-ahead box floats over the price grid near the window's bottom.
+    m_quickSearch = new QLineEdit(this);
+    m_quickSearch->setObjectName(QStringLiteral("FiltrTuneEdit"));
+    m_quickSearch->setFixedWidth(260);
+    m_quickSearch->hide();
+
+    buildMenus();
+    buildStatusBar();
+    buildTimers();
+    m_interaction = std::make_unique<WindowInteraction>(this, m_statusPanel, m_price->progress());
+
+    connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+
+    restoreGeometryAndFont();
+    m_invoices->loadPricingFromConfig();
+    m_service->pricing()->loadPriceTypeForJV();
+    m_baseTitle = windowTitle();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QAction *exit = file->addAction(QStringLiteral("Выход"));
+    exit->setObjectName(QStringLiteral("N2"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
+    QAction *help = about->addAction(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("N4"));
+    connect(help, &QAction::triggered, this, [this] {
+        AboutDialog dialog(this);
+        dialog.exec();
+    });
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_clockPanel = new QLabel(this);
+    m_clockPanel->setObjectName(QStringLiteral("StatusClock"));
+    m_clockPanel->setFixedWidth(200);
+    m_statusPanel = new QLabel(this);
+    m_statusPanel->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(m_clockPanel);
+    statusBar()->addWidget(m_statusPanel, 1);
+}
+
+void MainWindow::buildTimers()
+{
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_timer1->start();
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(300000);
+    connect(m_timer2, &QTimer::timeout, this, &MainWindow::pollerTick);
+    m_timer2->start();
+
+    m_timer3 = new QTimer(this);
+    m_timer3->setObjectName(QStringLiteral("Timer3"));
+    m_timer3->setInterval(2000);
+    connect(m_timer3, &QTimer::timeout, this, [this] {
+        m_quickSearch->clear();
+        m_quickSearch->hide();
+        m_timer3->stop();
+    });
+    updateClock();
+}
+
+void MainWindow::updateClock()
+{
+    const QDateTime now = m_clock.now();
+    m_clockPanel->setText(now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ")
+                          + now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MainWindow::restoreGeometryAndFont()
+{
+    Settings &s = m_ws.settings();
+    const QRect current = geometry();
+    const int w = s.intValue(cfg::FormWidth, current.width());
+    const int h = s.intValue(cfg::FormHeight, current.height());
+    move(s.intValue(cfg::FormLeft, current.x()), s.intValue(cfg::FormTop, current.y()));
+    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    const int font = s.intValue(cfg::FontSize);
+    m_service->fontSize()->setValue(-1);  // force the change signal for the stored value
+    m_service->fontSize()->setValue(std::clamp(font, 4, 18));
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    m_statusPanel->setText(text);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void MainWindow::FormShow()
+{
+    Settings &s = m_ws.settings();
+    PricingSettingsPanel *pricing = m_service->pricing();
+
+    m_pages->setCurrentWidget(m_price);
+    m_price->grid()->setFocus();
+
+    const QDate today = m_clock.today();
+    for (PeriodFilter *p : {m_orders->period(), m_invoices->period(), m_rejections->period(), m_announcements->period()})
+        p->setCurrentMonth(today);
+
+    s.reload();
+    pricing->loadCapsAndRegion();
+    s.upgrade();
+    m_service->connection()->loadCheckBoxes();
+    pricing->loadAutomaticControl();
+    {
+        const QSignalBlocker block(m_invoices->billDelete());
+        m_invoices->billDelete()->setChecked(s.flag(cfg::BillDelete));
+    }
+
+    const QString lastUpdate = s.text(cfg::PriceLastUpdate);
+    setStatusText(lastUpdate.isEmpty() ? QStringLiteral("Ваш прайс не обновлялся!!!!")
+                                       : QStringLiteral("Дата Вашего прайса ") + lastUpdate);
+    m_startingUp = false;
+    pricing->setStartingUp(false);
+
+    pricing->loadBands();
+    m_service->connection()->loadProxy();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void MainWindow::FormClose()
+{
+    Settings &s = m_ws.settings();
+    const QRect g = geometry();
+    s.setValues({{cfg::FormLeft, QString::number(g.x())},
+                 {cfg::FormTop, QString::number(g.y())},
+                 {cfg::FormWidth, QString::number(g.width())},
+                 {cfg::FormHeight, QString::number(g.height())},
+                 {cfg::FontSize, QString::number(m_service->fontSize()->value())}});
+    m_service->pricing()->saveOnClose();
+    m_service->connection()->saveProxySettings();
+}
+
+void MainWindow::PageControl1Change(int index)
+{
+    if (index != 4)
+        m_service->connection()->saveProxySettings();
+    if (index == 3)
+        m_price->rejectionsNotice()->clear();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_quickSearch->move(250, height() - 113);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class AnnouncementsPage;
+class Clock;
+class InvoicesPage;
+class OrdersPage;
+class PricePage;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class RejectionsPage;
+class ServicePage;
+class WindowInteraction;
+class Workspace;
+
+// TMainForm: six pages, the status bar with its clock, the timers, and the
+// settings restored at show and saved at close.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QString statusText() const;
+    void setStatusText(const QString &text);
+    QString baseTitle() const { return m_baseTitle; }
+    bool startingUp() const { return m_startingUp; }
+
+    PricePage *pricePage() const { return m_price; }
+    ServicePage *servicePage() const { return m_service; }
+    InvoicesPage *invoicesPage() const { return m_invoices; }
+
+    void FormShow();
+    void FormClose();
+    void PageControl1Change(int index);
+
+Q_SIGNALS:
+    // Timer2: time for a background status run.
+    void pollerTick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    void buildTimers();
+    void restoreGeometryAndFont();
+    void updateClock();
+
+    Workspace &m_ws;
+    const Clock &m_clock;
+    bool m_startingUp = true;
+    bool m_shown = false;
+    bool m_closed = false;
+    QString m_baseTitle;
+
+    QTabWidget *m_pages = nullptr;
+    PricePage *m_price = nullptr;
+    OrdersPage *m_orders = nullptr;
+    InvoicesPage *m_invoices = nullptr;
+    RejectionsPage *m_rejections = nullptr;
+    AnnouncementsPage *m_announcements = nullptr;
+    ServicePage *m_service = nullptr;
+    QLineEdit *m_quickSearch = nullptr;
+    QLabel *m_clockPanel = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_timer2 = nullptr;
+    QTimer *m_timer3 = nullptr;
+    std::unique_ptr<WindowInteraction> m_interaction;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QGroupBox>
+
+class Database;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class Settings;
+
+// The retail margin settings of the service page: margin bands by price,
+// the caps for vital drugs (regional or typed) and which price selects them.
+class PricingSettingsPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    PricingSettingsPanel(Database &db, Settings &settings, QWidget *parent = nullptr);
+
+    // The flat margin spin lives on the invoices page; band control disables it.
+    void setMarginPercentSpin(QSpinBox *spin)
+    {
+        m_spin = spin;
+        applyMarginControlState();
+    }
+    // While set, turning automatic control on does not save the typed caps.
+    void setStartingUp(bool on) { m_startingUp = on; }
+
+    void loadPriceTypeForJV();          // creation: from config.jvtype
+    void loadCapsAndRegion();           // show: config caps, then typed ones when not automatic
+    void loadAutomaticControl();        // show: config.autojv, then jv_auto wins
+    void loadBands();                   // show: KindOfPrice, bands, "Включить"
+    void saveOnClose();
+
+    void MarginControlClick();
+    void JVControlClick();
+
+    QCheckBox *marginControl() const { return m_marginControl; }
+    QCheckBox *jvControl() const { return m_jvControl; }
+    QLineEdit *band(int i) const { return m_bands[i]; }
+    QLineEdit *cap(int i) const { return m_caps[i]; }
+    QComboBox *kindOfPrice() const { return m_kindOfPrice; }
+    QComboBox *priceTypeForJV() const { return m_priceTypeForJV; }
+    QLabel *region() const { return m_region; }
+
+private:
+    void applyMarginControlState();
+    void applyJVControlState();
+    void readBandsFromSettings();
+    void writeBandsToSettings();
+    void showConfigCaps();
+
+    Database &m_db;
+    Settings &m_settings;
+    QSpinBox *m_spin = nullptr;
+    bool m_startingUp = false;
+    QCheckBox *m_marginControl;
+    QComboBox *m_kindOfPrice;
+    QLineEdit *m_bands[6];
+    QCheckBox *m_jvControl;
+    QLineEdit *m_caps[3];
+    QComboBox *m_priceTypeForJV;
+    QLabel *m_region;
+};

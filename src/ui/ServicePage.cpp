@@ -1,0 +1,40 @@
+#include "ServicePage.h"
+
+#include "ConnectionSettingsPanel.h"
+#include "PricingSettingsPanel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+
+ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
+    : QWidget(parent), m_connection(new ConnectionSettingsPanel(settings, this)),
+      m_pricing(new PricingSettingsPanel(db, settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
+      m_fontSizeLabel(new QLabel(this))
+{
+    m_fontSize->setObjectName(QStringLiteral("FontSize"));
+    m_fontSize->setRange(4, 18);
+    m_fontSize->setPageStep(1);
+    m_fontSize->setTickPosition(QSlider::TicksBelow);
+    m_fontSizeLabel->setObjectName(QStringLiteral("FontSizeLabel"));
+    auto *fontBox = new QGroupBox(QStringLiteral("Размер шрифта прайса"), this);
+    auto *fontLayout = new QHBoxLayout(fontBox);
+    fontLayout->addWidget(m_fontSize, 1);
+    fontLayout->addWidget(m_fontSizeLabel);
+    connect(m_fontSize, &QSlider::valueChanged, this, [this](int v) {
+        m_fontSizeLabel->setText(QStringLiteral("-") + QString::number(v));
+        Q_EMIT fontSizeChanged(v);
+    });
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_connection);
+    left->addWidget(fontBox);
+    left->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(m_pricing);
+    layout->addStretch(1);
+}

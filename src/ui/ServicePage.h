@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class ConnectionSettingsPanel;
+class Database;
+class PricingSettingsPanel;
+class QLabel;
+class QSlider;
+class Settings;
+
+// "Сервис": connection, margins, font size and service actions.
+class ServicePage : public QWidget {
+    Q_OBJECT
+public:
+    ServicePage(Database &db, Settings &settings, QWidget *parent = nullptr);
+
+    ConnectionSettingsPanel *connection() const { return m_connection; }
+    PricingSettingsPanel *pricing() const { return m_pricing; }
+    QSlider *fontSize() const { return m_fontSize; }
+
+Q_SIGNALS:
+    void fontSizeChanged(int points);
+
+private:
+    ConnectionSettingsPanel *m_connection;
+    PricingSettingsPanel *m_pricing;
+    QSlider *m_fontSize;
+    QLabel *m_fontSizeLabel;
+};
