@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Commands.h"
+
 CommandLine parseCommandLine(const QStringList &args)
 {
     CommandLine cl;
@@ -37,6 +39,18 @@ CommandLine parseCommandLine(const QStringList &args)
     return cl;
 }
 
+namespace {
+
+QString commandUsage()
+{
+    QString out;
+    for (const Command &c : commands())
+        out += QString::fromUtf8(c.usage);
+    return out;
+}
+
+}  // namespace
+
 QString usageText()
 {
     return QStringLiteral(
@@ -54,9 +68,9 @@ QString usageText()
         "  --version           версия программы\n"
         "\n"
         "Команды:\n"
-        "  init                создать или обновить каталог данных (Config.ini, base.abs)\n"
-        "                      и завершиться\n"
+        "%1"
         "\n"
         "Код завершения: 0 - операция выполнена, 1 - операция сообщила об ошибке,\n"
-        "2 - ошибка в параметрах.\n");
+        "2 - ошибка в параметрах.\n")
+        .arg(commandUsage());
 }

@@ -1,4 +1,6 @@
+#include "CliInteraction.h"
 #include "CommandLine.h"
+#include "Commands.h"
 
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -34,12 +36,16 @@ void printErr(const QString &text)
 
 int runHeadless(const CommandLine &cl, const QString &dataDir)
 {
-    if (cl.command == QLatin1String("init")) {
-        Workspace ws(dataDir, QRect(0, 0, 1024, 700));
-        std::puts(QStringLiteral("Каталог данных готов: %1").arg(dataDir).toUtf8().constData());
-        return 0;
+    for (const Command &c : commands()) {
+        if (cl.command == QLatin1String(c.name)) {
+            CliInteraction ui(cl.answer == CommandLine::AnswerYes);
+            CommandContext ctx{dataDir, cl.arguments, ui};
+            const int rc = c.run(ctx);
+            return rc == 0 && ui.reportedError() ? 1 : rc;
+        }
     }
     printErr(QStringLiteral("Неизвестная команда: %1").arg(cl.command));
+    printErr(usageText());
     return 2;
 }
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs everything, builds, and runs every test (unit, GUI offscreen, and
+# exchange tests against real servers on 127.0.0.1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --test
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
