@@ -1,0 +1,388 @@
+#include "FtpClient.h"
+
+#include "RemoteNames.h"
+#include "core/AppError.h"
+#include "core/TextCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUrl>
+#include <curl/curl.h>
+
+struct FtpClient::Request {
+    QString name;            // file or directory, relative to the current directory
+    bool directory = false;  // the URL names a directory
+    bool nobody = false;
+    bool listOnly = false;
+    QIODevice *sink = nullptr;
+    QByteArray *buffer = nullptr;
+    QIODevice *source = nullptr;
+    bool append = false;
+    QList<QByteArray> postQuote;
+    qint64 contentLength = -1;
+};
+
+namespace {
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *r = static_cast<FtpClient::Request *>(user);
+    const qint64 n = qint64(size * count);
+    if (r->sink)
+        return r->sink->write(data, n) == n ? size_t(n) : 0;
+    if (r->buffer)
+        r->buffer->append(data, n);
+    return size_t(n);
+}
+
+size_t readBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *r = static_cast<FtpClient::Request *>(user);
+    const qint64 n = r->source->read(data, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+int logDialogue(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *log = static_cast<FtpProtocolLog *>(user);
+    const QByteArray bytes(data, qsizetype(size));
+    switch (type) {
+    case CURLINFO_TEXT:
+        log->write(FtpProtocolLog::Info, bytes);
+        break;
+    case CURLINFO_HEADER_OUT:
+        log->write(FtpProtocolLog::Sent, bytes);
+        break;
+    case CURLINFO_HEADER_IN:
+        log->write(FtpProtocolLog::Received, bytes);
+        break;
+    default:
+        break;  // payload stays out of the log
+    }
+    return 0;
+}
+
+struct Progress {
+    std::function<void(qint64)> *callback;
+    qint64 last = -1;
+};
+
+int reportProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+{
+    auto *p = static_cast<Progress *>(user);
+    const qint64 now = qint64(std::max(dlnow, ulnow));
+    if (now != p->last && *p->callback) {
+        p->last = now;
+        (*p->callback)(now);
+    }
+    return 0;
+}
+
+// Server names are UTF-8 when they decode as such, else the 8-bit code page.
+QString decodeListedName(const QByteArray &raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    return utf8.hasError() ? text::decode(raw, Encoding::Windows1251) : text;
+}
+
+QByteArray encodePath(const QString &path)
+{
+    QByteArray out;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += '/';
+        out += QUrl::toPercentEncoding(parts[i]);
+    }
+    return out;
+}
+
+QByteArray hostPort(const QString &host, int port)
+{
+    const QByteArray h = host.toUtf8();
+    return (h.contains(':') ? '[' + h + ']' : h) + ':' + QByteArray::number(port);
+}
+
+}  // namespace
+
+FtpClient::FtpClient(const QString &protocolLogPath) : m_log(protocolLogPath)
+{
+    static CurlGlobal global;
+}
+
+FtpClient::~FtpClient()
+{
+    quit();
+}
+
+void FtpClient::configure(const FtpEndpoint &endpoint)
+{
+    if (!endpoint.sameServer(m_endpoint) || endpoint.password != m_endpoint.password)
+        quit();
+    m_endpoint = endpoint;
+}
+
+void FtpClient::setProxy(const ProxySettings &proxy)
+{
+    const bool changed = proxy.type != m_proxy.type || proxy.host != m_proxy.host || proxy.port != m_proxy.port
+                         || proxy.login != m_proxy.login || proxy.password != m_proxy.password
+                         || proxy.auth != m_proxy.auth;
+    if (changed)
+        quit();
+    m_proxy = proxy;
+}
+
+void FtpClient::quit()
+{
+    if (m_curl) {
+        // Cleaning up the handle sends QUIT on the live connection.
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+        m_curl = nullptr;
+    }
+    m_connected = false;
+    m_dir.clear();
+}
+
+QString FtpClient::absolute(const QString &path) const
+{
+    QString p = path;
+    while (p.startsWith(QLatin1String("./")))
+        p = p.mid(2);
+    if (p.startsWith(QLatin1Char('/')) || m_dir.isEmpty())
+        return p;
+    return m_dir.endsWith(QLatin1Char('/')) ? m_dir + p : m_dir + QLatin1Char('/') + p;
+}
+
+QByteArray FtpClient::urlFor(const QString &name, bool directory) const
+{
+    const bool viaFtpProxy = m_proxy.type == ProxySettings::FtpProxy;
+    QByteArray url = "ftp://" + (viaFtpProxy ? hostPort(m_proxy.host, m_proxy.port)
+                                             : hostPort(m_endpoint.host, m_endpoint.port))
+                     + '/';
+    QString path = absolute(name);
+    // A leading "%2F" makes the path absolute instead of relative to the login directory.
+    if (path.startsWith(QLatin1Char('/'))) {
+        url += "%2F";
+        path = path.mid(1);
+    }
+    url += encodePath(path);
+    if (directory && !url.endsWith('/'))
+        url += '/';
+    return url;
+}
+
+void FtpClient::perform(Request &r)
+{
+    if (m_endpoint.host.isEmpty())
+        throw AppError(m_lastError = QStringLiteral("Не задан адрес сервера FTP"));
+    if (!m_curl)
+        m_curl = curl_easy_init();
+    CURL *c = static_cast<CURL *>(m_curl);
+    curl_easy_reset(c);  // keeps the live connection
+
+    char error[CURL_ERROR_SIZE] = {0};
+    const QByteArray url = urlFor(r.name, r.directory);
+    QByteArray user = m_endpoint.user.toUtf8();
+    if (m_proxy.type == ProxySettings::FtpProxy)
+        user += '@' + hostPort(m_endpoint.host, m_endpoint.port);
+    const QByteArray password = m_endpoint.password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, TimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, TimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, TimeoutSeconds * 1000);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, TimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, logDialogue);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &m_log);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
+    Progress progress{&onProgress};
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, reportProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
+    if (r.nobody)
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (r.listOnly)
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    if (r.source) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(c, CURLOPT_READDATA, &r);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.source->size()));
+        if (r.append)
+            curl_easy_setopt(c, CURLOPT_APPEND, 1L);
+    }
+    curl_slist *quote = nullptr;
+    for (const QByteArray &command : r.postQuote)
+        quote = curl_slist_append(quote, command.constData());
+    if (quote)
+        curl_easy_setopt(c, CURLOPT_POSTQUOTE, quote);
+
+    // Environment proxies never apply: the settings alone decide.
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+    QByteArray proxyUrl;
+    const QByteArray proxyUser = m_proxy.login.toUtf8();
+    const QByteArray proxyPassword = m_proxy.password.toUtf8();
+    switch (m_proxy.type) {
+    case ProxySettings::Socks4:
+        proxyUrl = "socks4://";
+        break;
+    case ProxySettings::Socks4A:
+        proxyUrl = "socks4a://";
+        break;
+    case ProxySettings::Socks5:
+        proxyUrl = "socks5://";
+        break;
+    case ProxySettings::HttpTunnel:
+        proxyUrl = "http://";
+        break;
+    default:
+        break;
+    }
+    if (!proxyUrl.isEmpty()) {
+        proxyUrl += hostPort(m_proxy.host, m_proxy.port);
+        curl_easy_setopt(c, CURLOPT_PROXY, proxyUrl.constData());
+        const bool credentials = m_proxy.type != ProxySettings::HttpTunnel || m_proxy.auth != ProxySettings::NoAuth;
+        if (credentials && !proxyUser.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+        if (m_proxy.type == ProxySettings::HttpTunnel) {
+            // Without the tunnel libcurl would speak FTP-over-HTTP and report success.
+            curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+            static const unsigned long kAuth[] = {CURLAUTH_ANY, CURLAUTH_NONE, CURLAUTH_BASIC, CURLAUTH_DIGEST,
+                                                  CURLAUTH_NTLM};
+            curl_easy_setopt(c, CURLOPT_PROXYAUTH, kAuth[m_proxy.auth]);
+        }
+    } else {
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_slist_free_all(quote);
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
+    m_connected = socket != CURL_SOCKET_BAD;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        r.contentLength = qint64(length);
+    if (onRequestDone)
+        onRequestDone();
+    if (rc != CURLE_OK) {
+        m_lastError = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc));
+        throw AppError(m_lastError);
+    }
+    m_lastError.clear();
+}
+
+void FtpClient::connect()
+{
+    Request r;
+    r.directory = true;
+    r.nobody = true;
+    perform(r);
+    m_connected = true;
+}
+
+void FtpClient::changeDir(const QString &dir)
+{
+    const QString previous = m_dir;
+    m_dir = absolute(dir);
+    Request r;
+    r.directory = true;
+    r.nobody = true;
+    try {
+        perform(r);
+    } catch (...) {
+        m_dir = previous;
+        throw;
+    }
+}
+
+std::optional<qint64> FtpClient::size(const QString &name)
+{
+    Request r;
+    r.name = name;
+    r.nobody = true;
+    try {
+        perform(r);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+    return r.contentLength < 0 ? std::nullopt : std::optional<qint64>(r.contentLength);
+}
+
+void FtpClient::get(const QString &name, const QString &localPath)
+{
+    QSaveFile out(localPath);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError(m_lastError = QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
+    Request r;
+    r.name = name;
+    r.sink = &out;
+    try {
+        perform(r);
+    } catch (...) {
+        out.cancelWriting();
+        throw;
+    }
+    if (!out.commit())
+        throw AppError(m_lastError = QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
+}
+
+void FtpClient::put(const QString &localPath, const QString &name, bool append)
+{
+    QFile in(localPath);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(m_lastError = QStringLiteral("Не удалось открыть файл %1: %2").arg(localPath, in.errorString()));
+    Request r;
+    r.name = name;
+    r.source = &in;
+    r.append = append;
+    perform(r);
+}
+
+void FtpClient::remove(const QString &name)
+{
+    const QString path = absolute(name);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    Request r;
+    r.name = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : path.left(slash));
+    r.directory = true;
+    r.nobody = true;
+    r.postQuote << "DELE " + path.mid(slash + 1).toUtf8();
+    perform(r);
+}
+
+void FtpClient::nlst(const QString &mask, const QString &localPath)
+{
+    QByteArray listing;
+    Request r;
+    r.directory = true;
+    r.listOnly = true;
+    r.buffer = &listing;
+    perform(r);
+    QByteArray out;
+    for (QByteArray raw : listing.split('\n')) {
+        while (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString name = decodeListedName(raw);
+        if (IsSafeRemoteName(name) && MatchesMask(name, mask))
+            out += name.toUtf8() + '\n';
+    }
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        throw AppError(m_lastError = QStringLiteral("Не удалось записать файл %1").arg(localPath));
+}

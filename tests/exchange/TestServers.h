@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// Real servers on 127.0.0.1 for the exchange tests, each on a free port, each
+// killed with everything it started when the object goes.
+
+int FreeLoopbackPort();
+// Several consecutive free ports (an FTP passive range).
+int FreeLoopbackPortRange(int count);
+bool IsRoot();
+
+// A server process with its log; waits until its port accepts connections.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    // Throws std::runtime_error with the server's log when it does not come up.
+    void start(const QString &program, const QStringList &args, int port, const QString &logPath);
+    // Kills the process and every process it started: connections drop at once.
+    void stop();
+    bool running() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_log;
+};
+
+// A tree of "distributor" files served by one of the servers below.
+class DistributorTree {
+public:
+    explicit DistributorTree(QString root) : m_root(std::move(root)) {}
+    const QString &root() const { return m_root; }
+    QString path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
+    void write(const QString &relative, const QByteArray &bytes) const;
+    QByteArray read(const QString &relative) const;
+    bool exists(const QString &relative) const;
+    void mkdir(const QString &relative) const;
+    // Empties the tree; every test starts from nothing.
+    void clear() const;
+    // Files written as root must belong to the account the server runs as.
+    void setOwner(const QString &user) { m_owner = user; }
+    void own(const QString &absolute) const;
+
+private:
+
+    QString m_root;
+    QString m_owner;
+};
+
+// OpenSSH sshd with internal-sftp, starting each session in the tree.
+// Password accepts "password" authentication only; KeyboardInteractive only
+// keyboard-interactive (through PAM), as the hosted server may.
+class SshServer {
+public:
+    enum Auth { Password, KeyboardInteractive };
+    explicit SshServer(Auth auth);
+
+    static QString user() { return QStringLiteral("veldana-sftp"); }
+    static QString password() { return QStringLiteral("Pharm-Test-7"); }
+
+    int port() const { return m_port; }
+    DistributorTree &tree() { return m_tree; }
+    void stop() { m_process.stop(); }
+    // A fresh host key on the same port, as when a server is replaced.
+    void restartWithNewKey();
+
+private:
+    void start();
+
+    QTemporaryDir m_dir;
+    Auth m_auth;
+    int m_port = 0;
+    DistributorTree m_tree;
+    ServerProcess m_process;
+};
+
+// pyftpdlib with one account and a pinned passive port range.
+class FtpServer {
+public:
+    FtpServer();
+
+    static QString user() { return QStringLiteral("apteka"); }
+    static QString password() { return QStringLiteral("Ftp-Secret-9"); }
+
+    int port() const { return m_port; }
+    int passiveLow() const { return m_passiveLow; }
+    static constexpr int PassiveCount = 4;
+    DistributorTree &tree() { return m_tree; }
+    void stop() { m_process.stop(); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    int m_passiveLow = 0;
+    DistributorTree m_tree;
+    ServerProcess m_process;
+};
+
+// Proxies in front of the FTP server.
+class ProxyServer {
+public:
+    enum Kind {
+        Socks5Login,   // microsocks with user and password
+        Socks4,        // dante, no authentication
+        HttpBasic,     // tinyproxy with basic authentication
+        FtpUserAtHost  // ftp-proxy with the user@host:port login
+    };
+    // `ftp` tells an HTTP proxy which ports the tunnel may reach.
+    ProxyServer(Kind kind, const FtpServer &ftp);
+
+    static QString user() { return QStringLiteral("proxyuser"); }
+    static QString password() { return QStringLiteral("Proxy-Pass-3"); }
+    int port() const { return m_port; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    ServerProcess m_process;
+};
