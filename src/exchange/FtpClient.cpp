@@ -141,9 +141,23 @@ void FtpClient::setProxy(const ProxySettings &proxy)
 void FtpClient::quit()
 {
     if (m_curl) {
-        // Cleaning up the handle sends QUIT on the live connection.
+        if (m_connected) {
+            // Said on the connection itself so that the log shows it;
+            // libcurl's own QUIT at cleanup goes unlogged.
+            Request r;
+            r.directory = true;
+            r.nobody = true;
+            r.postQuote << "QUIT";
+            try {
+                perform(r);
+            } catch (const AppError &) {
+                // the connection is going anyway
+            }
+        }
         curl_easy_cleanup(static_cast<CURL *>(m_curl));
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
         m_curl = nullptr;
+        m_multi = nullptr;
     }
     m_connected = false;
     m_dir.clear();
@@ -181,8 +195,10 @@ void FtpClient::perform(Request &r)
 {
     if (m_endpoint.host.isEmpty())
         throw AppError(m_lastError = QStringLiteral("Не задан адрес сервера FTP"));
-    if (!m_curl)
+    if (!m_curl) {
         m_curl = curl_easy_init();
+        m_multi = curl_multi_init();
+    }
     CURL *c = static_cast<CURL *>(m_curl);
     curl_easy_reset(c);  // keeps the live connection
 
@@ -270,11 +286,29 @@ void FtpClient::perform(Request &r)
         curl_easy_setopt(c, CURLOPT_PROXY, "");
     }
 
-    const CURLcode rc = curl_easy_perform(c);
-    curl_slist_free_all(quote);
+    // Driven through our own multi handle, which keeps the connection: the
+    // easy loop of this libcurl can sit a whole second before it opens a
+    // passive data connection, so the wait here is kept short.
+    CURLM *multi = static_cast<CURLM *>(m_multi);
+    curl_multi_add_handle(multi, c);
+    CURLcode rc = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running)
+            curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &queued))
+        if (msg->msg == CURLMSG_DONE)
+            rc = msg->data.result;
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
     m_connected = socket != CURL_SOCKET_BAD;
+    curl_multi_remove_handle(multi, c);
+    curl_slist_free_all(quote);
     curl_off_t length = -1;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         r.contentLength = qint64(length);

@@ -72,6 +72,7 @@ private:
     FtpEndpoint m_endpoint;
     ProxySettings m_proxy;
     void *m_curl = nullptr;
+    void *m_multi = nullptr;
     bool m_connected = false;
     QString m_dir;
     QString m_lastError;

@@ -1,0 +1,101 @@
+#include "TestServers.h"
+#include "exchange/FtpProtocolLog.h"
+#include "exchange/IcmpEcho.h"
+#include "exchange/RemoteNames.h"
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RemoteNames, ClientFilesAreNamedByCodeAndBranch)
+{
+    struct Case {
+        const char *code, *branch, *expected;
+    };
+    const Case cases[] = {
+        {"12345", "2", "12345_2"}, {"12345", "0", "12345"}, {"12345", "", "12345"}, {"12345", " 3 ", "12345_3"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ClientFileName(QString::fromUtf8(c.code), QString::fromUtf8(c.branch)), QString::fromUtf8(c.expected))
+            << c.code << " " << c.branch;
+}
+
+TEST(RemoteNames, OnlyPlainNamesAreSafe)
+{
+    struct Case {
+        QString name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {QStringLiteral("От1.12345"), true},         {QStringLiteral("a.12345_2"), true},
+        {QStringLiteral("../Config.ini"), false},    {QStringLiteral(".."), false},
+        {QStringLiteral("a..b"), false},             {QStringLiteral("dir/name"), false},
+        {QStringLiteral("dir\\name"), false},        {QStringLiteral("tab\tname"), false},
+        {QStringLiteral("bell\x07"), false},         {QString(), false},
+        {QStringLiteral("."), false},                {QStringLiteral("del\x7F"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsSafeRemoteName(c.name), c.safe) << c.name.toStdString();
+}
+
+TEST(RemoteNames, MasksMatchLikeAShell)
+{
+    struct Case {
+        const char *name, *mask;
+        bool match;
+    };
+    const Case cases[] = {
+        {"a.12345", "*.12345", true},       {"a.12345_2", "*.12345", false},  {"a.12345_2", "*.12345*", true},
+        {"От1.12345", "От*.12345", true},   {"x1.12345", "От*.12345", false}, {"abc", "a?c", true},
+        {"ac", "a?c", false},               {"anything", "*", true},          {"A.12345", "a.12345", false},
+        {"a.b.12345", "*.12345", true},     {"", "*", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(RemoteNames, EncodingCarriesUtf8BytesAndDecodingUndoesIt)
+{
+    const QString name = QStringLiteral("./log/Отказ_1");
+    const QString wire = EncodeRemoteName(name);
+    EXPECT_EQ(wire.toLatin1(), name.toUtf8());
+    EXPECT_EQ(DecodeRemoteName(wire), name);
+    EXPECT_EQ(EncodeRemoteName(QStringLiteral("12345.ini")), QStringLiteral("12345.ini"));
+    EXPECT_EQ(DecodeRemoteName(name), name);  // already text
+}
+
+TEST(RemoteNames, LocalFileSizeReadsWithoutChangingTheFile)
+{
+    TempDataDir dir;
+    dir.write(QStringLiteral("order.zak"), "12345");
+    EXPECT_EQ(LocalFileSize(dir.file(QStringLiteral("order.zak"))), 5);
+    EXPECT_EQ(LocalFileSize(dir.file(QStringLiteral("missing"))), -1);
+}
+
+TEST(FtpProtocolLog, MasksPasswordsOnly)
+{
+    struct Case {
+        const char *line, *logged;
+    };
+    const Case cases[] = {
+        {"PASS secret", "PASS ********"},
+        {"pass secret", "pass ********"},
+        {"Proxy-Authorization: Basic cHJveHk6cGFzcw==", "Proxy-Authorization: ********"},
+        {"USER apteka", "USER apteka"},
+        {"PASSIVE", "PASSIVE"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FtpProtocolLog::masked(c.line), QByteArray(c.logged));
+}
+
+TEST(IcmpEcho, LoopbackAnswersAndNonsenseDoesNot)
+{
+    if (!IsRoot())
+        GTEST_SKIP() << "ICMP sockets are refused to this user here";
+    EXPECT_TRUE(IcmpEcho(QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(IcmpEcho(QString()));
+    EXPECT_FALSE(IcmpEcho(QStringLiteral("no-such-host.invalid")));
+}
+
+}  // namespace
