@@ -1,0 +1,246 @@
+#include "PriceGenerator.h"
+
+#include "core/AppError.h"
+#include "core/DecimalFormat.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace price {
+namespace {
+
+// Stems marked with a leading '*' need cold storage.
+struct GroupSource {
+    std::vector<const char *> stems;
+    std::vector<const char *> variants;
+    std::vector<const char *> producers;
+    double minPrice, maxPrice;
+    int vitalPercent;
+};
+
+const std::vector<GroupSource> &sources()
+{
+    static const std::vector<GroupSource> groups = {
+        {{"Парацетамол", "Ибупрофен", "Амоксициллин", "Азитромицин", "Аскорбиновая кислота", "Валидол", "Глицин",
+          "Диклофенак", "Лоратадин", "Цетиризин", "Омепразол", "Панкреатин", "Дротаверин", "Но-шпа", "Нурофен",
+          "Мезим форте", "Эналаприл", "Амлодипин", "Бисопролол", "Лизиноприл", "Метформин", "Аторвастатин",
+          "Кагоцел", "Арбидол", "Ингавирин", "Ацикловир", "Флуконазол", "Левомеколь", "Називин", "Ксилометазолин",
+          "Амброксол", "Лазолван", "АЦЦ", "Смекта", "Лоперамид", "Энтерофурил", "Активированный уголь", "Аспирин",
+          "Кардиомагнил", "Цитрамон", "Пенталгин", "Кеторол", "Найз", "Мовалис", "Мильгамма", "Комбилипен",
+          "Афобазол", "Валерианы экстракт", "Корвалол", "Пантенол", "Бепантен", "Хлоргексидин", "Мирамистин",
+          "Супрастин", "Зиртек", "Эриус", "Регидрон", "Магне B6", "Тержинан", "Ципрофлоксацин", "Левофлоксацин",
+          "Цефтриаксон", "Гептрал", "Эссенциале форте Н", "Урсосан", "Детралекс", "Троксевазин", "Фенистил",
+          "*Инсулин Актрапид НМ", "*Хумалог", "*Лантус СолоСтар", "*Виферон", "*Бифидумбактерин", "*Лактобактерин",
+          "*Генферон", "*Альбуцид", "*Энгерикс B"},
+         {"табл. 500мг №10", "табл. 200мг №20", "табл. п/о 400мг №30", "капс. 250мг №16", "капс. 20мг №28",
+          "р-р д/ин. 2мл амп. №5", "р-р д/ин. 1мл амп. №10", "сироп 100мл", "сусп. д/детей 100мг/5мл 100мл",
+          "мазь 30г", "гель 50г", "супп. рект. №10", "спрей наз. 15мл", "капли глазн. 10мл",
+          "пор. д/приг. р-ра 3г №10", "табл. шип. №20", "табл. 5мг №30", "табл. 10мг №50"},
+         {"Фармстандарт-Лексредства ОАО (Россия)", "Озон ООО (Россия)", "KRKA d.d. (Словения)",
+          "Гедеон Рихтер ОАО (Венгрия)", "Teva Pharmaceutical (Израиль)", "Sanofi-Aventis (Франция)",
+          "Berlin-Chemie AG (Германия)", "Татхимфармпрепараты ОАО (Россия)", "Вертекс АО (Россия)",
+          "Нижфарм ОАО (Россия)", "Bayer AG (Германия)", "Novartis Pharma (Швейцария)", "Pfizer Inc. (США)",
+          "Stada Arzneimittel (Германия)", "Дальхимфарм ОАО (Россия)", "Биохимик ОАО (Россия)",
+          "Polpharma (Польша)", "Sandoz (Швейцария)", "Materia Medica (Россия)", "Valenta Pharm (Россия)"},
+         18.0, 2400.0, 30},
+        {{"Трамадол", "Феназепам", "Фенобарбитал", "Клоназепам", "Прегабалин", "Тропикамид", "Залеплон",
+          "Золпидем", "Карбамазепин", "Бензобарбитал"},
+         {"табл. 1мг №50", "табл. 2,5мг №20", "капс. 50мг №20", "капс. 150мг №56", "р-р д/ин. 50мг/мл 2мл №5",
+          "капли глазн. 1% 10мл", "табл. 100мг №50"},
+         {"Валента Фарм (Россия)", "Органика ОАО (Россия)", "Московский эндокринный завод (Россия)",
+          "Grunenthal (Германия)", "Pfizer Inc. (США)", "Фармстандарт-Томскхимфарм (Россия)"},
+         40.0, 1800.0, 50},
+        {{"Ромашки аптечной цветки", "Шалфея листья", "Календулы цветки", "Мяты перечной листья",
+          "Березовые почки", "Крапивы листья", "Толокнянки листья", "Зверобоя трава", "Липы цветки", "Череды трава",
+          "Сбор грудной №2", "Сбор желудочный", "Фиточай Почечный", "Шиповника плоды", "Эвкалипта листья",
+          "Пустырника трава", "Бессмертника цветки", "Солодки корни"},
+         {"50г", "35г", "100г", "ф/пак. 1,5г №20", "ф/пак. 2г №20"},
+         {"Красногорсклексредства (Россия)", "Фитофарм ПКФ (Россия)", "Иван-чай ЗАО (Россия)",
+          "Здоровье ФК ООО (Россия)"},
+         35.0, 260.0, 0},
+        {{"Компливит", "Витрум", "Супрадин", "Алфавит", "Омега-3", "Турбослим", "Глюкозамин+Хондроитин",
+          "Кальций Д3 Никомед", "Рыбий жир", "Пивные дрожжи", "Коэнзим Q10", "Цинк+Селен", "Доппельгерц Актив",
+          "Витамин С 900", "Мелатонин", "Гинкго билоба", "Черника форте", "Аевит"},
+         {"табл. №30", "табл. №60", "капс. №30", "капс. №60", "жев. табл. №20", "пастилки №24", "табл. шип. №20"},
+         {"Эвалар ЗАО (Россия)", "Фармстандарт (Россия)", "Queisser Pharma (Германия)", "Unipharm (США)",
+          "Никомед (Норвегия)", "Полярис ООО (Россия)", "Квадрат-С (Россия)"},
+         60.0, 1500.0, 0},
+        {{"Бинт марлевый медицинский стерильный", "Бинт марлевый нестерильный", "Бинт эластичный",
+          "Бинт гипсовый", "Вата хирургическая стерильная", "Лейкопластырь бактерицидный", "Лейкопластырь катушка",
+          "Салфетки марлевые стерильные", "Повязка Космопор", "Марля медицинская", "Пластырь Мепилекс"},
+         {"5м х 10см", "7м х 14см", "5м х 5см", "1,5м х 8см", "100г", "250г", "2,5см х 500см", "1,9см х 7,2см №20",
+          "16см х 14см №10", "10см х 8см №1"},
+         {"Навтекс (Россия)", "Хартманн (Германия)", "Ньюфарм (Россия)", "Верофарм (Россия)",
+          "Мёльнлике (Швеция)", "Леко (Россия)"},
+         8.0, 420.0, 0},
+        {{"Шприц 3-х комп. с иглой", "Шприц инсулиновый", "Перчатки смотровые латексные",
+          "Перчатки нитриловые", "Маска медицинская трехслойная", "Грелка резиновая", "Пипетка глазная",
+          "Катетер Фолея", "Кружка Эсмарха", "Спринцовка", "Напальчник", "Мочеприемник", "Бахилы"},
+         {"2мл №1", "5мл №1", "10мл №1", "1мл №10", "р-р M №50", "р-р L №50", "№10", "№100", "тип А", "тип Б"},
+         {"Медполимер (Россия)", "SFM Hospital Products (Германия)", "Vogt Medical (Германия)",
+          "Альфапластик (Россия)", "Hartmann (Германия)", "Инмед (Россия)"},
+         2.5, 650.0, 0},
+        {{"Тонометр автоматический Omron M2", "Тонометр механический Little Doctor", "Тонометр B.Well PRO-35",
+          "Термометр электронный", "Термометр инфракрасный", "Ингалятор компрессорный", "Небулайзер меш",
+          "Глюкометр Контур ТС", "Тест-полоски Акку-Чек Актив", "Пульсоксиметр", "Весы напольные",
+          "Ланцеты Акку-Чек Софткликс"},
+         {"№1", "№25", "№50", "№200", "с адаптером", "с универсальной манжетой"},
+         {"Omron Healthcare (Япония)", "B.Well (Великобритания)", "A&D Company (Япония)",
+          "Microlife AG (Швейцария)", "Roche Diagnostics (Германия)", "Bayer Consumer Care (Швейцария)"},
+         90.0, 7800.0, 0},
+        {{"Соска-пустышка силиконовая", "Бутылочка для кормления", "Подгузники Pampers Active Baby",
+          "Подгузники Huggies Elite Soft", "Присыпка детская", "Крем под подгузник", "Смесь Нутрилон 1",
+          "Каша молочная гречневая", "Пюре яблочное", "Прорезыватель охлаждающий", "Салфетки влажные детские",
+          "Шампунь детский Бубчен"},
+         {"0-6 мес.", "6-18 мес.", "№52", "№64", "350г", "240мл", "125мл", "№80", "200мл"},
+         {"Nutricia (Нидерланды)", "Procter & Gamble (Польша)", "Kimberly-Clark (Россия)",
+          "Canpol Babies (Польша)", "ФрутоНяня (Россия)", "Bubchen (Германия)"},
+         45.0, 1900.0, 0},
+        {{"Зубная паста Лакалют Актив", "Зубная паста Пародонтакс", "Зубная щетка Сплат средняя",
+          "Прокладки Always Ultra", "Тампоны o.b. Normal", "Мыло жидкое антибактериальное", "Ватные палочки",
+          "Ватные диски", "Влажные салфетки антисептические", "Презервативы Durex Classic",
+          "Ополаскиватель Листерин", "Зубная нить Oral-B"},
+         {"75мл", "50мл", "№10", "№20", "№100", "№120", "250мл", "500мл", "50м", "№3"},
+         {"Dr.Theiss Naturwaren (Германия)", "Сплат-Косметика (Россия)", "Procter & Gamble (США)",
+          "Johnson & Johnson (США)", "Reckitt Benckiser (Великобритания)", "Невская косметика (Россия)"},
+         25.0, 690.0, 0},
+        {{"Гематоген детский", "Бальзам для губ гигиенический", "Средство от комаров спрей",
+          "Соль для ванн морская", "Аскорбинка с сахаром", "Леденцы Доктор Мом", "Пластырь мозольный",
+          "Чай травяной успокаивающий", "Масло эфирное эвкалипта", "Крем для рук Заживляющий",
+          "Капли для линз увлажняющие"},
+         {"40г", "4,5г", "100мл", "500г", "№10", "№20", "10мл", "75мл", "15мл"},
+         {"Фарм-Про (Россия)", "Аспера (Россия)", "Ирисфарма (Россия)", "Эвалар (Россия)",
+          "Вертекс (Россия)", "Unique Pharmaceutical (Индия)"},
+         12.0, 480.0, 0},
+        {{"Vichy Normaderm гель для умывания", "Vichy Aqualia Thermal крем увлажняющий",
+          "Vichy Liftactiv Supreme крем", "Vichy Dercos шампунь энергетический", "Vichy дезодорант 48ч",
+          "Vichy Capital Soleil спрей SPF50", "Vichy Mineral 89 сыворотка", "Vichy Purete Thermale тоник"},
+         {"30мл", "50мл", "125мл", "200мл", "400мл", "15мл"},
+         {"Vichy Laboratoires (Франция)", "L'Oreal Vichy (Франция)"},
+         690.0, 3400.0, 0},
+        {{"L'Oreal Elseve шампунь", "Nivea крем для лица", "Garnier мицеллярная вода",
+          "La Roche-Posay Effaclar гель", "Bioderma Sensibio H2O", "Avene термальная вода",
+          "Черный жемчуг крем дневной", "Чистая линия маска", "D'Oliva крем для рук", "Mixa бальзам для тела"},
+         {"50мл", "100мл", "150мл", "200мл", "250мл", "400мл"},
+         {"L'Oreal (Франция)", "Beiersdorf AG (Германия)", "Pierre Fabre (Франция)", "Naos (Франция)",
+          "Unilever (Россия)", "Концерн Калина (Россия)"},
+         90.0, 1700.0, 0},
+    };
+    return groups;
+}
+
+const char *const kDopInfo[] = {"Новинка", "Короткий срок годности", "Товар под заказ, поставка 3 дня",
+                                "Цена снижена", "Ограниченная партия"};
+const char *const kStock[] = {"Скидка 5% при заказе от 10 уп.", "3+1 в подарок", "Бонус менеджеру аптеки"};
+const char *const kLimits[] = {"2", "3", "5", "10", "20"};
+const char *const kPrepacking[] = {"10", "20", "25", "50", "100", "200"};
+
+template <typename List>
+const auto &pick(QRandomGenerator &rng, const List &list)
+{
+    return list[size_t(rng.bounded(int(std::size(list))))];
+}
+
+QString ean13(QRandomGenerator &rng)
+{
+    QString digits = QStringLiteral("460");
+    for (int i = 0; i < 9; ++i)
+        digits += QChar(u'0' + rng.bounded(10));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits[i].unicode() - u'0') * (i % 2 ? 3 : 1);
+    return digits + QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+// Medicines fill most of a distributor's list.
+int pickGroup(QRandomGenerator &rng)
+{
+    const int r = rng.bounded(100);
+    if (r < 52)
+        return 1;
+    return 2 + (r - 52) % 11;
+}
+
+PriceLine makeLine(QRandomGenerator &rng, int index)
+{
+    const int gr = pickGroup(rng);
+    const GroupSource &src = sources()[size_t(gr - 1)];
+    QString stem = QString::fromUtf8(pick(rng, src.stems));
+    const bool cold = stem.startsWith(QLatin1Char('*')) || (gr == 1 && rng.bounded(100) < 2);
+    if (stem.startsWith(QLatin1Char('*')))
+        stem.remove(0, 1);
+
+    PriceLine l;
+    l.code = QString::number(100000 + index);
+    l.name = stem + QLatin1Char(' ') + QString::fromUtf8(pick(rng, src.variants));
+    l.producer = QString::fromUtf8(pick(rng, src.producers));
+    const double price = std::round((src.minPrice + rng.generateDouble() * (src.maxPrice - src.minPrice)) * 100) / 100;
+    l.price = num::fixed2(price);
+    l.priceBS = std::round(price / 0.95 * 100) / 100;
+    l.priceInPharmacy = num::fixed2(price * 1.25);
+    l.expirationDate = QDate(2025 + rng.bounded(5), 1 + rng.bounded(12), 1).toString(QStringLiteral("dd.MM.yyyy"));
+    l.pack = QStringLiteral("1");
+    l.balance = QString::number(rng.bounded(100) < 5 ? 0 : rng.bounded(1, 999));
+    l.prepacking = QString::fromUtf8(pick(rng, kPrepacking));
+    l.prn = QStringLiteral(" ");
+    l.jv = rng.bounded(100) < src.vitalPercent;
+    l.limit = rng.bounded(100) < 88 ? QStringLiteral("0") : QString::fromUtf8(pick(rng, kLimits));
+    l.gr = QString::number(gr);
+    l.dag = QStringLiteral(" ");
+    l.dopinfo = rng.bounded(100) < 6 ? QString::fromUtf8(pick(rng, kDopInfo)) : QStringLiteral(" ");
+    l.stock = rng.bounded(100) < 3 ? QString::fromUtf8(pick(rng, kStock)) : QStringLiteral(" ");
+    l.ean = ean13(rng);
+    l.cold = cold ? QStringLiteral("Холод +2..+8") : QStringLiteral(" ");
+    return l;
+}
+
+}  // namespace
+
+std::vector<PriceLine> generatePriceLines(int count, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    std::vector<PriceLine> lines;
+    lines.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(makeLine(rng, i));
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        keys.emplace_back(lines[i].name.toCaseFolded(), i);
+    std::sort(keys.begin(), keys.end());
+    std::vector<PriceLine> sorted;
+    sorted.reserve(lines.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(lines[k.second]));
+    return sorted;
+}
+
+void writePriceTable(Database &db, const std::vector<PriceLine> &lines)
+{
+    Database::Transaction tx(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS price"));
+    db.exec(schema::priceTableStatement());
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral(
+        "INSERT INTO price (code, name, producer, price, ExpirationDate, pack, balance, prepacking, prn, jv, "
+        "\"limit\", gr, pricebs, price_in_pharmacy, dag, dopinfo, stock, EAN, Cold) VALUES "
+        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const PriceLine &l : lines) {
+        const QVariant values[] = {l.code,  l.name,       l.producer, l.price,  l.expirationDate,
+                                   l.pack,  l.balance,    l.prepacking, l.prn,  l.jv ? 1 : 0,
+                                   l.limit, l.gr,         l.priceBS,  l.priceInPharmacy, l.dag,
+                                   l.dopinfo, l.stock,    l.ean,      l.cold};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            throw AppError(QStringLiteral("Не удалось записать прайс: ") + q.lastError().text());
+    }
+    tx.commit();
+}
+
+}  // namespace price

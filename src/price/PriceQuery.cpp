@@ -1,0 +1,74 @@
+#include "PriceQuery.h"
+
+#include "db/Database.h"
+
+namespace price {
+namespace {
+
+// `limit` is an SQL keyword and "Мин\заказ" holds a backslash: both quoted.
+const char *const kHeadWithPharmacy =
+    "SELECT code as Код, name as Наименование, producer as Производитель, ExpirationDate as Годен, price as "
+    "Цена,price_in_pharmacy as Аптечная_цена, pack, balance as Остаток, \n";
+const char *const kHead = "SELECT code as Код, name as Наименование, producer as Производитель, ExpirationDate as "
+                          "Годен, price as Цена, pack, balance as Остаток, \n";
+const char *const kTail = "prepacking as Фасовка, prn, jv as ЖВ,\"limit\" as \"Мин\\заказ\", gr,dopinfo as "
+                          "ДопИнфо,stock as Акция,EAN as ШтрихКод, Cold as Холод FROM price";
+
+struct ColumnWidth {
+    Field field;
+    double withPharmacy;
+    double without;
+};
+
+const ColumnWidth kWidths[] = {
+    {Code, 0, 0},         {Name, 0.36, 0.43},  {Producer, 0.25, 0.25}, {ExpirationDate, 0.05, 0.07},
+    {Price, 0.06, 0.06},  {PharmacyPrice, 0.09, 0}, {Pack, 0, 0},     {Balance, 0.04, 0.04},
+    {Prepacking, 0, 0},   {Prn, 0, 0},         {Jv, 0.03, 0.04},       {Limit, 0.06, 0.06},
+    {Gr, 0, 0},           {DopInfo, 0, 0},     {Stock, 0, 0},          {EAN, 0, 0},
+    {Cold, 0, 0},
+};
+
+}  // namespace
+
+QString selectStatement(bool withPharmacyPrice, const QString &groupClause)
+{
+    QString sql = QString::fromUtf8(withPharmacyPrice ? kHeadWithPharmacy : kHead) + QString::fromUtf8(kTail);
+    if (!groupClause.isEmpty())
+        sql += QLatin1Char('\n') + groupClause;
+    return sql;
+}
+
+QList<Field> columnFields(bool withPharmacyPrice)
+{
+    QList<Field> fields;
+    for (const ColumnWidth &c : kWidths) {
+        if (c.field != PharmacyPrice || withPharmacyPrice)
+            fields << c.field;
+    }
+    return fields;
+}
+
+QList<double> columnFractions(bool withPharmacyPrice)
+{
+    QList<double> fractions;
+    for (const ColumnWidth &c : kWidths) {
+        if (c.field != PharmacyPrice || withPharmacyPrice)
+            fractions << (withPharmacyPrice ? c.withPharmacy : c.without);
+    }
+    return fractions;
+}
+
+bool showsPharmacyPrice(Database &db)
+{
+    if (!db.hasColumn(QStringLiteral("config"), QStringLiteral("Pharmacy_margin"))) {
+        Database::Transaction tx(db);
+        db.exec(QStringLiteral("ALTER TABLE config ADD COLUMN Pharmacy_margin FLOAT"));
+        db.exec(QStringLiteral("UPDATE config SET Pharmacy_margin=-1"));
+        tx.commit();
+    }
+    // A missing row or a null value reads as 0, which shows the column.
+    const double margin = db.scalar(QStringLiteral("SELECT Pharmacy_margin FROM config")).toDouble();
+    return margin != -1.0;
+}
+
+}  // namespace price

@@ -1,0 +1,123 @@
+#include "PriceTableModel.h"
+
+#include "RowColors.h"
+
+#include <QFont>
+
+namespace price {
+
+PriceTableModel::PriceTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void PriceTableModel::setRows(PriceRows rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_fields = columnFields(m_rows.withPharmacyPrice());
+    applyFilter();
+    endResetModel();
+}
+
+void PriceTableModel::setNameFilter(const QString &text)
+{
+    if (text == m_filter)
+        return;
+    beginResetModel();
+    m_filter = text;
+    m_foldedFilter = text.toCaseFolded();
+    applyFilter();
+    endResetModel();
+}
+
+void PriceTableModel::applyFilter()
+{
+    m_shown.clear();
+    m_all = m_foldedFilter.isEmpty();
+    if (m_all)
+        return;
+    const QStringView needle(m_foldedFilter);
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.foldedName(r).contains(needle))
+            m_shown.push_back(int(r));
+    }
+}
+
+int PriceTableModel::locate(QStringView prefix) const
+{
+    const QString folded = prefix.toString().toCaseFolded();
+    const int n = rowCount();
+    for (int r = 0; r < n; ++r) {
+        if (m_rows.foldedName(sourceRow(r)).startsWith(folded))
+            return r;
+    }
+    return -1;
+}
+
+int PriceTableModel::columnOf(Field field) const
+{
+    return int(m_fields.indexOf(field));
+}
+
+int PriceTableModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_all ? m_rows.size() : qsizetype(m_shown.size()));
+}
+
+int PriceTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant PriceTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Field field = m_fields[index.column()];
+    const qsizetype row = sourceRow(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (field == Jv)
+            return {};
+        return m_rows.text(row, field).toString();
+    case Qt::CheckStateRole:
+        if (field != Jv)
+            return {};
+        return m_rows.text(row, Jv) == u"1" || m_rows.text(row, Jv).compare(u"true", Qt::CaseInsensitive) == 0
+                   ? Qt::Checked
+                   : Qt::Unchecked;
+    case Qt::BackgroundRole: {
+        const QColor c = rowBackground(markSet(m_rows.text(row, DopInfo)), markSet(m_rows.text(row, Cold)),
+                                       markSet(m_rows.text(row, Stock)));
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::FontRole:
+        if (field == Price || field == PharmacyPrice) {
+            // Only the weight is set: the view's own family and size stay.
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (field == PharmacyPrice)
+            return QColor(Qt::blue);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= m_rows.columnNames().size())
+        return {};
+    return m_rows.columnNames()[section];
+}
+
+}  // namespace price

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+
+namespace price {
+
+// Background of a price row by its marks; the later mark wins. Invalid when
+// the row has none (the grid's white stays).
+inline QColor rowBackground(bool dopInfo, bool cold, bool stock)
+{
+    if (stock)
+        return QColor(255, 168, 18);
+    if (cold)
+        return QColor(0, 191, 255);
+    if (dopInfo)
+        return QColor(Qt::yellow);
+    return {};
+}
+
+inline QColor coldBackground()
+{
+    return rowBackground(false, true, false);
+}
+
+inline QColor stockTextColor()
+{
+    return rowBackground(false, false, true);
+}
+
+}  // namespace price

@@ -1,0 +1,124 @@
+#include "PriceFixture.h"
+
+#include "price/GoodsDescription.h"
+#include "price/PriceBrowser.h"
+#include "price/PriceTableModel.h"
+#include "startup/Workspace.h"
+#include "support/RecordingInteraction.h"
+
+#include <QColor>
+#include <QFont>
+#include <gtest/gtest.h>
+
+using namespace price;
+
+namespace {
+
+class PriceModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RecordingInteraction ui;
+        browser.RefreshPriceGrid(ui);
+    }
+    int rowOf(const char *code) const
+    {
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (model.text(r, Code) == QString::fromUtf8(code))
+                return r;
+        }
+        return -1;
+    }
+    QStringList shownCodes() const
+    {
+        QStringList codes;
+        for (int r = 0; r < model.rowCount(); ++r)
+            codes << model.text(r, Code).toString();
+        return codes;
+    }
+
+    PriceFixture fixture;
+    PriceTableModel model;
+    PriceBrowser browser{fixture.workspace().db(), model};
+};
+
+}  // namespace
+
+TEST_F(PriceModelTest, NameFilterIgnoresCaseAndTakesEveryCharacterLiterally)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"", {"101", "102", "103", "104", "105", "106", "107"}},
+        {"аскорбиновая", {"102"}},
+        {"ТАБЛ", {"101", "103"}},
+        {"l'oreal", {"105"}},
+        {"'", {"105"}},
+        {"100%", {"107"}},
+        {"%", {"107"}},
+        {"_", {}},
+        {"нет такого", {}},
+    };
+    for (const auto &[text, codes] : cases) {
+        model.setNameFilter(QString::fromUtf8(text));
+        EXPECT_EQ(shownCodes(), codes) << text;
+    }
+}
+
+TEST_F(PriceModelTest, LocateFindsTheFirstShownNameBeginningWithTheText)
+{
+    EXPECT_EQ(model.locate(u"ас"), rowOf("101"));
+    EXPECT_EQ(model.locate(u"АСК"), rowOf("102"));
+    EXPECT_EQ(model.locate(u"б"), rowOf("107"));
+    EXPECT_EQ(model.locate(u"паста"), -1) << "a prefix, not a substring";
+    model.setNameFilter(QStringLiteral("кислота"));
+    EXPECT_EQ(model.locate(u"ас"), 0);
+    EXPECT_EQ(model.locate(u"в"), -1);
+}
+
+TEST_F(PriceModelTest, RowBackgroundFollowsMarksWithTheLaterMarkWinning)
+{
+    const std::pair<const char *, QColor> cases[] = {
+        {"101", QColor(Qt::yellow)},       // ДопИнфо
+        {"102", QColor(0, 191, 255)},      // Холод
+        {"103", QColor(255, 168, 18)},     // all three: orange
+        {"104", QColor()},                 // no marks: white stays
+        {"105", QColor(255, 168, 18)},     // Акция
+        {"107", QColor(Qt::yellow)},       // an empty text counts as set
+    };
+    for (const auto &[code, colour] : cases) {
+        const int row = rowOf(code);
+        for (int column : {1, 4, 10}) {
+            const QVariant v = model.data(model.index(row, column), Qt::BackgroundRole);
+            EXPECT_EQ(v.value<QColor>(), colour) << code << " column " << column;
+        }
+    }
+}
+
+TEST_F(PriceModelTest, PriceColumnsAreBoldAndTheRetailPriceBlue)
+{
+    fixture.setPharmacyMargin(25);
+    RecordingInteraction ui;
+    browser.RefreshPriceGrid(ui);
+    const QModelIndex price = model.index(0, model.columnOf(Price));
+    const QModelIndex retail = model.index(0, model.columnOf(PharmacyPrice));
+    const QModelIndex name = model.index(0, model.columnOf(Name));
+    EXPECT_TRUE(price.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(price.data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(retail.data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(retail.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_FALSE(name.data(Qt::FontRole).isValid());
+}
+
+TEST_F(PriceModelTest, DescriptionPanelLines)
+{
+    const GoodsDescription plain = describeGoods(model, rowOf("101"));
+    EXPECT_EQ(plain.goods, (QStringList{"Код: 101", "Производитель: Озон ООО (Россия)", "Штрих-код:4601234567893",
+                                        "Фасовка: 50"}));
+    EXPECT_EQ(plain.more, (QStringList{"Дополнительная информация:", "Новинка"}));
+    EXPECT_EQ(plain.stock, QString());
+
+    const GoodsDescription cold = describeGoods(model, rowOf("102"));
+    EXPECT_EQ(cold.goods[3], QStringLiteral("Мин. заказ: 10"));
+    EXPECT_EQ(cold.more, (QStringList{"Дополнительная информация:", " ", "Требует хранения в холодильнике"}));
+
+    EXPECT_EQ(describeGoods(model, rowOf("105")).stock, QStringLiteral("Акция! Детали узнавайте у Вашего менеджера"));
+}
