@@ -14,6 +14,10 @@ std::span<const SettingKey *const> allKeys()
         &ProxyEnable,  &ProxyType,         &ProxyAuth,          &DirectConnection,
         &Sftp,         &TestConnection,    &FtpActive,          &BillDelete,
         &ConfigVesion, &ImportOrderFilePath, &ClientInfoClient,
+        &DirectSftpHost, &DirectSftpPort,     &DirectFtpHost,      &DirectFtpPort,
+        &DirectLogin,  &DirectPassword,     &HostedSftpHost,     &HostedSftpPort,
+        &HostedSftpLogin, &HostedSftpPassword, &HostedFtpHost,   &HostedFtpPort,
+        &HostedFtpLogin, &HostedFtpPassword,
     };
     return keys;
 }

@@ -60,6 +60,24 @@ inline constexpr SettingKey ConfigVesion{"Version", "ConfigVesion", SettingKey::
 inline constexpr SettingKey ImportOrderFilePath{"ImportOrder", "FilePath", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey ClientInfoClient{"ClientInfo", "client", SettingKey::Int, nullptr, "0"};
 
+// The distributor's servers: no address or account is built in. Ports have
+// the usual values; "SFTP-порт" on the settings page starts from
+// DirectSftpPort. Passwords are stored sealed.
+inline constexpr SettingKey DirectSftpHost{"Servers", "DirectSftpHost", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey DirectSftpPort{"Servers", "DirectSftpPort", SettingKey::Int, nullptr, "2222"};
+inline constexpr SettingKey DirectFtpHost{"Servers", "DirectFtpHost", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey DirectFtpPort{"Servers", "DirectFtpPort", SettingKey::Int, nullptr, "21"};
+inline constexpr SettingKey DirectLogin{"Servers", "DirectLogin", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey DirectPassword{"Servers", "DirectPassword", SettingKey::Secret, nullptr, ""};
+inline constexpr SettingKey HostedSftpHost{"Servers", "HostedSftpHost", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey HostedSftpPort{"Servers", "HostedSftpPort", SettingKey::Int, nullptr, "22"};
+inline constexpr SettingKey HostedSftpLogin{"Servers", "HostedSftpLogin", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey HostedSftpPassword{"Servers", "HostedSftpPassword", SettingKey::Secret, nullptr, ""};
+inline constexpr SettingKey HostedFtpHost{"Servers", "HostedFtpHost", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey HostedFtpPort{"Servers", "HostedFtpPort", SettingKey::Int, nullptr, "21"};
+inline constexpr SettingKey HostedFtpLogin{"Servers", "HostedFtpLogin", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey HostedFtpPassword{"Servers", "HostedFtpPassword", SettingKey::Secret, nullptr, ""};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

@@ -1,9 +1,11 @@
 #include "Workspace.h"
 
+#include "core/AppError.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "settings/Settings.h"
+#include "startup/ClientConfiguration.h"
 
 #include <QDir>
 
@@ -17,6 +19,13 @@ Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const
     schema::createTables(*m_db, *m_settings);
     schema::upgrade(*m_db);
     ConfigRow(*m_db).fillMissing(m_dataDir);
+    // A configuration file an earlier session could not apply is applied
+    // now; a broken one stays for the next session and is reported.
+    try {
+        ImportClientConfiguration(*m_db, m_dataDir);
+    } catch (const AppError &e) {
+        m_configurationError = e.message();
+    }
 }
 
 Workspace::~Workspace() = default;

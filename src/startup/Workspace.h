@@ -21,9 +21,13 @@ public:
     const QString &dataDir() const { return m_dataDir; }
     Settings &settings() { return *m_settings; }
     Database &db() { return *m_db; }
+    // Why the client configuration left by an earlier session could not be
+    // applied at start; empty when it was applied or there was none.
+    const QString &configurationError() const { return m_configurationError; }
 
 private:
     QString m_dataDir;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Database> m_db;
+    QString m_configurationError;
 };

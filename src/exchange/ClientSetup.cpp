@@ -1,0 +1,52 @@
+#include "ClientSetup.h"
+
+#include "ExchangeSession.h"
+#include "RemoteNames.h"
+#include "core/Interaction.h"
+#include "db/ConfigRow.h"
+#include "settings/Settings.h"
+
+bool RunSessionStart(ExchangeSession &s)
+{
+    bool ok;
+    if (s.settings().flag(cfg::Sftp)) {
+        ok = s.OpenSftpSession();
+        s.sftp().close();
+    } else {
+        ok = s.OpenFtpSession() && s.configurationFetched();
+        s.ftpWww().quit();
+    }
+    return ok;
+}
+
+bool ConfigureClient(ExchangeSession &s, const QString &clientCode, const QString &branchCode)
+{
+    const QString code = clientCode.trimmed();
+    const QString branch = branchCode.trimmed();
+    if (code.isEmpty()) {
+        s.ui().showError(QStringLiteral("Нет кода клиента"));
+        return false;
+    }
+    // The codes become parts of names on the server.
+    if (code.size() > 10 || !IsSafeRemoteName(code) || code.contains(QLatin1Char(' ')) || code.contains(QLatin1Char(';'))) {
+        s.ui().showError(QStringLiteral("Неверный код клиента: %1").arg(code));
+        return false;
+    }
+    bool numeric = true;
+    const int branchNumber = branch.isEmpty() ? 0 : branch.toInt(&numeric);
+    if (!numeric || branchNumber < 0) {
+        s.ui().showError(QStringLiteral("Неверный код филиала: %1").arg(branch));
+        return false;
+    }
+
+    ConfigRow row(s.db());
+    const QVariant oldCode = row.value(QStringLiteral("RegistrationCode"));
+    const QVariant oldBranch = row.value(QStringLiteral("CodFilial"));
+    row.set({{QStringLiteral("RegistrationCode"), code}, {QStringLiteral("CodFilial"), branchNumber}});
+    const bool ok = RunSessionStart(s) && s.configurationFetched();
+    if (!ok)
+        row.set({{QStringLiteral("RegistrationCode"), oldCode}, {QStringLiteral("CodFilial"), oldBranch}});
+    else
+        s.ui().showMessage(QStringLiteral("Настройки клиента получены"));
+    return ok;
+}

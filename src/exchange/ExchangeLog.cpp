@@ -1,0 +1,56 @@
+#include "ExchangeLog.h"
+
+#include "ExchangeSession.h"
+#include "RemoteNames.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/TextCodec.h"
+#include "settings/Settings.h"
+
+#include <QFile>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | mode) || f.write(bytes) != bytes.size())
+        throw AppError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, f.errorString()));
+}
+
+}  // namespace
+
+void UploadExchangeLog(ExchangeSession &s, FtpClient *ftp, const QString &message, const QString &operation)
+{
+    const bool ftpConnected = ftp && ftp->connected();
+    if (!ftpConnected && !s.sftp().active())
+        return;
+    const QString name = ClientFileName(s.clientCode(), s.branchCode());
+    const QDateTime now = s.clock().now();
+    const QString entry = now.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';')
+                          + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(';') + operation + QLatin1Char(';')
+                          + message + QLatin1Char(';');
+    const QByteArray line = text::encode(entry + QStringLiteral("\r\n"), Encoding::Windows1251);
+    const QString transfer = s.localPath(QStringLiteral("logtmp"));
+    writeFile(s.localPath(QStringLiteral("Log.txt")), line, QIODevice::Append);
+    writeFile(transfer, line, QIODevice::Truncate);
+    if (name.isEmpty() || !IsSafeRemoteName(name))
+        return;
+
+    try {
+        if (!s.settings().flag(cfg::Sftp)) {
+            if (!ftpConnected)
+                return;
+            ftp->changeDir(QStringLiteral("/log"));
+            const bool present = ftp->size(name).has_value();
+            ftp->put(transfer, name, present);
+        } else if (s.sftp().active()) {
+            const QString remote = EncodeRemoteName(QStringLiteral("./log/") + name);
+            const bool present = s.sftp().exists(remote);
+            s.sftp().upload(transfer, remote,
+                            present ? SftpClient::UploadMode::Append : SftpClient::UploadMode::Overwrite);
+        }
+    } catch (const AppError &) {
+        // The distributor's copy is a courtesy; the local log has the entry.
+    }
+}

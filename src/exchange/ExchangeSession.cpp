@@ -1,0 +1,243 @@
+#include "ExchangeSession.h"
+
+#include "IcmpEcho.h"
+#include "RemoteNames.h"
+#include "ServerSettings.h"
+#include "SessionHost.h"
+#include "announcements/AnnouncementsDownload.h"
+#include "contractors/ContractorsImport.h"
+#include "core/AppError.h"
+#include "core/Interaction.h"
+#include "db/ConfigRow.h"
+#include "settings/Settings.h"
+#include "startup/ClientConfiguration.h"
+
+#include <climits>
+
+namespace {
+
+const QString kContractors = QStringLiteral("Contractors.abf");
+
+int clampInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, 0, INT_MAX));
+}
+
+}  // namespace
+
+ExchangeSession::ExchangeSession(Database &db, Settings &settings, const QString &dataDir, Interaction &ui,
+                                 SessionHost &host, const Clock &clock)
+    : m_db(db), m_settings(settings), m_dataDir(dataDir), m_ui(ui), m_host(host), m_clock(clock),
+      m_sftp(dataDir + QStringLiteral("/sftp_host_keys")), m_www(dataDir + QStringLiteral("/ftp.log")),
+      m_home(dataDir + QStringLiteral("/ftp.log"))
+{
+    m_sftp.onProgress = [this](qint64 done, qint64 total) {
+        m_ui.setProgress(100, total > 0 ? int(done * 100 / total) : 0);
+    };
+    for (FtpClient *c : {&m_www, &m_home}) {
+        c->onProgress = [this](qint64 bytes) { m_ui.setProgress(clampInt(m_progressMaximum), clampInt(bytes)); };
+        c->onRequestDone = [this] { m_ui.setProgress(clampInt(m_progressMaximum), 0); };
+    }
+}
+
+QString ExchangeSession::localPath(const QString &name) const
+{
+    return m_dataDir + QLatin1Char('/') + name;
+}
+
+QString ExchangeSession::clientCode() const
+{
+    return ConfigRow(m_db).text(QStringLiteral("RegistrationCode")).trimmed();
+}
+
+QString ExchangeSession::branchCode() const
+{
+    return ConfigRow(m_db).text(QStringLiteral("CodFilial")).trimmed();
+}
+
+void ExchangeSession::setProgressMaximum(qint64 bytes)
+{
+    m_progressMaximum = std::max<qint64>(bytes, 0);
+}
+
+void ExchangeSession::failed(const QString &message)
+{
+    m_ui.showError(message);
+    m_host.enableExchangeButtons();
+}
+
+void ExchangeSession::closeAll()
+{
+    m_sftp.close();
+    m_www.quit();
+    m_home.quit();
+}
+
+bool ExchangeSession::OpenSftpSession()
+{
+    m_configurationFetched = false;
+    if (m_sftp.active())
+        m_sftp.close();
+    const ServerSettings servers = ServerSettings::fromSettings(m_settings);
+    SftpAccount account;
+    SftpClient::Auth auth;
+    if (m_settings.flag(cfg::DirectConnection)) {
+        m_ui.setStatus(QStringLiteral("Подключаемся к серверу"));
+        account = servers.directSftp;
+        if (!sftpAddressField.trimmed().isEmpty())
+            account.host = sftpAddressField.trimmed();
+        bool ok = false;
+        const int port = sftpPortField.trimmed().toInt(&ok);
+        if (ok && port > 0 && port < 65536)
+            account.port = port;
+        auth = SftpClient::Auth::PasswordOnly;
+        m_remoteBase.clear();
+    } else {
+        account = servers.hostedSftp;
+        auth = SftpClient::Auth::PasswordOrKeyboard;
+        m_remoteBase = QStringLiteral("ftp/prog/");
+    }
+    try {
+        m_sftp.open(account, auth);
+    } catch (const AppError &e) {
+        m_sftp.close();
+        failed(QStringLiteral("Sftp connection failed with message [") + e.message() + QLatin1Char(']'));
+        return false;
+    }
+    const bool fetched = FetchSessionFiles(m_sftp);
+    m_ui.setStatus(QStringLiteral("Подключились..."));
+    return fetched;
+}
+
+bool ExchangeSession::OpenFtpSession(const QString &role)
+{
+    m_configurationFetched = false;
+    const ServerSettings servers = ServerSettings::fromSettings(m_settings);
+    const bool home = role == QLatin1String("home");
+    if (home) {
+        m_home.configure(servers.directFtp);
+    } else {
+        const bool check = m_settings.flag(cfg::TestConnection);
+        bool hostedUp = false;
+        bool directUp = false;
+        if (check) {
+            hostedUp = IcmpEcho(servers.hostedFtp.host);
+            directUp = IcmpEcho(servers.directFtp.host);
+        }
+        m_ui.setStatus(QStringLiteral("Соединяемся с сервером...."));
+        if (!check) {
+            m_www.configure(m_settings.flag(cfg::DirectConnection) ? servers.directFtp : servers.hostedFtp);
+        } else if (!hostedUp && !directUp) {
+            failed(QStringLiteral("Нет интернет соединения или не доступен сервер"));
+            return false;
+        } else {
+            m_www.configure(hostedUp ? servers.hostedFtp : servers.directFtp);
+        }
+    }
+    // Without [Proxy] enable the clients go direct, whatever an earlier
+    // session used.
+    const ProxySettings proxy = ProxySettings::fromSettings(m_settings);
+    m_www.setProxy(proxy);
+    m_home.setProxy(proxy);
+
+    FtpClient &client = home ? m_home : m_www;
+    if (!client.connected()) {
+        try {
+            client.connect();
+        } catch (const AppError &e) {
+            failed(QStringLiteral("Нет интернет подключения или ошибка связи: ") + e.message());
+            return false;
+        }
+    }
+    if (!home)
+        FetchSessionFiles(m_www);  // its result does not decide the session
+    return true;
+}
+
+void ExchangeSession::importContractors()
+{
+    try {
+        ImportContractors(m_db, localPath(kContractors), m_ui);
+    } catch (const AppError &e) {
+        m_ui.showError(e.message());
+    }
+}
+
+bool ExchangeSession::applyClientConfiguration()
+{
+    try {
+        ImportClientConfiguration(m_db, m_dataDir);
+    } catch (const AppError &e) {
+        failed(e.message());
+        return false;
+    }
+    if (const auto title = ClientWindowTitle(m_db))
+        m_host.setWindowTitle(*title);
+    m_host.setBaseTitle(m_host.windowTitle());
+    m_configurationFetched = true;
+    return true;
+}
+
+bool ExchangeSession::FetchSessionFiles(SftpClient &client)
+{
+    m_configurationFetched = false;
+    m_ui.setStatus(QStringLiteral("Получаем настройки..."));
+    try {
+        client.download(m_remoteBase + kContractors, localPath(kContractors));
+    } catch (const AppError &e) {
+        // The text, misspelling included, is what support knows.
+        failed(QStringLiteral("Ошибка полчучения файла Contractor.abf ") + e.message());
+    }
+    importContractors();
+    m_ui.setStatus(QStringLiteral("Получаем данные..."));
+    ConfigRow row(m_db);
+    const QString code = clientCode();
+    if (!row.exists() || code.isEmpty())
+        return true;
+    const QString remote = m_remoteBase + ClientFileName(code, branchCode()) + QStringLiteral(".ini");
+    try {
+        client.download(EncodeRemoteName(remote), ClientConfigurationPath(m_dataDir));
+    } catch (const AppError &e) {
+        failed(QStringLiteral("Ошибка полчучения файла настроек ") + e.message());
+        return false;
+    }
+    if (!applyClientConfiguration())
+        return false;
+    DownloadAnnouncements(*this);
+    return true;
+}
+
+bool ExchangeSession::FetchSessionFiles(FtpClient &client)
+{
+    m_configurationFetched = false;
+    try {
+        client.get(kContractors, localPath(kContractors));
+    } catch (const AppError &e) {
+        failed(QStringLiteral("Ошибка ") + e.message());
+    }
+    importContractors();
+    m_ui.setStatus(QStringLiteral("Получаем данные..."));
+    ConfigRow row(m_db);
+    const QString code = clientCode();
+    if (row.exists() && !code.isEmpty()) {
+        const QString remote = ClientFileName(code, branchCode()) + QStringLiteral(".ini");
+        setProgressMaximum(client.size(remote).value_or(0));
+        try {
+            client.get(remote, ClientConfigurationPath(m_dataDir));
+        } catch (const AppError &e) {
+            failed(QStringLiteral("Ошибка ") + e.message());
+            return false;
+        }
+        if (!applyClientConfiguration())
+            return false;
+        DownloadAnnouncements(*this, &client);
+        try {
+            client.changeDir(QStringLiteral("/"));
+        } catch (const AppError &) {
+            // the next operation names its directory itself
+        }
+    }
+    setProgressMaximum(0);
+    m_ui.setProgress(0, 0);
+    return true;
+}

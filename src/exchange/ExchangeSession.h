@@ -1,0 +1,81 @@
+#pragma once
+
+#include "FtpClient.h"
+#include "SftpClient.h"
+
+#include <QString>
+
+class Clock;
+class Database;
+class Interaction;
+class SessionHost;
+class Settings;
+
+// The main window's exchange state: one SFTP client, the FTP clients of the
+// primary ("WWW") and backup ("home") roles, `RemoteBase`, and the two fields
+// of the settings page read when a session opens. Every exchange operation
+// opens its session here; the session-start fetches (contractors, client
+// configuration, announcements) run on each open.
+class ExchangeSession {
+public:
+    ExchangeSession(Database &db, Settings &settings, const QString &dataDir, Interaction &ui, SessionHost &host,
+                    const Clock &clock);
+
+    // "Адрес" and "SFTP-порт" of the settings page: per run, not saved.
+    QString sftpAddressField;
+    QString sftpPortField;
+
+    bool OpenSftpSession();
+    // Role empty: the primary client, server chosen by the settings; "home":
+    // the backup client on the direct server's FTP service.
+    bool OpenFtpSession(const QString &role = QString());
+    bool FetchSessionFiles(SftpClient &client);
+    bool FetchSessionFiles(FtpClient &client);
+    // Ends whatever is open: the SFTP client closes, FTP clients say QUIT.
+    void closeAll();
+
+    const QString &RemoteBase() const { return m_remoteBase; }
+    SftpClient &sftp() { return m_sftp; }
+    FtpClient &ftpWww() { return m_www; }
+    FtpClient &ftpHome() { return m_home; }
+
+    Database &db() { return m_db; }
+    Settings &settings() { return m_settings; }
+    Interaction &ui() { return m_ui; }
+    SessionHost &host() { return m_host; }
+    const Clock &clock() const { return m_clock; }
+    const QString &dataDir() const { return m_dataDir; }
+    // A file of the data directory (the program's directory).
+    QString localPath(const QString &name) const;
+
+    // The client's code and branch from the configuration row.
+    QString clientCode() const;
+    QString branchCode() const;
+
+    // True when the last session start fetched and applied the client
+    // configuration.
+    bool configurationFetched() const { return m_configurationFetched; }
+
+    // FTP progress counts bytes: callers give the size before a transfer.
+    void setProgressMaximum(qint64 bytes);
+
+private:
+    // Applies a fetched configuration file and recomposes the title; an
+    // error is shown and the session fails.
+    bool applyClientConfiguration();
+    void importContractors();
+    void failed(const QString &message);
+
+    Database &m_db;
+    Settings &m_settings;
+    QString m_dataDir;
+    Interaction &m_ui;
+    SessionHost &m_host;
+    const Clock &m_clock;
+    SftpClient m_sftp;
+    FtpClient m_www;
+    FtpClient m_home;
+    QString m_remoteBase;
+    qint64 m_progressMaximum = 0;
+    bool m_configurationFetched = false;
+};
