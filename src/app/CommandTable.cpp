@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliInteraction.h"
+#include "PriceCommands.h"
 #include "startup/Workspace.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ int runInit(CommandContext &ctx)
 // Each subsystem adds its commands here, one line each.
 const Command kCommands[] = {
     {"init", "  init                создать или обновить каталог данных (Config.ini, base.abs)\n", runInit},
+    {"demo-price", "  demo-price [--lines N]  заполнить прайс-лист примерными товарами (по умолчанию 100000 строк)\n", runDemoPrice},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "RowColors.h"
 
 #include <QFont>
+#include <algorithm>
 
 namespace price {
 
@@ -21,11 +22,32 @@ void PriceTableModel::setNameFilter(const QString &text)
 {
     if (text == m_filter)
         return;
-    beginResetModel();
+    // A layout change rather than a reset: the view keeps its columns (hidden
+    // ones, widths the user set) and the cursor stays on its goods when shown.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<qsizetype> sources;
+    sources.reserve(size_t(before.size()));
+    for (const QModelIndex &i : before)
+        sources.push_back(sourceRow(i.row()));
     m_filter = text;
     m_foldedFilter = text.toCaseFolded();
     applyFilter();
-    endResetModel();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = shownRowOf(sources[size_t(i)]);
+        after << (row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int PriceTableModel::shownRowOf(qsizetype source) const
+{
+    if (m_all)
+        return source < m_rows.size() ? int(source) : -1;
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), int(source));
+    return it != m_shown.end() && *it == source ? int(it - m_shown.begin()) : -1;
 }
 
 void PriceTableModel::applyFilter()

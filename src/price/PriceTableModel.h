@@ -38,6 +38,7 @@ public:
 
 private:
     qsizetype sourceRow(int row) const { return m_all ? row : m_shown[size_t(row)]; }
+    int shownRowOf(qsizetype source) const;
     void applyFilter();
 
     PriceRows m_rows;

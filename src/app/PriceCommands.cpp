@@ -1,0 +1,26 @@
+#include "PriceCommands.h"
+
+#include "CliInteraction.h"
+#include "Commands.h"
+#include "price/PriceGenerator.h"
+#include "startup/Workspace.h"
+
+int runDemoPrice(CommandContext &ctx)
+{
+    int lines = 100000;
+    const QStringList &args = ctx.arguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        bool ok = false;
+        if (args[i] == QLatin1String("--lines") && i + 1 < args.size())
+            lines = args[++i].toInt(&ok);
+        if (!ok || lines < 0) {
+            ctx.ui.showError(QStringLiteral("Использование: demo-price [--lines N]"));
+            return 2;
+        }
+    }
+    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    ctx.ui.setStatus(QStringLiteral("Формируется прайс-лист: %1 строк").arg(lines));
+    price::writePriceTable(ws.db(), price::generatePriceLines(lines));
+    ctx.ui.showMessage(QStringLiteral("Прайс-лист заполнен: %1 строк").arg(lines));
+    return 0;
+}
