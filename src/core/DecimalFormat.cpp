@@ -8,9 +8,20 @@ namespace num {
 
 QString fixed2(double value)
 {
-    // Half away from zero on the exact binary value: glibc prints the exact
-    // decimal expansion, and we round that text ourselves (printf alone would
-    // round exact ties to even).
+    // printf rounds the exact binary value correctly except on exact ties,
+    // which it sends to even; a tie at the second decimal can only be a value
+    // whose fraction is an odd number of eighths (0.125, 0.375, ...).
+    const double eighths = std::fabs(value) * 8;
+    if (!(std::isfinite(eighths) && eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1)) {
+        char quick[64];
+        std::snprintf(quick, sizeof quick, "%.2f", value);
+        QString s = QString::fromLatin1(quick);
+        if (s == QLatin1String("-0.00"))
+            s = QStringLiteral("0.00");
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+        return s;
+    }
+    // A tie: round away from zero on the exact decimal expansion.
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
     std::string s(buf);

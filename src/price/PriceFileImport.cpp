@@ -4,13 +4,12 @@
 #include "core/DecimalFormat.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
+#include "db/BulkInsert.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SplitFields.h"
 
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace price {
@@ -70,12 +69,10 @@ int ImportPriceFile(Database &db, const QString &path, double discount, double p
     db.exec(QStringLiteral("DROP TABLE IF EXISTS price"));
     db.exec(schema::priceTableStatement());
 
-    QSqlQuery insert(db.handle());
-    if (!insert.prepare(QStringLiteral(
-            "INSERT INTO price (code, name, producer, price, ExpirationDate, pack, balance, prepacking, prn, jv, "
-            "\"limit\", gr, pricebs, price_in_pharmacy, dag, dopinfo, stock, EAN, Cold) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-        throw AppError(insert.lastError().text());
+    BulkInsert insert(db, QStringLiteral("INSERT INTO price (code, name, producer, price, ExpirationDate, pack, "
+                                         "balance, prepacking, prn, jv, \"limit\", gr, pricebs, price_in_pharmacy, "
+                                         "dag, dopinfo, stock, EAN, Cold) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 
     const QString separator = QStringLiteral(";");
     int imported = 0;
@@ -98,19 +95,24 @@ int ImportPriceFile(Database &db, const QString &path, double discount, double p
                                .arg(f[6], line.left(200)));
         QString producer = f[4];
         producer.remove(QLatin1Char('\''));
-        const QVariant values[] = {
-            f[1],  f[0],  producer, prices->price, f[3], f[2],
-            f[5],  f[7],  f[8],     isTrue(f[9]) ? 1 : 0, f[10], f[11],
-            prices->pricebs,
-            prices->inPharmacy ? QVariant(*prices->inPharmacy) : QVariant(QMetaType(QMetaType::QString)),
-            f[12], f[13], f[14], f[15], f[16],
-        };
-        for (int v = 0; v < int(std::size(values)); ++v)
-            insert.bindValue(v, values[v]);
-        if (!insert.exec())
-            throw AppError(QStringLiteral("Ошибка записи прайс-листа, строка %1: %2")
-                               .arg(lineNo)
-                               .arg(insert.lastError().text()));
+        // Columns in the order of the statement; the rest of the fields as they are.
+        static constexpr int textFields[] = {1, 0, -1, -1, 3, 2, 5, 7, 8, -1, 10, 11, -1, -1, 12, 13, 14, 15, 16};
+        for (int c = 0; c < int(std::size(textFields)); ++c)
+            if (textFields[c] >= 0)
+                insert.bind(c + 1, f[textFields[c]]);
+        insert.bind(3, producer);
+        insert.bind(4, prices->price);
+        insert.bind(10, isTrue(f[9]) ? 1 : 0);
+        insert.bind(13, prices->pricebs);
+        if (prices->inPharmacy)
+            insert.bind(14, *prices->inPharmacy);
+        else
+            insert.bindNull(14);
+        try {
+            insert.exec();
+        } catch (const AppError &e) {
+            throw AppError(QStringLiteral("Ошибка записи прайс-листа, строка %1: %2").arg(lineNo).arg(e.message()));
+        }
         ++imported;
         if (i % 2000 == 0)
             ui.setProgress(progressMax, int(i));
