@@ -36,7 +36,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_price = new PricePage(m_pages);
+    m_price = new PricePage(m_ws.db(), m_clock, m_pages);
     m_orders = new OrdersPage(m_pages);
     m_invoices = new InvoicesPage(m_ws.db(), m_ws.settings(), m_pages);
     m_rejections = new RejectionsPage(m_pages);
@@ -52,19 +52,15 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     m_service->pricing()->setMarginPercentSpin(m_invoices->marginPercent());
     m_service->pricing()->setStartingUp(true);
 
-    // The type-ahead box floats over the price grid near the window's bottom.
-    m_quickSearch = new QLineEdit(this);
-    m_quickSearch->setObjectName(QStringLiteral("FiltrTuneEdit"));
-    m_quickSearch->setFixedWidth(260);
-    m_quickSearch->hide();
-
     buildMenus();
     buildStatusBar();
     buildTimers();
     m_interaction = std::make_unique<WindowInteraction>(this, m_statusPanel, m_price->progress());
+    m_price->setInteraction(*m_interaction);
 
     connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+    connect(m_price, &PricePage::orderFormClosed, this, [this] { m_pages->setCurrentWidget(m_price); });
 
     restoreGeometryAndFont();
     m_invoices->loadPricingFromConfig();
@@ -115,15 +111,6 @@ void MainWindow::buildTimers()
     m_timer2->setInterval(300000);
     connect(m_timer2, &QTimer::timeout, this, &MainWindow::pollerTick);
     m_timer2->start();
-
-    m_timer3 = new QTimer(this);
-    m_timer3->setObjectName(QStringLiteral("Timer3"));
-    m_timer3->setInterval(2000);
-    connect(m_timer3, &QTimer::timeout, this, [this] {
-        m_quickSearch->clear();
-        m_quickSearch->hide();
-        m_timer3->stop();
-    });
     updateClock();
 }
 
@@ -173,6 +160,7 @@ void MainWindow::FormShow()
 
     m_pages->setCurrentWidget(m_price);
     m_price->grid()->setFocus();
+    m_price->RefreshPriceGrid();
 
     const QDate today = m_clock.today();
     for (PeriodFilter *p : {m_orders->period(), m_invoices->period(), m_rejections->period(), m_announcements->period()})
@@ -231,5 +219,5 @@ void MainWindow::PageControl1Change(int index)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    m_quickSearch->move(250, height() - 113);
+    m_price->placeQuickSearch(QPoint(250, height() - 113));
 }

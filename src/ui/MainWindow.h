@@ -68,11 +68,9 @@ private:
     RejectionsPage *m_rejections = nullptr;
     AnnouncementsPage *m_announcements = nullptr;
     ServicePage *m_service = nullptr;
-    QLineEdit *m_quickSearch = nullptr;
     QLabel *m_clockPanel = nullptr;
     QLabel *m_statusPanel = nullptr;
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
-    QTimer *m_timer3 = nullptr;
     std::unique_ptr<WindowInteraction> m_interaction;
 };

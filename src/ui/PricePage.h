@@ -1,40 +1,95 @@
 #pragma once
 
-#include <QWidget>
+#include "orders/CurrentOrder.h"
+#include "price/PriceBrowser.h"
+#include "price/PriceTableModel.h"
+#include "price/TypingWindow.h"
 
+#include <QWidget>
+#include <memory>
+
+class Clock;
 class CollapsiblePanel;
+class Database;
+class Interaction;
+class OrderForm;
+class PriceSideBar;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
-// "Прайс": the price grid with its side bar of controls.
+// "Прайс": the price grid with its filters, type-ahead search, description
+// panel and the way into the current order.
 class PricePage : public QWidget {
     Q_OBJECT
 public:
-    explicit PricePage(QWidget *parent = nullptr);
+    PricePage(Database &db, const Clock &clock, QWidget *parent = nullptr);
+    ~PricePage() override;
 
     QTableView *grid() const { return m_grid; }
-    QProgressBar *progress() const { return m_progress; }
+    QProgressBar *progress() const;
     QLabel *rejectionsNotice() const { return m_label12; }
     QLabel *announcementsNotice() const { return m_label7; }
-    CollapsiblePanel *controlPanel() const { return m_controlPanel; }
-    QPushButton *priceUpdateButton() const { return m_priceUpdate; }
-    QPushButton *getBillButton() const { return m_getBill; }
-    QPushButton *getRejectionButton() const { return m_getRejection; }
-    QPushButton *sendOrderButton() const { return m_sendOrder; }
+    CollapsiblePanel *controlPanel() const;
+    QPushButton *priceUpdateButton() const;
+    QPushButton *getBillButton() const;
+    QPushButton *getRejectionButton() const;
+    QPushButton *sendOrderButton() const;
+    OrderForm *orderForm() const { return m_orderForm; }
+    price::PriceBrowser &browser() { return m_browser; }
+    price::PriceTableModel &model() { return m_model; }
+
+    // Message boxes go through this (tests answer them in advance).
+    void setInteraction(Interaction &ui);
     void setGridFontSize(int points);
+    // Keeps the type-ahead box at a place given in the window's coordinates.
+    void placeQuickSearch(const QPoint &windowPos);
+
+    // Re-runs the price query with the group filter, lays the columns out and
+    // returns to the remembered row.
+    void RefreshPriceGrid();
+    // Text of the memo that travels with the order when it is sent.
+    QString moreInfo() const;
+
+Q_SIGNALS:
+    // The price table has another layout: a price update is needed.
+    void priceUpdateRequested();
+    // The order window closed (FormClose).
+    void orderFormClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CollapsiblePanel *m_controlPanel;
-    QPushButton *m_priceUpdate;
-    QPushButton *m_getBill;
-    QPushButton *m_getRejection;
-    QPushButton *m_sendOrder;
-    QProgressBar *m_progress;
+    void applyColumnLayout();
+    void gotoRememberedRow();
+    void TypeOfGoodsListClickCheck(int item, bool checked);
+    bool PriceTableEhKeyPress(const QString &text, int key);
+    void FiltrTuneEditChange(const QString &text);
+    void Timer3Timer();
+    void showDescription(int row);
+    void putGoodsIntoOrder();
+    void OrderNowButtonClick();
+
+    Database &m_db;
+    price::PriceTableModel m_model;
+    price::PriceBrowser m_browser;
+    orders::CurrentOrder m_order;
+    TypingWindow m_typeAhead;
+    std::unique_ptr<Interaction> m_windowUi;
+    Interaction *m_ui;
+
+    PriceSideBar *m_side;
     QTableView *m_grid;
     QLineEdit *m_filter;
+    QLineEdit *m_quickSearch;
+    QTimer *m_timer3;
+    QLabel *m_stockLabel;
     QLabel *m_label12;
     QLabel *m_label7;
+    OrderForm *m_orderForm;
 };

@@ -29,12 +29,23 @@ price::PriceLine priceLine(const GoodsSpec &spec)
     return l;
 }
 
-PriceFixture::PriceFixture(const std::vector<GoodsSpec> &goods)
-    : m_ws(std::make_unique<Workspace>(m_dir.path(), QRect(0, 0, 1200, 760)))
+namespace {
+
+std::vector<price::PriceLine> linesOf(const std::vector<GoodsSpec> &goods)
 {
     std::vector<price::PriceLine> lines;
     for (const GoodsSpec &g : goods)
         lines.push_back(priceLine(g));
+    return lines;
+}
+
+}  // namespace
+
+PriceFixture::PriceFixture(const std::vector<GoodsSpec> &goods) : PriceFixture(linesOf(goods)) {}
+
+PriceFixture::PriceFixture(const std::vector<price::PriceLine> &lines)
+    : m_ws(std::make_unique<Workspace>(m_dir.path(), QRect(0, 0, 1200, 760)))
+{
     price::writePriceTable(m_ws->db(), lines);
     setPharmacyMargin(-1);
 }

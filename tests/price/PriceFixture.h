@@ -27,6 +27,7 @@ price::PriceLine priceLine(const GoodsSpec &spec);
 class PriceFixture {
 public:
     explicit PriceFixture(const std::vector<GoodsSpec> &goods = standardGoods());
+    explicit PriceFixture(const std::vector<price::PriceLine> &lines);
     ~PriceFixture();
 
     Workspace &workspace() { return *m_ws; }
