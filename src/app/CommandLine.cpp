@@ -22,6 +22,12 @@ CommandLine parseCommandLine(const QStringList &args)
             next(cl.dataDir);
         } else if (a.startsWith(QLatin1String("--data-dir="))) {
             cl.dataDir = a.mid(11);
+        } else if (cl.command.isEmpty()
+                   && (a == QLatin1String("--sftp-address") || a == QLatin1String("--sftp-port"))) {
+            // Exchange options: handed on to the command, which reads them.
+            QString value;
+            next(value);
+            cl.arguments << a << value;
         } else if (a == QLatin1String("--yes")) {
             cl.answer = CommandLine::AnswerYes;
         } else if (a == QLatin1String("--no")) {
@@ -63,12 +69,24 @@ QString usageText()
         "  --data-dir КАТАЛОГ  каталог данных (Config.ini, base.abs, журналы);\n"
         "                      по умолчанию каталог программы, если в него можно\n"
         "                      писать, иначе $XDG_DATA_HOME/veldana-client\n"
+        "  --sftp-address АДРЕС  адрес прямого сервера SFTP на этот запуск (поле \"Адрес\")\n"
+        "  --sftp-port ПОРТ    порт прямого сервера SFTP на этот запуск (поле \"SFTP-порт\")\n"
         "  --yes, --no         ответ на вопросы Да/Нет (по умолчанию Нет)\n"
         "  --help              эта справка\n"
         "  --version           версия программы\n"
         "\n"
         "Команды:\n"
         "%1"
+        "\n"
+        "Серверы поставщика (раздел [Servers] файла Config.ini; встроенных адресов нет):\n"
+        "  DirectSftpHost, DirectSftpPort (2222)  прямой сервер, SFTP\n"
+        "  DirectFtpHost, DirectFtpPort (21)      прямой сервер, FTP\n"
+        "  DirectLogin, DirectPassword            учетная запись прямого сервера\n"
+        "  HostedSftpHost, HostedSftpPort (22), HostedSftpLogin, HostedSftpPassword\n"
+        "                                         сервер хостинга, SFTP (каталог ftp/prog/)\n"
+        "  HostedFtpHost, HostedFtpPort (21), HostedFtpLogin, HostedFtpPassword\n"
+        "                                         сервер хостинга, FTP\n"
+        "  Пароли хранятся зашифрованными; их задают на странице \"Сервис\".\n"
         "\n"
         "Код завершения: 0 - операция выполнена, 1 - операция сообщила об ошибке,\n"
         "2 - ошибка в параметрах.\n")

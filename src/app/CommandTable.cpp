@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliInteraction.h"
+#include "ExchangeCommands.h"
 #include "PriceCommands.h"
 #include "startup/Workspace.h"
 
@@ -18,6 +19,14 @@ int runInit(CommandContext &ctx)
 // Each subsystem adds its commands here, one line each.
 const Command kCommands[] = {
     {"init", "  init                создать или обновить каталог данных (Config.ini, base.abs)\n", runInit},
+    {"servers", "  servers [КЛЮЧ=ЗНАЧЕНИЕ ...]\n"
+                "                      задать серверы (раздел [Servers], а также SFTP=0|1 и DirectConnection=0|1)\n"
+                "                      и показать их\n",
+     runServers},
+    {"configure", "  configure --client КОД [--branch N]\n"
+                  "                      первая настройка: получить с сервера и загрузить файл настроек клиента\n", runConfigure},
+    {"connect", "  connect             открыть сеанс с сервером по текущим настройкам (контрагенты, настройки\n"
+                "                      клиента, объявления) и закрыть его\n", runConnect},
     {"demo-price", "  demo-price [--lines N]  заполнить прайс-лист примерными товарами (по умолчанию 100000 строк)\n", runDemoPrice},
 };
 

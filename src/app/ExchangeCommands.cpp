@@ -1,0 +1,124 @@
+#include "ExchangeCommands.h"
+
+#include "CliInteraction.h"
+#include "Commands.h"
+#include "core/Clock.h"
+#include "core/Version.h"
+#include "exchange/ClientSetup.h"
+#include "exchange/ExchangeSession.h"
+#include "exchange/SessionHost.h"
+#include "settings/Settings.h"
+#include "startup/ClientConfiguration.h"
+#include "startup/Workspace.h"
+
+#include <optional>
+
+namespace {
+
+struct ExchangeOptions {
+    QString client;
+    QString branch;
+    QString sftpAddress;
+    std::optional<QString> sftpPort;
+};
+
+// Reads the options of an exchange command; nullopt on a usage error.
+std::optional<ExchangeOptions> parse(const QStringList &args, bool takesClient)
+{
+    ExchangeOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const QString &value = args[++i];
+        if (a == QLatin1String("--sftp-address"))
+            o.sftpAddress = value;
+        else if (a == QLatin1String("--sftp-port"))
+            o.sftpPort = value;
+        else if (takesClient && a == QLatin1String("--client"))
+            o.client = value;
+        else if (takesClient && a == QLatin1String("--branch"))
+            o.branch = value;
+        else
+            return std::nullopt;
+    }
+    if (takesClient && o.client.isEmpty())
+        return std::nullopt;
+    return o;
+}
+
+// The window's title and exchange state, told on the command line.
+class CliSessionHost : public PlainSessionHost {
+public:
+    void enableExchangeButtons() override {}
+};
+
+int runSession(CommandContext &ctx, bool configure)
+{
+    const auto options = parse(ctx.arguments, configure);
+    if (!options) {
+        ctx.ui.showError(configure ? QStringLiteral("Использование: configure --client КОД [--branch N] "
+                                                    "[--sftp-address АДРЕС] [--sftp-port ПОРТ]")
+                                   : QStringLiteral("Использование: connect [--sftp-address АДРЕС] [--sftp-port ПОРТ]"));
+        return 2;
+    }
+    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    if (!ws.configurationError().isEmpty())
+        ctx.ui.showError(ws.configurationError());
+    CliSessionHost host;
+    host.title = ClientWindowTitle(ws.db()).value_or(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
+    host.base = host.title;
+    SystemClock clock;
+    ExchangeSession session(ws.db(), ws.settings(), ctx.dataDir, ctx.ui, host, clock);
+    // As the settings page: "Адрес" starts empty, "SFTP-порт" at the direct server's port.
+    session.sftpAddressField = options->sftpAddress;
+    session.sftpPortField = options->sftpPort.value_or(QString::number(ws.settings().intValue(cfg::DirectSftpPort)));
+
+    const bool ok = configure ? ConfigureClient(session, options->client, options->branch) : RunSessionStart(session);
+    ctx.ui.showMessage(host.title);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int runServers(CommandContext &ctx)
+{
+    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    Settings &settings = ws.settings();
+    // The servers, and which of them to use.
+    std::vector<const SettingKey *> keys{&cfg::Sftp, &cfg::DirectConnection};
+    for (const SettingKey *k : cfg::allKeys())
+        if (QByteArray(k->section) == "Servers")
+            keys.push_back(k);
+    for (const QString &a : ctx.arguments) {
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const SettingKey *key = nullptr;
+        for (const SettingKey *k : keys)
+            if (eq > 0 && a.left(eq).compare(QLatin1String(k->name), Qt::CaseInsensitive) == 0)
+                key = k;
+        if (!key) {
+            ctx.ui.showError(QStringLiteral("Неизвестный параметр сервера: %1").arg(a.left(eq)));
+            return 2;
+        }
+        settings.setText(*key, a.mid(eq + 1));  // passwords are sealed on the way in
+    }
+    for (const SettingKey *k : keys) {
+        const bool secret = k->type == SettingKey::Secret;
+        const QString value = k->type == SettingKey::Int    ? QString::number(settings.intValue(*k))
+                              : k->type == SettingKey::Bool ? QString::number(int(settings.flag(*k)))
+                                                            : settings.text(*k);
+        ctx.ui.showMessage(QStringLiteral("%1=%2").arg(QLatin1String(k->name),
+                                                      secret && !value.isEmpty() ? QStringLiteral("********") : value));
+    }
+    return 0;
+}
+
+int runConfigure(CommandContext &ctx)
+{
+    return runSession(ctx, true);
+}
+
+int runConnect(CommandContext &ctx)
+{
+    return runSession(ctx, false);
+}

@@ -1,0 +1,62 @@
+#include "TestServers.h"
+#include "core/TextCodec.h"
+#include "support/TempDataDir.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    QString out;
+    QString err;
+};
+
+Outcome client(const QString &dataDir, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(ExchangeCommandLine, ConfigureThenConnectAgainstARealServer)
+{
+    FtpServer server;
+    auto ansi = [](const QString &t) { return text::encode(t, Encoding::Windows1251); };
+    server.tree().write(QStringLiteral("Contractors.abf"), ansi(QStringLiteral("Вельдана\t\t\t\t\t\t\t\t\t\r\n")));
+    server.tree().write(QStringLiteral("DEMO01_1.ini"),
+                        ansi(QStringLiteral("DEMO01;1;Демо;25;20;15;Аптека;1;Центр;0;ООО Аптека;;;;;;10;10\r\n")));
+    TempDataDir dir;
+
+    Outcome r = client(dir.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0"),
+                                QStringLiteral("DirectFtpHost=127.0.0.1"), QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+                                QStringLiteral("DirectLogin=") + FtpServer::user(),
+                                QStringLiteral("DirectPassword=") + FtpServer::password()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("DirectPassword=********")));
+    EXPECT_FALSE(r.out.contains(FtpServer::password()));
+    EXPECT_FALSE(dir.read(QStringLiteral("Config.ini")).contains(FtpServer::password().toUtf8()));
+
+    EXPECT_EQ(client(dir.path(), {QStringLiteral("configure")}).code, 2);
+    EXPECT_EQ(client(dir.path(), {QStringLiteral("servers"), QStringLiteral("Nonsense=1")}).code, 2);
+
+    r = client(dir.path(), {QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01")});
+    EXPECT_EQ(r.code, 1);  // DEMO01.ini does not exist
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Ошибка "))) << r.err.toStdString();
+
+    r = client(dir.path(), {QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"),
+                            QStringLiteral("--branch"), QStringLiteral("1")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека Филиал: Центр Регион: Демо")))
+        << r.out.toStdString();
+
+    server.tree().write(QStringLiteral("announcement/DEMO01_1"), ansi(QStringLiteral("Привет;05.03.2024;10:00;Т;М;1\r\n")));
+    r = client(dir.path(), {QStringLiteral("connect")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Регион: Демо У Вас не прочитано 1 сообщений"))) << r.out.toStdString();
+    EXPECT_FALSE(server.tree().exists(QStringLiteral("announcement/DEMO01_1")));
+}
+
+}  // namespace
