@@ -11,9 +11,12 @@
 #include "RejectionsPage.h"
 #include "ServicePage.h"
 #include "WindowInteraction.h"
+#include "WindowSessionHost.h"
 #include "core/Clock.h"
 #include "core/Version.h"
+#include "exchange/ExchangeSession.h"
 #include "settings/Settings.h"
+#include "startup/ClientConfiguration.h"
 #include "startup/Workspace.h"
 
 #include <QCheckBox>
@@ -65,7 +68,10 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     restoreGeometryAndFont();
     m_invoices->loadPricingFromConfig();
     m_service->pricing()->loadPriceTypeForJV();
+    if (const auto title = ClientWindowTitle(m_ws.db()))
+        setWindowTitle(*title);
     m_baseTitle = windowTitle();
+    buildExchange();
 }
 
 MainWindow::~MainWindow() = default;
@@ -184,6 +190,8 @@ void MainWindow::FormShow()
 
     pricing->loadBands();
     m_service->connection()->loadProxy();
+    if (!m_ws.configurationError().isEmpty())
+        QTimer::singleShot(0, this, [this] { m_interaction->showError(m_ws.configurationError()); });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

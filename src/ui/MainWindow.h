@@ -5,6 +5,7 @@
 
 class AnnouncementsPage;
 class Clock;
+class ExchangeSession;
 class InvoicesPage;
 class OrdersPage;
 class PricePage;
@@ -15,6 +16,7 @@ class QTimer;
 class RejectionsPage;
 class ServicePage;
 class WindowInteraction;
+class WindowSessionHost;
 class Workspace;
 
 // TMainForm: six pages, the status bar with its clock, the timers, and the
@@ -28,6 +30,9 @@ public:
     QString statusText() const;
     void setStatusText(const QString &text);
     QString baseTitle() const { return m_baseTitle; }
+    void setBaseTitle(const QString &title) { m_baseTitle = title; }
+    // The clients and session state every exchange operation uses.
+    ExchangeSession &exchange() const { return *m_exchange; }
     bool startingUp() const { return m_startingUp; }
 
     PricePage *pricePage() const { return m_price; }
@@ -53,6 +58,7 @@ private:
     void buildTimers();
     void restoreGeometryAndFont();
     void updateClock();
+    void buildExchange();  // MainWindowExchange.cpp
 
     Workspace &m_ws;
     const Clock &m_clock;
@@ -73,4 +79,6 @@ private:
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
     std::unique_ptr<WindowInteraction> m_interaction;
+    std::unique_ptr<WindowSessionHost> m_sessionHost;
+    std::unique_ptr<ExchangeSession> m_exchange;
 };

@@ -2,6 +2,7 @@
 
 #include "ConnectionSettingsPanel.h"
 #include "PricingSettingsPanel.h"
+#include "ServerSettingsPanel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 
 ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     : QWidget(parent), m_connection(new ConnectionSettingsPanel(settings, this)),
-      m_pricing(new PricingSettingsPanel(db, settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
+      m_pricing(new PricingSettingsPanel(db, settings, this)), m_servers(new ServerSettingsPanel(settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
       m_fontSizeLabel(new QLabel(this))
 {
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
@@ -36,5 +37,6 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addWidget(m_pricing);
+    layout->addWidget(m_servers);
     layout->addStretch(1);
 }

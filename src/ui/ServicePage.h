@@ -5,6 +5,7 @@
 class ConnectionSettingsPanel;
 class Database;
 class PricingSettingsPanel;
+class ServerSettingsPanel;
 class QLabel;
 class QSlider;
 class Settings;
@@ -17,6 +18,7 @@ public:
 
     ConnectionSettingsPanel *connection() const { return m_connection; }
     PricingSettingsPanel *pricing() const { return m_pricing; }
+    ServerSettingsPanel *servers() const { return m_servers; }
     QSlider *fontSize() const { return m_fontSize; }
 
 Q_SIGNALS:
@@ -25,6 +27,7 @@ Q_SIGNALS:
 private:
     ConnectionSettingsPanel *m_connection;
     PricingSettingsPanel *m_pricing;
+    ServerSettingsPanel *m_servers;
     QSlider *m_fontSize;
     QLabel *m_fontSizeLabel;
 };

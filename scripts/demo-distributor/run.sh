@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A demo distributor on this machine: an FTP server on 127.0.0.1 holding the
+# files a distributor keeps for the demo client DEMO01 (branch 1), and a client
+# data directory configured for it; then the main window opens.
+#
+#   bash scripts/demo-distributor/run.sh [--no-window]
+#
+# Env: BUILD_DIR (default build-run), VELDANA_DATA_DIR (default
+# ~/.local/share/veldana-client-demo). --no-window stops after the first
+# configuration and one session (what the window would show is printed).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+window=1
+[[ "${1:-}" == "--no-window" ]] && window=0
+
+build=${BUILD_DIR:-$root/build-run}
+client="$build/src/app/veldana-client"
+if [[ ! -x "$client" ]]; then
+  bash "$root/scripts/install-deps.sh"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDANA_TESTS=OFF -DVELDANA_BENCH=OFF
+  cmake --build "$build"
+fi
+data=${VELDANA_DATA_DIR:-$HOME/.local/share/veldana-client-demo}
+mkdir -p "$data"
+
+# The distributor's files, in its code page, fresh on every run (a session
+# deletes the announcement once it is stored).
+state=$(mktemp -d)
+trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
+mkdir -p "$state/tree/announcement" "$state/tree/log"
+(cd "$here/tree" && find . -type f) | while read -r f; do
+  iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed 's/$/\r/' > "$state/tree/$f"
+done
+
+# A free port and a password made for this run only.
+port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+password=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u demo -P "$password" -d "$state/tree" -w \
+  > "$state/ftpd.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.1
+done
+
+"$client" --data-dir "$data" servers SFTP=0 DirectConnection=1 DirectFtpHost=127.0.0.1 "DirectFtpPort=$port" \
+  DirectLogin=demo "DirectPassword=$password" > /dev/null
+"$client" --data-dir "$data" configure --client DEMO01 --branch 1
+if ((window)); then
+  "$client" --data-dir "$data"
+else
+  "$client" --data-dir "$data" connect
+fi
