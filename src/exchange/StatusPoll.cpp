@@ -1,0 +1,286 @@
+#include "StatusPoll.h"
+
+#include "FtpClient.h"
+#include "RemoteNames.h"
+#include "SftpClient.h"
+#include "core/AppError.h"
+#include "core/TextCodec.h"
+#include "core/Version.h"
+#include "db/ConfigRow.h"
+#include "db/Database.h"
+#include "rejections/RejectionFiles.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace {
+
+const QString kAccepted = QStringLiteral("Принят!");
+
+// Both protocols behind the few calls a run makes.
+class PollTransport {
+public:
+    virtual ~PollTransport() = default;
+    virtual bool exists(const QString &name) = 0;
+    virtual void remove(const QString &name) = 0;
+    virtual void download(const QString &name, const QString &local) = 0;
+    // Names in the rejections directory matching the mask.
+    virtual QStringList listRejections(const QString &mask, const QString &workDir) = 0;
+    virtual void downloadRejection(const QString &name, const QString &local) = 0;
+    virtual void removeRejection(const QString &name) = 0;
+};
+
+class SftpTransport : public PollTransport {
+public:
+    explicit SftpTransport(SftpClient &c) : c(c) {}
+    bool exists(const QString &name) override { return c.exists(QStringLiteral("./") + name); }
+    void remove(const QString &name) override { c.remove(QStringLiteral("./") + name); }
+    void download(const QString &name, const QString &local) override { c.download(QStringLiteral("./") + name, local); }
+    QStringList listRejections(const QString &mask, const QString &) override
+    {
+        QStringList names;
+        for (const QString &n : c.list(QStringLiteral("./rejections"), mask))
+            names << DecodeRemoteName(n);
+        return names;
+    }
+    void downloadRejection(const QString &name, const QString &local) override
+    {
+        c.download(EncodeRemoteName(QStringLiteral("./rejections/") + name), local);
+    }
+    void removeRejection(const QString &name) override
+    {
+        c.remove(EncodeRemoteName(QStringLiteral("./rejections/") + name));
+    }
+
+private:
+    SftpClient &c;
+};
+
+class FtpTransport : public PollTransport {
+public:
+    explicit FtpTransport(FtpClient &c) : c(c) {}
+    bool exists(const QString &name) override { return c.size(name).has_value(); }
+    void remove(const QString &name) override { c.remove(name); }
+    void download(const QString &name, const QString &local) override { c.get(name, local); }
+    QStringList listRejections(const QString &mask, const QString &workDir) override
+    {
+        const QString listing = workDir + QStringLiteral("/filelist.tmp");
+        c.changeDir(QStringLiteral("/rejections"));
+        c.nlst(mask, listing);
+        QFile f(listing);
+        QStringList names;
+        if (f.open(QIODevice::ReadOnly))
+            names = text::splitLines(QString::fromUtf8(f.readAll()));
+        f.close();
+        QFile::remove(listing);
+        return names;
+    }
+    void downloadRejection(const QString &name, const QString &local) override { c.get(name, local); }
+    void removeRejection(const QString &name) override { c.remove(name); }
+
+private:
+    FtpClient &c;
+};
+
+class Run {
+public:
+    Run(const PollerSnapshot &snap, const PollerHooks &hooks, PollTransport &t)
+        : snap(snap), hooks(hooks), t(t), workDir(snap.dataDir + QStringLiteral("/poller"))
+    {
+        // Work files of their own: the window's operations use "version"
+        // and "filelist.tmp" in the data directory at the same time.
+        QDir().mkpath(workDir);
+    }
+
+    void orders(Database &db);
+    // False when the run must end.
+    bool version();
+    void rejectionFiles();
+
+    PollReport report;
+
+private:
+    const PollerSnapshot &snap;
+    const PollerHooks &hooks;
+    PollTransport &t;
+    QString workDir;
+};
+
+void Run::orders(Database &db)
+{
+    // Read first, write after: an update never upgrades an open read of this
+    // connection, which WAL would refuse while the window writes.
+    QStringList guids;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM orderlist WHERE status<>'Принят!'"));
+        while (q.next())
+            guids << q.value(QStringLiteral("guid")).toString();
+    }
+    for (const QString &guid : guids) {
+        const QString marker = guid + QStringLiteral(".otk");
+        if (guid.isEmpty() || !IsSafeRemoteName(marker) || !t.exists(marker))
+            continue;
+        try {
+            t.remove(marker);
+        } catch (const AppError &) {
+            // another run consumed it a moment ago; the update is the same
+        }
+        db.exec(QStringLiteral("UPDATE orderlist SET STATUS=:status WHERE guid=:guid"),
+                {{QStringLiteral("status"), kAccepted}, {QStringLiteral("guid"), guid}});
+        ++report.accepted;
+    }
+}
+
+bool Run::version()
+{
+    const QString local = workDir + QStringLiteral("/version");
+    if (!t.exists(QStringLiteral("version")))
+        return true;
+    try {
+        t.download(QStringLiteral("version"), local);
+    } catch (const AppError &) {
+        return false;
+    }
+    QString offered;
+    QFile f(local);
+    if (f.open(QIODevice::ReadOnly))
+        offered = text::splitLines(text::decode(f.readAll())).value(0);
+    f.close();
+    QFile::remove(local);
+    if (offered != snap.programVersion) {
+        report.offeredVersion = offered;
+        if (hooks.notifyNewVersion)
+            hooks.notifyNewVersion(offered);
+    }
+    return true;
+}
+
+void Run::rejectionFiles()
+{
+    if (snap.clientCode.isEmpty())
+        return;
+    QStringList names;
+    try {
+        names = t.listRejections(rejections::RejectionMask(snap.clientCode, snap.branchCode), workDir);
+    } catch (const AppError &) {
+        return;
+    }
+    names.removeAll(QString());
+    if (!names.isEmpty() && hooks.notifyRejections)
+        hooks.notifyRejections();
+    for (const QString &name : names) {
+        if (!IsSafeRemoteName(name) || !rejections::IsRejectionFileFor(name, snap.clientCode, snap.branchCode))
+            continue;
+        const QString local = workDir + QLatin1Char('/') + name;
+        try {
+            t.downloadRejection(name, local);
+        } catch (const AppError &) {
+            return;  // it stays on the server for a later run or the button
+        }
+        try {
+            t.removeRejection(name);
+        } catch (const AppError &) {
+            QFile::remove(local);  // another run took it first
+            continue;
+        }
+        ++report.rejectionFiles;
+        if (hooks.importRejectionFile && hooks.importRejectionFile(local))
+            QFile::remove(local);
+    }
+}
+
+QString connectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("poller-%1").arg(++counter);
+}
+
+}  // namespace
+
+PollerSnapshot PollerSnapshot::take(Settings &settings, Database &db, const QString &dataDir,
+                                    const QString &addressField)
+{
+    PollerSnapshot s;
+    s.programVersion = QString::fromLatin1(ProgramVersion);
+    const ConfigRow row(db);
+    s.clientCode = row.text(QStringLiteral("RegistrationCode")).trimmed();
+    s.branchCode = row.text(QStringLiteral("CodFilial")).trimmed();
+    s.sftp = settings.flag(cfg::Sftp);
+    s.direct = settings.flag(cfg::DirectConnection);
+    s.address = addressField.trimmed();
+    s.servers = ServerSettings::fromSettings(settings);
+    s.proxy = ProxySettings::fromSettings(settings);
+    s.dataDir = dataDir;
+    s.databasePath = db.path();
+    return s;
+}
+
+PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
+{
+    PollReport report;
+    try {
+        Database db(snap.databasePath, connectionName());
+        SftpClient client(snap.dataDir + QStringLiteral("/sftp_host_keys"));
+        SftpAccount account = snap.servers.directSftp;
+        if (!snap.address.isEmpty())
+            account.host = snap.address;
+        try {
+            client.open(account, SftpClient::Auth::PasswordOnly);
+        } catch (const AppError &) {
+            client.close();
+            return report;
+        }
+        report.connected = true;
+        SftpTransport t(client);
+        Run run(snap, hooks, t);
+        run.orders(db);
+        if (run.version())
+            run.rejectionFiles();
+        client.close();
+        run.report.connected = true;
+        return run.report;
+    } catch (...) {
+        // A run never ends the program; whatever happened ends this run only.
+    }
+    return report;
+}
+
+PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
+{
+    PollReport report;
+    try {
+        Database db(snap.databasePath, connectionName());
+        FtpClient client(snap.dataDir + QStringLiteral("/ftp.log"));
+        client.configure(snap.direct ? snap.servers.directFtp : snap.servers.hostedFtp);
+        client.setProxy(snap.proxy);
+        try {
+            client.connect();
+        } catch (const AppError &) {
+            return report;
+        }
+        FtpTransport t(client);
+        Run run(snap, hooks, t);
+        run.report.connected = true;
+        run.orders(db);
+        if (run.version())
+            run.rejectionFiles();
+        client.quit();
+        return run.report;
+    } catch (...) {
+    }
+    return report;
+}
+
+PollReport RunStatusPoll(const PollerSnapshot &snapshot, const PollerHooks &hooks)
+{
+    return snapshot.sftp ? SFTPThreadExecute(snapshot, hooks) : FTPThreadExecute(snapshot, hooks);
+}
+
+QString TitleWithVersionNotice(const QString &title, const QString &version)
+{
+    const QString notice = QStringLiteral(" возможно обновление до ") + version;
+    return title.endsWith(notice) ? title : title + notice;
+}

@@ -1,0 +1,96 @@
+#include "StatusPoller.h"
+
+#include <QThread>
+#include <future>
+#include <mutex>
+
+// The worker reaches the window through this: a call is posted to `target`
+// under the lock and the worker waits for its result. Once `target` is gone
+// (the window closes) pending and later calls are dropped, and the run
+// carries on to its end without them.
+struct StatusPoller::Relay {
+    std::mutex mutex;
+    QObject *target = nullptr;
+
+    template <typename R>
+    std::optional<R> call(std::function<R()> fn)
+    {
+        auto promise = std::make_shared<std::promise<R>>();
+        std::future<R> result = promise->get_future();
+        {
+            std::lock_guard lock(mutex);
+            if (!target)
+                return std::nullopt;
+            QMetaObject::invokeMethod(
+                target,
+                [promise, fn = std::move(fn)] {
+                    try {
+                        promise->set_value(fn());
+                    } catch (...) {
+                        promise->set_exception(std::current_exception());
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        try {
+            return result.get();
+        } catch (const std::future_error &) {
+            return std::nullopt;  // dropped with its target
+        }
+    }
+};
+
+StatusPoller::StatusPoller(std::function<PollerSnapshot()> snapshot, PollerHooks hooks, QObject *parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_hooks(std::move(hooks)), m_relay(std::make_shared<Relay>())
+{
+    m_relay->target = new QObject(this);
+}
+
+StatusPoller::~StatusPoller()
+{
+    {
+        std::lock_guard lock(m_relay->mutex);
+        delete m_relay->target;  // its pending calls go with it
+        m_relay->target = nullptr;
+    }
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool StatusPoller::tick()
+{
+    if (m_thread)
+        return false;
+    const PollerSnapshot snapshot = m_snapshot();
+    std::shared_ptr<Relay> relay = m_relay;
+    PollerHooks hooks;
+    if (m_hooks.notifyRejections)
+        hooks.notifyRejections = [relay, fn = m_hooks.notifyRejections] {
+            relay->call<bool>([fn] {
+                fn();
+                return true;
+            });
+        };
+    if (m_hooks.notifyNewVersion)
+        hooks.notifyNewVersion = [relay, fn = m_hooks.notifyNewVersion](const QString &v) {
+            relay->call<bool>([fn, v] {
+                fn(v);
+                return true;
+            });
+        };
+    if (m_hooks.importRejectionFile)
+        hooks.importRejectionFile = [relay, fn = m_hooks.importRejectionFile](const QString &path) {
+            return relay->call<bool>([fn, path] { return fn(path); }).value_or(false);
+        };
+    auto report = std::make_shared<PollReport>();
+    m_thread = QThread::create([snapshot, hooks, report] { *report = RunStatusPoll(snapshot, hooks); });
+    connect(m_thread, &QThread::finished, this, [this, report] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        Q_EMIT runFinished(*report);
+    });
+    m_thread->start(QThread::LowPriority);
+    return true;
+}

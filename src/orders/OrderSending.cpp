@@ -1,0 +1,251 @@
+#include "OrderSending.h"
+
+#include "CurrentOrder.h"
+#include "OrderFile.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/Interaction.h"
+#include "db/Database.h"
+#include "exchange/ExchangeLog.h"
+#include "exchange/ExchangeSession.h"
+#include "exchange/RemoteNames.h"
+#include "settings/Settings.h"
+
+#include <QFile>
+
+namespace orders {
+namespace {
+
+const QString kOperation = QStringLiteral("Отправка заказа");
+const QString kUploadFailed =
+    QStringLiteral("Отправка не удалась.Проверьте Интеренет соединение и попробуйте отправить заказ снова");
+
+class Sending {
+public:
+    Sending(ExchangeSession &s, QString memo)
+        : s(s), ui(s.ui()), sftp(s.settings().flag(cfg::Sftp)), memo(std::move(memo))
+    {
+    }
+
+    SendOutcome run();
+
+private:
+    bool open();
+    bool hasLines();
+    // Messages once per offending line; true when every line has a quantity.
+    bool checkQuantities();
+    // Uploads and compares sizes; false when the server did not get it all.
+    bool upload(const QString &local, const QString &name, qint64 size);
+    void record(const QString &guid, const QDateTime &moment);
+    void log(const QString &message) { UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(), message, kOperation); }
+    void ftpLog(const QString &message)
+    {
+        if (!sftp)
+            log(message);
+    }
+    SendOutcome finish(SendOutcome::Result result)
+    {
+        s.closeAll();
+        ui.showMessage(QStringLiteral("Обмен завершен"));
+        out.result = result;
+        return out;
+    }
+
+    ExchangeSession &s;
+    Interaction &ui;
+    const bool sftp;
+    const QString memo;
+    OrderLines order;
+    SendOutcome out;
+};
+
+bool Sending::open()
+{
+    if (sftp)
+        return s.OpenSftpSession() && s.sftp().active();
+    if (!s.OpenFtpSession())
+        return false;
+    if (!s.ftpWww().connected()) {
+        ui.showError(s.ftpWww().lastError());
+        return false;
+    }
+    return true;
+}
+
+bool Sending::hasLines()
+{
+    // The group filter narrows the order window, never what is sent.
+    order = CurrentOrder(s.db()).load(QString());
+    if (!order.lines.empty())
+        return true;
+    ui.showMessage(QStringLiteral("Нет позиций для отправки!!!"));
+    return false;
+}
+
+bool Sending::checkQuantities()
+{
+    bool ok = true;
+    for (const OrderLine &l : order.lines) {
+        if (!l.quantity) {
+            ui.showError(QStringLiteral("В заказе имеются позиции без указанного количества!!! Ваш заказ не был отправлен"));
+            ftpLog(QStringLiteral("имеются позиции без указанного количества, НЕ отправлено"));
+            ok = false;
+        } else if (*l.quantity == 0) {
+            ui.showError(QStringLiteral("В заказе имеются позиции с нулевыми строками!!! Ваш заказ не был отправлен"));
+            ftpLog(QStringLiteral("имеются позиции с нулевыми строками, НЕ отправлено"));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Sending::upload(const QString &local, const QString &name, qint64 size)
+{
+    std::optional<qint64> remoteSize;
+    if (sftp) {
+        const QString remote = EncodeRemoteName(s.RemoteBase() + name);
+        try {
+            s.sftp().upload(local, remote, SftpClient::UploadMode::Overwrite);
+            remoteSize = s.sftp().size(remote);
+            if (!remoteSize)
+                throw AppError(QStringLiteral("нет сведений о файле %1").arg(name));
+        } catch (const AppError &e) {
+            ui.showError(QStringLiteral("Sftp connection failed with message [") + e.message() + QLatin1Char(']'));
+        }
+        if (remoteSize == size)
+            return true;
+        try {
+            s.sftp().remove(remote);
+        } catch (const AppError &) {
+            // nothing arrived, or the connection is gone with it
+        }
+    } else {
+        FtpClient &ftp = s.ftpWww();
+        try {
+            ftp.changeDir(QStringLiteral("/"));
+            s.setProgressMaximum(size);
+            ftp.put(local, name);
+            remoteSize = ftp.size(name);
+        } catch (const AppError &) {
+            // the size stays unknown: the order fails below
+        }
+        if (remoteSize == size)
+            return true;
+        try {
+            ftp.remove(name);
+        } catch (const AppError &) {
+        }
+    }
+    QFile::remove(local);
+    ui.showError(kUploadFailed);
+    ftpLog(QStringLiteral("Отправка не удалась"));
+    return false;
+}
+
+// The history rows and the emptied current order land together, after the
+// server has the whole file: a failure or a crash before leaves no trace.
+void Sending::record(const QString &guid, const QDateTime &moment)
+{
+    Database &db = s.db();
+    Database::Transaction tx(db);
+    // A write first, so the transaction holds the write lock from its start.
+    db.exec(QStringLiteral("DELETE FROM ordernow"));
+    out.number = db.scalar(QStringLiteral("SELECT MAX(id) as maxid FROM orders")).toInt() + 1;
+    double total = 0;
+    for (const OrderLine &l : order.lines) {
+        total += l.sum.value_or(0);
+        db.exec(QStringLiteral("INSERT INTO orders (id, code, name, Producer, ExpirationDate, price,\n"
+                               " quantity, summ, balance, prepacking, lim)\n"
+                               " VALUES (:id, :code, :name, :Producer, :ExpirationDate, :price,\n"
+                               ":quantity, :summ, :balance, :prepacking, :lim)"),
+                {{QStringLiteral("id"), out.number},
+                 {QStringLiteral("code"), l.code},
+                 {QStringLiteral("name"), l.name},
+                 {QStringLiteral("Producer"), l.producer},
+                 {QStringLiteral("ExpirationDate"), l.expirationDate},
+                 {QStringLiteral("price"), l.price},
+                 {QStringLiteral("quantity"), *l.quantity},
+                 {QStringLiteral("summ"), l.sum.value_or(0)},
+                 {QStringLiteral("balance"), l.balance},
+                 {QStringLiteral("prepacking"), l.prepacking},
+                 {QStringLiteral("lim"), l.limit}});
+    }
+    db.exec(QStringLiteral("INSERT INTO orderlist (id, OrderDate, OrderTime, quantity, summ,\n"
+                           " status, message, guid)\n"
+                           " VALUES (:id, :OrderDate, :OrderTime, :quantity, :summ,\n"
+                           ":status, :message, :guid)"),
+            {{QStringLiteral("id"), out.number},
+             {QStringLiteral("OrderDate"), moment.date().toString(Qt::ISODate)},
+             {QStringLiteral("OrderTime"), moment.time().toString(QStringLiteral("HH:mm:ss"))},
+             {QStringLiteral("quantity"), qint64(order.lines.size())},
+             {QStringLiteral("summ"), total},
+             {QStringLiteral("status"), QStringLiteral("Отправлено!")},
+             {QStringLiteral("message"), memo},
+             {QStringLiteral("guid"), guid}});
+    tx.commit();
+}
+
+SendOutcome Sending::run()
+{
+    if (!ui.askYesNo(QStringLiteral("Текущий заказ будет отправлен! Продолжить?")))
+        return out;
+    if (s.clientCode().isEmpty()) {
+        ui.showError(QStringLiteral("Нет кода клиента"));
+        return out;
+    }
+    // Over FTP an empty order is noticed before connecting, over SFTP after.
+    if (!sftp && !hasLines())
+        return out;
+    if (!open()) {
+        out.result = SendOutcome::Failed;
+        return out;
+    }
+    if (sftp && !hasLines()) {
+        s.closeAll();
+        return out;
+    }
+    ui.setStatus(QStringLiteral("Отправляем заказы..."));
+    const QString guid = NewOrderGuid();
+    if (!checkQuantities())
+        return finish(SendOutcome::Refused);
+
+    const QDateTime moment = s.clock().now();
+    OrderFileHeader header = OrderFileMoment(moment);
+    header.note = memo;
+    header.guid = guid;
+    std::vector<OrderFileLine> fileLines;
+    for (const OrderLine &l : order.lines)
+        fileLines.push_back({l.code, l.price, *l.quantity, l.sum.value_or(0), l.priceBS.toDouble()});
+    const QString base = OrderFileBaseName(s.clientCode(), s.branchCode(), moment);
+    const QString basePath = s.localPath(base);
+    WriteOrderFile(basePath, OrderFileBytes(fileLines, header));
+    const qint64 size = LocalFileSize(basePath);
+    out.fileName = OrderFileFinalName(base, size);
+    const QString local = s.localPath(out.fileName);
+    QFile::remove(local);
+    if (!QFile::rename(basePath, local)) {
+        QFile::remove(basePath);
+        throw AppError(QStringLiteral("Не удалось переименовать файл заказа %1").arg(basePath));
+    }
+
+    if (!upload(local, out.fileName, size)) {
+        s.closeAll();
+        out.result = SendOutcome::Failed;
+        return out;
+    }
+    QFile::remove(local);
+    ftpLog(QStringLiteral("отправлено успешно"));
+    record(guid, moment);
+    out.guid = guid;
+    log(QStringLiteral("Добавление заказа в БД успешно"));
+    return finish(SendOutcome::Sent);
+}
+
+}  // namespace
+
+SendOutcome SendOrderButtonClick(ExchangeSession &session, const QString &moreInfo)
+{
+    return Sending(session, moreInfo).run();
+}
+
+}  // namespace orders

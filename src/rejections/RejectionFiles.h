@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// How rejection files for a client are named on the server: "От" ... "."
+// code, with "_" branch for a client with a branch.
+namespace rejections {
+
+// The listing mask: "От*.code_branch", or "От*.code*" without a branch.
+QString RejectionMask(const QString &clientCode, const QString &branchCode);
+// The name test after listing: the name contains ".code_branch" or ".code".
+// Like the mask it also takes a longer code that starts with this one.
+bool IsRejectionFileFor(const QString &name, const QString &clientCode, const QString &branchCode);
+
+}  // namespace rejections

@@ -1,0 +1,135 @@
+#include "OrdersServers.h"
+#include "core/TextCodec.h"
+#include "db/SplitFields.h"
+#include "orders/OrderFile.h"
+#include "orders/OrderSending.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using orders::SendOrderButtonClick;
+using orders::SendOutcome;
+
+namespace {
+
+class OrderSendingTest : public ExchangeTest {
+public:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        if (!p)
+            return;
+        p->ui.answers = {true};
+        orderLine("1", 2, 210);
+        orderLine("3", 3, 30.03);
+    }
+    QString log() { return text::decode(p->dir.read("Log.txt")); }
+};
+
+TEST_P(OrderSendingTest, SendsTheFileAndRecordsTheOrderAfterTheServerHasItAll)
+{
+    addGoods("4", "Бинт", "20,00", 20, "7");
+    orderLine("4", 1, 20);
+    orderLine("99", 5, 50);  // goods that left the price list: not sent
+    const SendOutcome out = SendOrderButtonClick(p->session, "Привезти утром\nдо 10");
+    ASSERT_EQ(out.result, SendOutcome::Sent) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(p->ui.questions, QStringList{"Текущий заказ будет отправлен! Продолжить?"});
+    EXPECT_TRUE(p->ui.statuses.contains("Отправляем заказы..."));
+    EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
+
+    const QStringList files = rootFiles(".zak");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0], out.fileName);
+    const QByteArray bytes = tree().read(files[0]);
+    EXPECT_EQ(files[0], QString("12345_2024.03.05_14.07.09@%1.zak").arg(bytes.size()));
+    const QString body = text::decode(bytes);
+    EXPECT_EQ(bytes, text::encode(body, Encoding::Windows1251));  // Windows-1251, no mark
+    // The memo's line break sits inside field 8, so lines are told by the GUID.
+    const QStringList lines = body.split(out.guid + ";\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$").match(out.guid).hasMatch());
+    const QStringList expected[] = {
+        {"1", "105,00", "2", "210", "100", "05.03.2024", "14.07.09", "Привезти утром\r\nдо 10", ""},
+        {"4", "20,00", "1", "20", "20", "05.03.2024", "14.07.09", "Привезти утром\r\nдо 10", ""},
+        {"3", "10,01", "3", "30,03", "9,53", "05.03.2024", "14.07.09", "Привезти утром\r\nдо 10", ""},
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(SplitFields(lines[i], ";"), expected[i]) << i;
+
+    EXPECT_EQ(out.number, 1);
+    EXPECT_EQ(p->column("SELECT id || '|' || OrderDate || '|' || OrderTime || '|' || quantity || '|' || summ || '|' || "
+                        "status || '|' || message || '|' || guid FROM orderlist"),
+              QStringList{"1|2024-03-05|14:07:09|3|260.03|Отправлено!|Привезти утром\nдо 10|" + out.guid});
+    EXPECT_EQ(p->column("SELECT code || '|' || name || '|' || price || '|' || quantity || '|' || summ FROM orders "
+                        "WHERE id=1 ORDER BY rowid"),
+              (QStringList{"1|Аспирин|105,00|2|210.0", "4|Бинт|20,00|1|20.0", "3|Йод|10,01|3|30.03"}));
+    EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"0"});
+    for (const QString &f : QDir(p->dir.path()).entryList({"*.zak", "12345_*"}))
+        ADD_FAILURE() << "work file left: " << f.toStdString();
+    EXPECT_TRUE(log().contains(";Отправка заказа;Добавление заказа в БД успешно;"));
+    EXPECT_EQ(log().contains(";Отправка заказа;отправлено успешно;"), GetParam() == Protocol::Ftp);
+
+    // The next order takes the greatest number plus one, whatever orderlist says.
+    p->ws.db().exec("DELETE FROM orderlist");
+    orderLine("2", 1, 8.4);
+    p->ui.answers = {true};
+    EXPECT_EQ(SendOrderButtonClick(p->session, QString()).number, 2);
+}
+
+TEST_P(OrderSendingTest, LinesWithoutQuantityOrWithZeroAreRefusedOncePerLine)
+{
+    orderLine("2", QVariant());
+    p->ws.db().exec("UPDATE ordernow SET quantity=0, summ=0 WHERE code='3'");
+    const SendOutcome out = SendOrderButtonClick(p->session, "memo");
+    EXPECT_EQ(out.result, SendOutcome::Refused);
+    EXPECT_EQ(p->ui.errors,
+              (QStringList{"В заказе имеются позиции без указанного количества!!! Ваш заказ не был отправлен",
+                           "В заказе имеются позиции с нулевыми строками!!! Ваш заказ не был отправлен"}));
+    EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
+    EXPECT_TRUE(rootFiles(".zak").isEmpty());
+    EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"3"});
+    EXPECT_EQ(p->column("SELECT count(*) FROM orders"), QStringList{"0"});
+    EXPECT_EQ(log().contains("имеются позиции с нулевыми строками, НЕ отправлено"), GetParam() == Protocol::Ftp);
+}
+
+TEST_P(OrderSendingTest, AServerThatDoesNotKeepTheWholeFileRefusesTheOrder)
+{
+    // The file's size is known in advance (the clock is fixed and every GUID
+    // has 38 characters): under that name the server keeps nothing.
+    orders::OrderFileHeader h = orders::OrderFileMoment(p->clock.now());
+    h.note = "memo";
+    h.guid = QString(38, 'X');
+    const qint64 size = orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", 3, 30.03, 9.53}}, h).size();
+    const QString name = QString("12345_2024.03.05_14.07.09@%1.zak").arg(size);
+    ASSERT_TRUE(QFile::link("/dev/null", tree().path(name)));
+
+    EXPECT_EQ(SendOrderButtonClick(p->session, "memo").result, SendOutcome::Failed);
+    EXPECT_TRUE(p->ui.errors.contains(
+        "Отправка не удалась.Проверьте Интеренет соединение и попробуйте отправить заказ снова"))
+        << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"2"});
+    EXPECT_EQ(p->column("SELECT count(*) FROM orders"), QStringList{"0"});
+    EXPECT_EQ(p->column("SELECT count(*) FROM orderlist"), QStringList{"0"});
+    EXPECT_FALSE(QFile::exists(p->dir.file(name)));
+}
+
+TEST_P(OrderSendingTest, NothingToSendAndNoClientCode)
+{
+    p->ws.db().exec("DELETE FROM ordernow");
+    orderLine("99", 1, 1);  // only goods no longer in the price list
+    EXPECT_EQ(SendOrderButtonClick(p->session, QString()).result, SendOutcome::Cancelled);
+    EXPECT_EQ(p->ui.messages, QStringList{"Нет позиций для отправки!!!"});
+
+    p->setClient(QString());
+    p->ui.answers = {true};
+    EXPECT_EQ(SendOrderButtonClick(p->session, QString()).result, SendOutcome::Cancelled);
+    EXPECT_EQ(p->ui.errors, QStringList{"Нет кода клиента"});
+
+    p->ui.answers = {false};
+    EXPECT_EQ(SendOrderButtonClick(p->session, QString()).result, SendOutcome::Cancelled);
+    EXPECT_TRUE(rootFiles(".zak").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, OrderSendingTest, ::testing::Values(Protocol::Sftp, Protocol::Ftp), ProtocolName);
+
+}  // namespace

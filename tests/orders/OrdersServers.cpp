@@ -1,0 +1,43 @@
+#include "OrdersServers.h"
+
+#include <QDir>
+
+namespace {
+
+struct Environment : ::testing::Environment {
+    void TearDown() override
+    {
+        ssh.reset();
+        ftp.reset();
+    }
+    std::unique_ptr<SshServer> ssh;
+    std::unique_ptr<FtpServer> ftp;
+    bool sshTried = false;
+};
+
+Environment *env = static_cast<Environment *>(::testing::AddGlobalTestEnvironment(new Environment));
+
+}  // namespace
+
+SshServer *OrdersServers::ssh()
+{
+    if (!env->sshTried) {
+        env->sshTried = true;
+        if (IsRoot())
+            env->ssh = std::make_unique<SshServer>(SshServer::Password);
+    }
+    return env->ssh.get();
+}
+
+FtpServer *OrdersServers::ftp()
+{
+    if (!env->ftp)
+        env->ftp = std::make_unique<FtpServer>();
+    return env->ftp.get();
+}
+
+QStringList ExchangeTest::rootFiles(const QString &suffix) const
+{
+    const QString root = const_cast<ExchangeTest *>(this)->tree().root();
+    return QDir(root).entryList({QStringLiteral("*") + suffix}, QDir::Files | QDir::System, QDir::Name);
+}
