@@ -2,13 +2,13 @@
 
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
+#include "db/BulkInsert.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace price {
@@ -203,7 +203,9 @@ PriceLine makeLine(QRandomGenerator &rng, int index)
     PriceLine l;
     l.code = QString::number(100000 + index);
     l.name = stem + modifier + QLatin1Char(' ') + variant;
-    l.producer = QString::fromUtf8(pick(rng, src.producers));
+    // Most goods come from one maker; some have a few.
+    const size_t home = size_t(qHash(stem)) % src.producers.size();
+    l.producer = QString::fromUtf8(rng.bounded(100) < 75 ? src.producers[home] : pick(rng, src.producers));
     const double price = std::round((src.minPrice + rng.generateDouble() * (src.maxPrice - src.minPrice)) * 100) / 100;
     l.price = num::fixed2(price);
     l.priceBS = std::round(price / 0.95 * 100) / 100;
@@ -250,22 +252,38 @@ void writePriceTable(Database &db, const std::vector<PriceLine> &lines)
     Database::Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS price"));
     db.exec(schema::priceTableStatement());
-    QSqlQuery q(db.handle());
-    q.prepare(QStringLiteral(
+    BulkInsert insert(db, QStringLiteral(
         "INSERT INTO price (code, name, producer, price, ExpirationDate, pack, balance, prepacking, prn, jv, "
         "\"limit\", gr, pricebs, price_in_pharmacy, dag, dopinfo, stock, EAN, Cold) VALUES "
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const PriceLine &l : lines) {
-        const QVariant values[] = {l.code,  l.name,       l.producer, l.price,  l.expirationDate,
-                                   l.pack,  l.balance,    l.prepacking, l.prn,  l.jv ? 1 : 0,
-                                   l.limit, l.gr,         l.priceBS,  l.priceInPharmacy, l.dag,
-                                   l.dopinfo, l.stock,    l.ean,      l.cold};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            throw AppError(QStringLiteral("Не удалось записать прайс: ") + q.lastError().text());
+        const QString *texts[] = {&l.code, &l.name, &l.producer, &l.price, &l.expirationDate,
+                                  &l.pack, &l.balance, &l.prepacking, &l.prn};
+        int i = 1;
+        for (const QString *t : texts)
+            insert.bind(i++, *t);
+        insert.bind(i++, l.jv ? 1 : 0);
+        insert.bind(i++, l.limit);
+        insert.bind(i++, l.gr);
+        insert.bind(i++, l.priceBS);
+        for (const QString *t : {&l.priceInPharmacy, &l.dag, &l.dopinfo, &l.stock, &l.ean, &l.cold})
+            insert.bind(i++, *t);
+        insert.exec();
     }
     tx.commit();
+}
+
+}  // namespace price
+
+namespace price {
+
+QString priceFileLine(const PriceLine &l)
+{
+    return QStringList{l.name, l.code, l.pack, l.expirationDate, l.producer, l.balance,
+                       QString::number(l.priceBS, 'f', 2), l.prepacking, l.prn,
+                       l.jv ? QStringLiteral("True") : QStringLiteral("False"), l.limit, l.gr, l.dag, l.dopinfo,
+                       l.stock, l.ean, l.cold}
+        .join(QLatin1Char(';'));
 }
 
 }  // namespace price

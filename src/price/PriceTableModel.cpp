@@ -136,7 +136,7 @@ QVariant PriceTableModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return section + 1;
+        return QString();  // a narrow row indicator, not 100 000 numbers
     if (section < 0 || section >= m_rows.columnNames().size())
         return {};
     return m_rows.columnNames()[section];

@@ -40,6 +40,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (t.isEmpty())
             continue;
         const QRect cell(offset + header->sectionViewportPosition(c) + 3, 0, header->sectionSize(c) - 6, height());
+        p.setClipRect(cell);
         p.drawText(cell, Qt::AlignVCenter | (c == m_centred ? Qt::AlignHCenter : Qt::AlignRight), t);
     }
 }

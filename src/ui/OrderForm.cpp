@@ -1,6 +1,7 @@
 #include "OrderForm.h"
 
 #include "GridFooter.h"
+#include "GridFont.h"
 #include "core/Interaction.h"
 #include "orders/OrderLinesModel.h"
 #include "price/PriceBrowser.h"
@@ -40,6 +41,7 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setTabKeyNavigation(false);
+    m_grid->setFont(gridFont(m_grid->font()));
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->installEventFilter(this);
 
@@ -90,8 +92,11 @@ void OrderForm::layoutColumns()
     for (int c : {Code, Producer, Limit, Prepacking, Cold, PriceBS})
         m_grid->setColumnHidden(c, true);
     m_grid->setColumnWidth(Name, 435);
-    for (int c : {ExpirationDate, Balance, Price, Quantity, Sum})
-        m_grid->setColumnWidth(c, 50);
+    // 50 px, or what the column's texts and footer need in this font.
+    for (int c : {ExpirationDate, Balance, Price, Quantity, Sum}) {
+        const int footer = m_footer->fontMetrics().horizontalAdvance(m_model->footer(c)) + 10;
+        m_grid->setColumnWidth(c, std::max({50, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(c), footer}));
+    }
 }
 
 void OrderForm::selectRow(int row)

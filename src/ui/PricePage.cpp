@@ -1,6 +1,7 @@
 #include "PricePage.h"
 
 #include "CollapsiblePanel.h"
+#include "GridFont.h"
 #include "OrderForm.h"
 #include "PriceSideBar.h"
 #include "WindowInteraction.h"
@@ -57,10 +58,11 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
+    m_grid->setFont(gridFont(m_grid->font()));
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->verticalHeader()->setMinimumWidth(14);
+    m_grid->verticalHeader()->setFixedWidth(12);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::doubleClicked, this, &PricePage::putGoodsIntoOrder);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -75,7 +75,9 @@ PriceSideBar::PriceSideBar(QWidget *parent)
     auto *orderLayout = new QVBoxLayout(orderPanel);
     orderLayout->setContentsMargins(6, 4, 6, 4);
     orderLayout->addWidget(orderNow);
-    orderLayout->addWidget(new QLabel(QStringLiteral("Дополнительная информация о заказе"), orderPanel));
+    auto *moreInfoCaption = new QLabel(QStringLiteral("Дополнительная информация о заказе"), orderPanel);
+    moreInfoCaption->setWordWrap(true);
+    orderLayout->addWidget(moreInfoCaption);
     moreInfo->setFixedHeight(70);
     orderLayout->addWidget(moreInfo);
 
