@@ -7,7 +7,7 @@
 #
 # Env: BUILD_DIR (default build-run), VELDANA_DATA_DIR (default
 # ~/.local/share/veldana-client-demo). --no-window stops after the first
-# configuration and one session (what the window would show is printed).
+# configuration and one price update (what the window would show is printed).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -33,6 +33,10 @@ mkdir -p "$state/tree/announcement" "$state/tree/log"
   iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed 's/$/\r/' > "$state/tree/$f"
 done
 
+# The price list of the demo client's category (3: Price2.abf).
+"$client" --data-dir "$data" demo-price-archive --out "$state/tree/Price2.abf" --lines "${DEMO_PRICE_LINES:-3000}" \
+  > /dev/null
+
 # A free port and a password made for this run only.
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 password=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
@@ -50,5 +54,5 @@ done
 if ((window)); then
   "$client" --data-dir "$data"
 else
-  "$client" --data-dir "$data" connect
+  "$client" --data-dir "$data" price-update
 fi

@@ -3,6 +3,7 @@
 #include "CliInteraction.h"
 #include "ExchangeCommands.h"
 #include "PriceCommands.h"
+#include "PriceUpdateCommand.h"
 #include "startup/Workspace.h"
 
 #include <cstdio>
@@ -28,6 +29,8 @@ const Command kCommands[] = {
     {"connect", "  connect             открыть сеанс с сервером по текущим настройкам (контрагенты, настройки\n"
                 "                      клиента, объявления) и закрыть его\n", runConnect},
     {"demo-price", "  demo-price [--lines N]  заполнить прайс-лист примерными товарами (по умолчанию 100000 строк)\n", runDemoPrice},
+    {"price-update", "  price-update        обновить прайс-лист с сервера поставщика\n", runPriceUpdate},
+    {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
 };
 
 }  // namespace

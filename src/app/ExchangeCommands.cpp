@@ -53,13 +53,14 @@ public:
     void enableExchangeButtons() override {}
 };
 
-int runSession(CommandContext &ctx, bool configure)
+}  // namespace
+
+int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
+                   const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation)
 {
-    const auto options = parse(ctx.arguments, configure);
+    const auto options = parse(ctx.arguments, takesClient);
     if (!options) {
-        ctx.ui.showError(configure ? QStringLiteral("Использование: configure --client КОД [--branch N] "
-                                                    "[--sftp-address АДРЕС] [--sftp-port ПОРТ]")
-                                   : QStringLiteral("Использование: connect [--sftp-address АДРЕС] [--sftp-port ПОРТ]"));
+        ctx.ui.showError(QStringLiteral("Использование: ") + usage);
         return 2;
     }
     Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
@@ -74,9 +75,22 @@ int runSession(CommandContext &ctx, bool configure)
     session.sftpAddressField = options->sftpAddress;
     session.sftpPortField = options->sftpPort.value_or(QString::number(ws.settings().intValue(cfg::DirectSftpPort)));
 
-    const bool ok = configure ? ConfigureClient(session, options->client, options->branch) : RunSessionStart(session);
+    const bool ok = operation(session, options->client, options->branch);
     ctx.ui.showMessage(host.title);
     return ok ? 0 : 1;
+}
+
+namespace {
+
+int runSession(CommandContext &ctx, bool configure)
+{
+    return RunCliExchange(
+        ctx, configure,
+        configure ? QStringLiteral("configure --client КОД [--branch N] [--sftp-address АДРЕС] [--sftp-port ПОРТ]")
+                  : QStringLiteral("connect [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+        [configure](ExchangeSession &session, const QString &client, const QString &branch) {
+            return configure ? ConfigureClient(session, client, branch) : RunSessionStart(session);
+        });
 }
 
 }  // namespace

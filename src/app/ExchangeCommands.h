@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 struct CommandContext;
+class ExchangeSession;
+
+// Runs an exchange operation on a command-line session: reads
+// --sftp-address and --sftp-port (and --client/--branch when `takesClient`),
+// opens the data directory and prints the window title at the end. Exit
+// status 0 when the operation returns true, 1 when not, 2 on a usage error.
+int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
+                   const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation);
 
 // servers [KEY=VALUE ...]: sets keys of [Servers] (passwords sealed) and
 // the choice of SFTP and of the direct server, and lists them, passwords masked.

@@ -33,6 +33,18 @@ QString receiptName(const QString &registrationCode, const QVariant &codFilial)
     return registrationCode + QLatin1Char('_') + branch;
 }
 
+QByteArray DeflateBytes(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        throw AppError(QStringLiteral("Не удалось упаковать данные"));
+    out.resize(qsizetype(size));
+    return out;
+}
+
 void InflateFile(const QString &archivePath, const QString &targetPath)
 {
     QFile in(archivePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -15,5 +16,9 @@ QString receiptName(const QString &registrationCode, const QVariant &codFilial);
 // Inflates a zlib stream into a new file. Throws AppError on a damaged or
 // truncated archive; the target is then removed, never left half-written.
 void InflateFile(const QString &archivePath, const QString &targetPath);
+
+// Packs text into a zlib stream as the distributor publishes its archives
+// (used by the demo distributor and the tests).
+QByteArray DeflateBytes(const QByteArray &data);
 
 }  // namespace price

@@ -274,16 +274,3 @@ void writePriceTable(Database &db, const std::vector<PriceLine> &lines)
 }
 
 }  // namespace price
-
-namespace price {
-
-QString priceFileLine(const PriceLine &l)
-{
-    return QStringList{l.name, l.code, l.pack, l.expirationDate, l.producer, l.balance,
-                       QString::number(l.priceBS, 'f', 2), l.prepacking, l.prn,
-                       l.jv ? QStringLiteral("True") : QStringLiteral("False"), l.limit, l.gr, l.dag, l.dopinfo,
-                       l.stock, l.ean, l.cold}
-        .join(QLatin1Char(';'));
-}
-
-}  // namespace price

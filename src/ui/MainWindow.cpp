@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -64,6 +65,9 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
     connect(m_price, &PricePage::orderFormClosed, this, [this] { m_pages->setCurrentWidget(m_price); });
+    connect(m_price->priceUpdateButton(), &QPushButton::clicked, this, &MainWindow::PriceUpdateButtonClick);
+    // The grid asks from inside its own refresh: let that finish first.
+    connect(m_price, &PricePage::priceUpdateRequested, this, &MainWindow::PriceUpdateButtonClick, Qt::QueuedConnection);
 
     restoreGeometryAndFont();
     m_invoices->loadPricingFromConfig();

@@ -40,6 +40,8 @@ public:
     InvoicesPage *invoicesPage() const { return m_invoices; }
 
     void FormShow();
+    // "Обновить прайс", and the price grid's request after a layout change.
+    void PriceUpdateButtonClick();  // MainWindowPriceUpdate.cpp
     void FormClose();
     void PageControl1Change(int index);
 

@@ -4,6 +4,7 @@
 #include "PricingSettingsPanel.h"
 #include "ServerSettingsPanel.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,9 +30,15 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
         Q_EMIT fontSizeChanged(v);
     });
 
+    auto *updateBox = new QGroupBox(QStringLiteral("Обновление программы"), this);
+    m_updateCheck = new QCheckBox(QStringLiteral("Автоматическое обновление"), updateBox);
+    m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
+    (new QVBoxLayout(updateBox))->addWidget(m_updateCheck);
+
     auto *left = new QVBoxLayout;
     left->addWidget(m_connection);
     left->addWidget(fontBox);
+    left->addWidget(updateBox);
     left->addStretch(1);
 
     auto *layout = new QHBoxLayout(this);

@@ -6,6 +6,7 @@ class ConnectionSettingsPanel;
 class Database;
 class PricingSettingsPanel;
 class ServerSettingsPanel;
+class QCheckBox;
 class QLabel;
 class QSlider;
 class Settings;
@@ -20,6 +21,8 @@ public:
     PricingSettingsPanel *pricing() const { return m_pricing; }
     ServerSettingsPanel *servers() const { return m_servers; }
     QSlider *fontSize() const { return m_fontSize; }
+    // "Автоматическое обновление": the price update checks the program version first.
+    QCheckBox *updateCheck() const { return m_updateCheck; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -30,4 +33,5 @@ private:
     ServerSettingsPanel *m_servers;
     QSlider *m_fontSize;
     QLabel *m_fontSizeLabel;
+    QCheckBox *m_updateCheck;
 };

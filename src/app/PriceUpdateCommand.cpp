@@ -1,0 +1,58 @@
+#include "PriceUpdateCommand.h"
+
+#include "Commands.h"
+#include "ExchangeCommands.h"
+#include "CliInteraction.h"
+#include "core/Interaction.h"
+#include "core/TextCodec.h"
+#include "exchange/ExchangeSession.h"
+#include "price/PriceArchive.h"
+#include "price/PriceFileImport.h"
+#include "price/PriceGenerator.h"
+#include "price/PriceUpdate.h"
+
+#include <QSaveFile>
+
+int runPriceUpdate(CommandContext &ctx)
+{
+    return RunCliExchange(ctx, false, QStringLiteral("price-update [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+                          [](ExchangeSession &session, const QString &, const QString &) {
+                              const auto result = price::PriceUpdateButtonClick(session, true);
+                              if (result == price::PriceUpdateResult::UpdateRequested)
+                                  session.ui().showError(
+                                      QStringLiteral("Обновите программу: цены не загружены"));
+                              return result == price::PriceUpdateResult::Updated;
+                          });
+}
+
+int runDemoPriceArchive(CommandContext &ctx)
+{
+    int lines = 3000;
+    QString out;
+    const QStringList &args = ctx.arguments;
+    bool usage = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--lines") && i + 1 < args.size())
+            usage |= !((lines = args[++i].toInt()) > 0);
+        else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
+            out = args[++i];
+        else
+            usage = true;
+    }
+    if (usage || out.isEmpty()) {
+        ctx.ui.showError(QStringLiteral("Использование: demo-price-archive --out ФАЙЛ [--lines N]"));
+        return 2;
+    }
+    QStringList fileLines;
+    for (const price::PriceLine &l : price::generatePriceLines(lines))
+        fileLines << price::priceFileLine(l);
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly)
+        || f.write(price::DeflateBytes(text::encode(text::joinCrLf(fileLines), Encoding::Windows1251))) < 0
+        || !f.commit()) {
+        ctx.ui.showError(QStringLiteral("Не удалось записать %1: %2").arg(out, f.errorString()));
+        return 1;
+    }
+    ctx.ui.showMessage(QStringLiteral("Архив прайс-листа: %1 (%2 строк)").arg(out).arg(lines));
+    return 0;
+}
