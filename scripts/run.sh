@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the client needs, builds it and starts it.
+# Installs what the client needs, builds it and starts it against a demo
+# distributor on 127.0.0.1 (an FTP server holding the demo client's
+# configuration, announcements and price archive): press "Обновить прайс".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build-run}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDANA_TESTS=OFF -DVELDANA_BENCH=OFF
-cmake --build "$build"
-data=${VELDANA_DATA_DIR:-$HOME/.local/share/veldana-client-demo}
-exec "$build/src/app/veldana-client" --data-dir "$data" "$@"
+export BUILD_DIR=${BUILD_DIR:-$PWD/build-run}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDANA_TESTS=OFF -DVELDANA_BENCH=OFF
+cmake --build "$BUILD_DIR"
+exec bash scripts/demo-distributor/run.sh "$@"
