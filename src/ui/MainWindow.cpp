@@ -5,6 +5,7 @@
 #include "ConnectionSettingsPanel.h"
 #include "InvoicesPage.h"
 #include "OrdersPage.h"
+#include "OrdersWiring.h"
 #include "PeriodFilter.h"
 #include "PricePage.h"
 #include "PricingSettingsPanel.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
         setWindowTitle(*title);
     m_baseTitle = windowTitle();
     buildExchange();
+    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
 }
 
 MainWindow::~MainWindow() = default;

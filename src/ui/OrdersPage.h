@@ -2,17 +2,60 @@
 
 #include <QWidget>
 
+class Database;
+class ExchangeSession;
+class GridFooter;
+class Interaction;
 class PeriodFilter;
+class QPushButton;
 class QTableView;
+class ResultRowsModel;
 
-// "Заказы": the history of sent orders.
+// "Заказы": the history of sent orders, listed for a period; an order's
+// lines open on a double click or Enter.
 class OrdersPage : public QWidget {
     Q_OBJECT
 public:
     explicit OrdersPage(QWidget *parent = nullptr);
+    // What the page works with; the session only for re-sending.
+    void setup(Database &db, Interaction &ui, ExchangeSession *session);
+
     PeriodFilter *period() const { return m_period; }
+    QTableView *grid() const { return m_grid; }
+    ResultRowsModel *model() const { return m_model; }
+    GridFooter *footer() const { return m_footer; }
+    bool linesMode() const { return m_linesMode; }
+
+    void ShowOrderList();
+    void ZakazyTableEhDblClick();
+    void ReSendOrderButtonClick();
+    void ChangeOrderButtonClick();
+    void DeleteOrderButtonClick();
+    void BackOrderButtonClick();
+
+Q_SIGNALS:
+    // "Изменить" moved an order back: show the current order, refresh the price grid.
+    void orderMovedBack();
+    // "Изменить" answered No: the price grid is refreshed all the same.
+    void priceGridRefreshRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // "№" of the current row, or 0 when there is none.
+    int currentNumber() const;
+    void fitColumns();
+    QString footerText(int column) const;
+
+    Database *m_db = nullptr;
+    Interaction *m_ui = nullptr;
+    ExchangeSession *m_session = nullptr;
+    bool m_linesMode = false;
     PeriodFilter *m_period;
     QTableView *m_grid;
+    ResultRowsModel *m_model;
+    GridFooter *m_footer;
 };
