@@ -2,6 +2,7 @@
 
 #include "CliInteraction.h"
 #include "ExchangeCommands.h"
+#include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
 #include "startup/Workspace.h"
@@ -31,6 +32,9 @@ const Command kCommands[] = {
     {"demo-price", "  demo-price [--lines N]  заполнить прайс-лист примерными товарами (по умолчанию 100000 строк)\n", runDemoPrice},
     {"price-update", "  price-update        обновить прайс-лист с сервера поставщика\n", runPriceUpdate},
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
+    {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
+    {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
+    {"poll", "  poll [--sftp-address АДРЕС]  один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 
 }  // namespace

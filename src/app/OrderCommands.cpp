@@ -1,0 +1,82 @@
+#include "OrderCommands.h"
+
+#include "CliInteraction.h"
+#include "Commands.h"
+#include "ExchangeCommands.h"
+#include "core/AppError.h"
+#include "exchange/ExchangeSession.h"
+#include "exchange/StatusPoll.h"
+#include "orders/OrderSending.h"
+#include "rejections/RejectionFetch.h"
+#include "rejections/RejectionImport.h"
+#include "startup/Workspace.h"
+
+namespace {
+
+// Takes "--name VALUE" out of the arguments; empty when absent.
+QString takeOption(QStringList &args, const QString &name)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size())
+        return {};
+    const QString value = args[i + 1];
+    args.remove(i, 2);
+    return value;
+}
+
+}  // namespace
+
+int runOrderSend(CommandContext &ctx)
+{
+    const QString memo = takeOption(ctx.arguments, QStringLiteral("--memo"));
+    return RunCliExchange(ctx, false, QStringLiteral("order-send [--memo ТЕКСТ] [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+                          [&memo](ExchangeSession &session, const QString &, const QString &) {
+                              const orders::SendOutcome out = orders::SendOrderButtonClick(session, memo);
+                              if (out.result == orders::SendOutcome::Sent)
+                                  session.ui().showMessage(QStringLiteral("Заказ №%1 отправлен: %2")
+                                                               .arg(out.number)
+                                                               .arg(out.fileName));
+                              return out.result == orders::SendOutcome::Sent;
+                          });
+}
+
+int runRejectionsFetch(CommandContext &ctx)
+{
+    return RunCliExchange(ctx, false, QStringLiteral("rejections-fetch [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+                          [](ExchangeSession &session, const QString &, const QString &) {
+                              const auto out = rejections::GetRejectionButtonClick(session);
+                              session.ui().showMessage(QStringLiteral("Загружено файлов отказов: %1").arg(out.imported));
+                              return out.opened;
+                          });
+}
+
+int runPoll(CommandContext &ctx)
+{
+    const QString address = takeOption(ctx.arguments, QStringLiteral("--sftp-address"));
+    if (!ctx.arguments.isEmpty()) {
+        ctx.ui.showError(QStringLiteral("Использование: poll [--sftp-address АДРЕС]"));
+        return 2;
+    }
+    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    PollerHooks hooks;
+    hooks.notifyRejections = [&ctx] { ctx.ui.showMessage(QStringLiteral("У Вас есть отказы по заказам!")); };
+    hooks.notifyNewVersion = [&ctx](const QString &v) {
+        ctx.ui.showMessage(QStringLiteral("возможно обновление до ") + v);
+    };
+    hooks.importRejectionFile = [&](const QString &path) {
+        try {
+            rejections::ImportRejectionFile(ws.db(), path, ctx.ui);
+            return true;
+        } catch (const AppError &e) {
+            ctx.ui.showError(e.message());
+            return false;
+        }
+    };
+    const PollReport report = RunStatusPoll(PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, address), hooks);
+    if (!report.connected) {
+        ctx.ui.showError(QStringLiteral("Нет связи с сервером"));
+        return 1;
+    }
+    ctx.ui.showMessage(QStringLiteral("Принято заказов: %1, файлов отказов: %2").arg(report.accepted).arg(report.rejectionFiles));
+    return 0;
+}
