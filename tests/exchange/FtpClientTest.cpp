@@ -163,7 +163,13 @@ struct ProxyCase {
     bool credentials;
 };
 
+void PrintTo(const ProxyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FtpProxyTest : public FtpClientTest, public ::testing::WithParamInterface<ProxyCase> {};
+class FtpProxyLoginTest : public FtpProxyTest {};
 
 TEST_P(FtpProxyTest, ReachesTheServerThroughTheProxy)
 {
@@ -194,11 +200,9 @@ TEST_P(FtpProxyTest, ReachesTheServerThroughTheProxy)
     EXPECT_FALSE(log().contains(FtpServer::password()));
 }
 
-TEST_P(FtpProxyTest, WrongProxyCredentialsFail)
+TEST_P(FtpProxyLoginTest, WrongProxyCredentialsFail)
 {
     const ProxyCase &pc = GetParam();
-    if (!pc.credentials)
-        GTEST_SKIP() << "this proxy asks for no credentials";
     ProxyServer proxy(pc.kind, *server);
     FtpClient c(logPath());
     c.configure(endpoint());
@@ -222,7 +226,11 @@ const ProxyCase kProxyCases[] = {
     {"FtpProxyUserAtHost", ProxyServer::FtpUserAtHost, ProxySettings::FtpProxy, ProxySettings::NoAuth, false},
 };
 
+const ProxyCase kLoginProxyCases[] = {kProxyCases[0], kProxyCases[2], kProxyCases[3]};
+
 INSTANTIATE_TEST_SUITE_P(Proxies, FtpProxyTest, ::testing::ValuesIn(kProxyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Proxies, FtpProxyLoginTest, ::testing::ValuesIn(kLoginProxyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
