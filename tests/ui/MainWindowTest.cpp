@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, QuickSearchFieldFollowsTheWindowBottom)
     MainWindow &w = open();
     w.resize(1200, 800);
     QCoreApplication::processEvents();
-    EXPECT_EQ(find<QLineEdit>("FiltrTuneEdit")->y(), w.height() - 113);
+    QLineEdit *box = find<QLineEdit>("FiltrTuneEdit");
+    EXPECT_EQ(box->mapTo(&w, QPoint(0, 0)).y(), w.height() - 113);
 }
 
 TEST_F(MainWindowTest, PricingControlsComeFromTheConfigurationRowAndSettings)

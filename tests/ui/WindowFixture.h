@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
+#include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
 #include "ui/MainWindow.h"
 
@@ -13,8 +14,16 @@
 // The real main window over a fresh data directory, shown offscreen.
 class WindowFixture : public ::testing::Test {
 protected:
-    // Lets a test put a Config.ini in place before the window is made.
-    void writeConfig(const QByteArray &ini) { dir.write(QStringLiteral("Config.ini"), ini); }
+    // Lets a test put a Config.ini in place before the window is made; the
+    // file of a settled installation, whose price table is already current.
+    void writeConfig(const QByteArray &ini)
+    {
+        dir.write(QStringLiteral("Config.ini"), "[DataBase]\r\nModifyPrice=0\r\nModifyAnnouncement=0\r\n" + ini);
+    }
+
+    // No test expects a message box unless it says so; one showing fails the
+    // test instead of hanging it.
+    void TearDown() override { EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString(); }
 
     MainWindow &open()
     {
@@ -42,6 +51,7 @@ protected:
     // Config.ini as it is on disk now.
     Settings onDisk() const { return Settings(dir.file(QStringLiteral("Config.ini"))); }
 
+    MessageBoxCloser boxes;
     TempDataDir dir;
     FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5))};
     std::unique_ptr<Workspace> ws;
