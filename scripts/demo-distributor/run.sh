@@ -27,7 +27,7 @@ mkdir -p "$data"
 # The distributor's files, in its code page, fresh on every run (a session
 # deletes the announcement once it is stored).
 state=$(mktemp -d)
-trap 'kill "${server:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
+trap 'kill "${server:-}" "${desk:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
 mkdir -p "$state/tree/announcement" "$state/tree/log"
 (cd "$here/tree" && find . -type f) | while read -r f; do
   iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed 's/$/\r/' > "$state/tree/$f"
@@ -43,6 +43,9 @@ password=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
 /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u demo -P "$password" -d "$state/tree" -w \
   > "$state/ftpd.log" 2>&1 &
 server=$!
+# The order desk answers each order with an acceptance marker, now and then a rejection.
+/usr/bin/python3 "$here/accept-orders.py" "$state/tree" DEMO01_1 "${DEMO_ACCEPT_DELAY:-10}" &
+desk=$!
 for _ in $(seq 100); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
