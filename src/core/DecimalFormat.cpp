@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace num {
 
-QString fixed2(double value)
+std::string fixed2Chars(double value)
 {
     // printf rounds the exact binary value correctly except on exact ties,
     // which it sends to even; a tie at the second decimal can only be a value
@@ -14,17 +16,19 @@ QString fixed2(double value)
     const double eighths = std::fabs(value) * 8;
     if (!(std::isfinite(eighths) && eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1)) {
         char quick[64];
-        std::snprintf(quick, sizeof quick, "%.2f", value);
-        QString s = QString::fromLatin1(quick);
-        if (s == QLatin1String("-0.00"))
-            s = QStringLiteral("0.00");
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
+        const int n = std::snprintf(quick, sizeof quick, "%.2f", value);
+        std::string s(quick, size_t(std::max(n, 0)));
+        // Whatever the C locale's separator, the result has a comma.
+        std::replace(s.begin(), s.end(), '.', ',');
+        if (s == "-0,00")
+            s = "0,00";
         return s;
     }
     // A tie: round away from zero on the exact decimal expansion.
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
     std::string s(buf);
+    std::replace(s.begin(), s.end(), ',', '.');
     const auto dot = s.find('.');
     std::string intPart = s.substr(0, dot);
     std::string frac = s.substr(dot + 1, 2);
@@ -45,7 +49,12 @@ QString fixed2(double value)
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
     if (value < 0 && !zero)
         out.insert(out.begin(), '-');
-    return QString::fromStdString(out);
+    return out;
+}
+
+QString fixed2(double value)
+{
+    return QString::fromStdString(fixed2Chars(value));
 }
 
 QString general(double value, int digits)
@@ -61,22 +70,40 @@ QString general(double value, int digits)
     return s;
 }
 
-std::optional<double> parse(const QString &text)
+std::optional<double> parse(std::string_view text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 60)
         return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    for (QChar c : t) {
-        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+')
-              || c == QLatin1Char('e') || c == QLatin1Char('E')))
+    char buf[64];
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return std::nullopt;
+        buf[i] = c == ',' ? '.' : c;
     }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || std::isnan(v) || std::isinf(v))
+    // from_chars ignores the C locale, which the GUI library sets from the
+    // environment (a Russian one reads "12.5" as 12).
+    const char *first = buf;
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, buf + text.size(), v);
+    if (ec != std::errc() || end != buf + text.size() || std::isnan(v) || std::isinf(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (QChar c : t)
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    return parse(std::string_view(t.toLatin1().constData(), size_t(t.size())));
 }
 
 std::optional<qint64> parseInt(const QString &text)

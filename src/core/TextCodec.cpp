@@ -106,6 +106,36 @@ QString decode(const QByteArray &bytes, Encoding fallback)
     return {};
 }
 
+QByteArray toUtf8(const QByteArray &bytes, Encoding fallback)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (bom || (fallback != Encoding::Windows1251 && fallback != Encoding::Cp866)) {
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            return bytes.mid(3);
+        return decode(bytes, fallback).toUtf8();
+    }
+    const auto &table = tableFor(fallback);
+    QByteArray out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out.append(ch);
+            continue;
+        }
+        const char16_t u = table[b - 0x80];
+        if (u < 0x800) {
+            out.append(char(0xC0 | (u >> 6)));
+            out.append(char(0x80 | (u & 0x3F)));
+        } else {
+            out.append(char(0xE0 | (u >> 12)));
+            out.append(char(0x80 | ((u >> 6) & 0x3F)));
+            out.append(char(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
 QByteArray encode(const QString &text, Encoding encoding)
 {
     switch (encoding) {
@@ -138,6 +168,25 @@ QStringList splitLines(const QString &text)
     }
     if (start < n)
         lines.append(text.mid(start));
+    return lines;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.emplace_back(text.substr(start));
     return lines;
 }
 

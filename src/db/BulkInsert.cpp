@@ -27,6 +27,11 @@ void BulkInsert::bind(int index, const QString &text)
     sqlite3_bind_text16(m_stmt, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
 }
 
+void BulkInsert::bindUtf8(int index, const char *text, int length)
+{
+    sqlite3_bind_text(m_stmt, index, text, length, SQLITE_STATIC);
+}
+
 void BulkInsert::bind(int index, double value)
 {
     sqlite3_bind_double(m_stmt, index, value);

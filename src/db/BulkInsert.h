@@ -16,6 +16,8 @@ public:
     BulkInsert &operator=(const BulkInsert &) = delete;
 
     void bind(int index, const QString &text);
+    // UTF-8 text that stays alive until exec() (no copy is made).
+    void bindUtf8(int index, const char *text, int length);
     void bind(int index, double value);
     void bind(int index, int value);
     void bindNull(int index);

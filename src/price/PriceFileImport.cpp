@@ -11,6 +11,11 @@
 #include "price/PriceGenerator.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <cmath>
 
 namespace price {
@@ -18,20 +23,68 @@ namespace {
 
 constexpr int kFieldCount = 17;
 
-bool isTrue(const QString &flag)
+std::string_view trimmed(std::string_view f)
 {
-    const QString f = flag.trimmed();
-    return f == QLatin1String("1") || f.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-           || f.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
-           || f.compare(QLatin1String("да"), Qt::CaseInsensitive) == 0;
+    while (!f.empty() && (f.front() == ' ' || f.front() == '\t'))
+        f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == '\t'))
+        f.remove_suffix(1);
+    return f;
 }
 
-QString readPriceFile(const QString &path)
+bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
+{
+    if (a.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (char(std::tolower(static_cast<unsigned char>(a[i]))) != lower[i])
+            return false;
+    return true;
+}
+
+// The vital-drug flag as distributors write it.
+bool isTrue(std::string_view flag)
+{
+    const std::string_view f = trimmed(flag);
+    return f == "1" || equalsAsciiNoCase(f, "true") || equalsAsciiNoCase(f, "t") || f == "да" || f == "Да"
+           || f == "ДА";
+}
+
+struct Prices {
+    double pricebs = 0;
+    std::string price;
+    std::optional<std::string> inPharmacy;
+};
+
+std::optional<Prices> pricesOf(std::string_view field, double discount, double pharmacyMargin)
+{
+    const auto number = num::parse(field);
+    if (!number)
+        return std::nullopt;
+    Prices p;
+    p.pricebs = *number;
+    p.price = num::fixed2Chars(*number + *number * discount / 100);
+    if (pharmacyMargin != -1) {
+        // The retail price is worked out from the price as printed, as the
+        // pharmacy sees it, then rounded up to whole roubles.
+        const double withDiscount = *num::parse(p.price);
+        const double retail = *num::parse(num::fixed2Chars(withDiscount + withDiscount * pharmacyMargin / 100));
+        p.inPharmacy = num::fixed2Chars(RoundUpPrice(retail));
+    }
+    return p;
+}
+
+QString text200(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(std::min<size_t>(s.size(), 400))).left(200);
+}
+
+QByteArray readPriceFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл прайс-листа %1: %2").arg(path, f.errorString()));
-    return text::decode(f.readAll(), Encoding::Windows1251);
+    return text::toUtf8(f.readAll(), Encoding::Windows1251);
 }
 
 }  // namespace
@@ -53,69 +106,67 @@ double RoundUpPrice(double value)
 
 std::optional<LinePrices> linePrices(const QString &priceField, double discount, double pharmacyMargin)
 {
-    QString base = priceField;
-    base.replace(QLatin1Char('.'), QLatin1Char(','));
-    const auto number = num::parse(base);
-    if (!number)
+    const QByteArray field = priceField.toUtf8();
+    const auto p = pricesOf(std::string_view(field.constData(), size_t(field.size())), discount, pharmacyMargin);
+    if (!p)
         return std::nullopt;
-    LinePrices p;
-    p.pricebs = *number;
-    p.price = num::fixed2(*number + *number * discount / 100);
-    if (pharmacyMargin != -1) {
-        const double withDiscount = *num::parse(p.price);
-        const double retail = *num::parse(num::fixed2(withDiscount + withDiscount * pharmacyMargin / 100));
-        p.inPharmacy = num::fixed2(RoundUpPrice(retail));
-    }
-    return p;
+    LinePrices out;
+    out.pricebs = p->pricebs;
+    out.price = QString::fromStdString(p->price);
+    if (p->inPharmacy)
+        out.inPharmacy = QString::fromStdString(*p->inPharmacy);
+    return out;
 }
 
 int ImportPriceFile(Database &db, const QString &path, double discount, double pharmacyMargin, Interaction &ui)
 {
-    const QStringList lines = text::splitLines(readPriceFile(path));
+    const QByteArray content = readPriceFile(path);
+    const std::vector<std::string_view> lines = text::splitLines(std::string_view(content.constData(), size_t(content.size())));
     const int progressMax = std::max<int>(0, int(lines.size()) - 1);
     ui.setProgress(progressMax, 0);
 
     Database::Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS price"));
     db.exec(schema::priceTableStatement());
-
     BulkInsert insert(db, QStringLiteral("INSERT INTO price (code, name, producer, price, ExpirationDate, pack, "
                                          "balance, prepacking, prn, jv, \"limit\", gr, pricebs, price_in_pharmacy, "
                                          "dag, dopinfo, stock, EAN, Cold) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // Statement parameter -> field of the line; -1: computed below.
+    static constexpr int kFieldOf[] = {1, 0, -1, -1, 3, 2, 5, 7, 8, -1, 10, 11, -1, -1, 12, 13, 14, 15, 16};
 
-    const QString separator = QStringLiteral(";");
+    std::vector<std::string_view> f;
+    f.reserve(32);
+    std::string producer;
     int imported = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        if (line.trimmed().isEmpty())
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (trimmed(line).empty())
             continue;  // a stray blank line carries no goods
-        const QStringList f = SplitFields(line, separator);
         const int lineNo = int(i) + 1;
-        if (f.size() < kFieldCount)
+        SplitFields(line, ';', f);
+        if (f.size() < size_t(kFieldCount))
             throw AppError(QStringLiteral("Ошибка в прайс-листе, строка %1: полей %2 вместо %3.\n%4")
                                .arg(lineNo)
                                .arg(f.size())
                                .arg(kFieldCount)
-                               .arg(line.left(200)));
-        const auto prices = linePrices(f[6], discount, pharmacyMargin);
+                               .arg(text200(line)));
+        const auto prices = pricesOf(f[6], discount, pharmacyMargin);
         if (!prices)
             throw AppError(QStringLiteral("Ошибка в прайс-листе, строка %1: цена \"%2\" не является числом.\n%3")
                                .arg(lineNo)
-                               .arg(f[6], line.left(200)));
-        QString producer = f[4];
-        producer.remove(QLatin1Char('\''));
-        // Columns in the order of the statement; the rest of the fields as they are.
-        static constexpr int textFields[] = {1, 0, -1, -1, 3, 2, 5, 7, 8, -1, 10, 11, -1, -1, 12, 13, 14, 15, 16};
-        for (int c = 0; c < int(std::size(textFields)); ++c)
-            if (textFields[c] >= 0)
-                insert.bind(c + 1, f[textFields[c]]);
-        insert.bind(3, producer);
-        insert.bind(4, prices->price);
+                               .arg(text200(f[6]), text200(line)));
+        for (int c = 0; c < int(std::size(kFieldOf)); ++c)
+            if (kFieldOf[c] >= 0)
+                insert.bindUtf8(c + 1, f[size_t(kFieldOf[c])].data(), int(f[size_t(kFieldOf[c])].size()));
+        producer.assign(f[4]);
+        producer.erase(std::remove(producer.begin(), producer.end(), '\''), producer.end());
+        insert.bindUtf8(3, producer.data(), int(producer.size()));
+        insert.bindUtf8(4, prices->price.data(), int(prices->price.size()));
         insert.bind(10, isTrue(f[9]) ? 1 : 0);
         insert.bind(13, prices->pricebs);
         if (prices->inPharmacy)
-            insert.bind(14, *prices->inPharmacy);
+            insert.bindUtf8(14, prices->inPharmacy->data(), int(prices->inPharmacy->size()));
         else
             insert.bindNull(14);
         try {

@@ -1,6 +1,7 @@
 #include "db/CompareVersions.h"
 #include "db/SplitFields.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 TEST(SplitFields, KeepsEmptyFieldsAndNeverTrims)
@@ -20,8 +21,18 @@ TEST(SplitFields, KeepsEmptyFieldsAndNeverTrims)
         {";", ";", {"", ""}},
         {"\"a;b\"", ";", {"\"a", "b\""}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(SplitFields(QString::fromUtf8(c.text), QString::fromUtf8(c.sep)), c.fields) << c.text;
+        if (std::strlen(c.sep) != 1)
+            continue;
+        // The byte form used by bulk imports splits the same way.
+        std::vector<std::string_view> views;
+        SplitFields(std::string_view(c.text), c.sep[0], views);
+        QStringList fromViews;
+        for (std::string_view v : views)
+            fromViews << QString::fromUtf8(v.data(), qsizetype(v.size()));
+        EXPECT_EQ(fromViews, c.fields) << c.text;
+    }
 }
 
 TEST(CompareVersions, ComparesComponentsAsNumbers)

@@ -31,8 +31,13 @@ TEST(DecimalFormat, ParseAcceptsCommaOrPointAndNothingElse)
     EXPECT_EQ(num::parse(QStringLiteral("12.5")), 12.5);
     EXPECT_EQ(num::parse(QStringLiteral(" 7 ")), 7.0);
     EXPECT_EQ(num::parse(QStringLiteral("-1")), -1.0);
-    for (const char *bad : {"", " ", "abc", "12,5р", "1,2,3", "nan", "inf"})
+    for (const char *bad : {"", " ", "abc", "12,5р", "1,2,3", "nan", "inf", "1.5.", "--1"}) {
         EXPECT_FALSE(num::parse(QString::fromUtf8(bad)).has_value()) << bad;
+        EXPECT_FALSE(num::parse(std::string_view(bad)).has_value()) << bad;
+    }
+    EXPECT_EQ(num::parse(std::string_view(" 100.00 ")), 100.0);
+    EXPECT_EQ(num::parse(std::string_view("+2,5")), 2.5);
+    EXPECT_EQ(num::fixed2Chars(12.5), "12,50");
 }
 
 TEST(TextCodec, ByteOrderMarkSelectsTheEncodingOtherwiseFallback)
@@ -64,5 +69,7 @@ TEST(TextCodec, LinesSplitAtAnyBreakAndJoinWithCrLf)
     EXPECT_EQ(text::splitLines(QStringLiteral("a\r\n\r\nb\r\n")),
               (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_TRUE(text::splitLines(QString()).isEmpty());
+    const std::vector<std::string_view> views = text::splitLines(std::string_view("a\r\n\r\nb\rc\n"));
+    EXPECT_EQ(views, (std::vector<std::string_view>{"a", "", "b", "c"}));
     EXPECT_EQ(text::joinCrLf({QStringLiteral("a"), QStringLiteral("б")}), QStringLiteral("a\r\nб\r\n"));
 }
