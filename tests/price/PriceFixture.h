@@ -10,7 +10,7 @@
 class Workspace;
 
 // A data directory with a small, hand-made price list.
-struct GoodsSpec {
+struct GoodsRow {
     const char *code;
     const char *name;
     int gr;
@@ -22,18 +22,18 @@ struct GoodsSpec {
     const char *price = "10,00";
 };
 
-price::PriceLine priceLine(const GoodsSpec &spec);
+price::PriceLine priceLine(const GoodsRow &goods);
 
 class PriceFixture {
 public:
-    explicit PriceFixture(const std::vector<GoodsSpec> &goods = standardGoods());
+    explicit PriceFixture(const std::vector<GoodsRow> &goods = standardGoods());
     explicit PriceFixture(const std::vector<price::PriceLine> &lines);
     ~PriceFixture();
 
     Workspace &workspace() { return *m_ws; }
     void setPharmacyMargin(double margin);
     // Seven goods over groups 1, 4, 9 and 12, two vital, with marks.
-    static std::vector<GoodsSpec> standardGoods();
+    static std::vector<GoodsRow> standardGoods();
 
 private:
     TempDataDir m_dir;
