@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 namespace {
 
@@ -41,16 +40,6 @@ QStringList priceLines()
     return lines;
 }
 
-QByteArray deflate(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 6);
-    out.resize(qsizetype(size));
-    return out;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -61,7 +50,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 void BM_ImportPriceArchive(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QByteArray archive = deflate(text::encode(text::joinCrLf(priceLines()), Encoding::Windows1251));
+    const QByteArray archive = price::DeflateBytes(text::encode(text::joinCrLf(priceLines()), Encoding::Windows1251));
     writeFile(dir.filePath(QStringLiteral("Price.abs")), archive);
     Workspace ws(dir.path(), QRect());
     SilentInteraction ui;

@@ -109,6 +109,19 @@ bool ExchangeSession::OpenSftpSession()
     return fetched;
 }
 
+bool ExchangeSession::OpenOperationSession()
+{
+    if (m_settings.flag(cfg::Sftp))
+        return OpenSftpSession() && m_sftp.active();
+    if (!OpenFtpSession())
+        return false;
+    if (!m_www.connected()) {
+        m_ui.showError(m_www.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool ExchangeSession::OpenFtpSession(const QString &role)
 {
     m_configurationFetched = false;

@@ -29,6 +29,10 @@ public:
     // Role empty: the primary client, server chosen by the settings; "home":
     // the backup client on the direct server's FTP service.
     bool OpenFtpSession(const QString &role = QString());
+    // The session of an exchange operation: SFTP or FTP as the settings say.
+    // True when its client is active (connected) afterwards; failures have
+    // been shown and the exchange buttons enabled again.
+    bool OpenOperationSession();
     bool FetchSessionFiles(SftpClient &client);
     bool FetchSessionFiles(FtpClient &client);
     // Ends whatever is open: the SFTP client closes, FTP clients say QUIT.

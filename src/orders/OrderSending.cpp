@@ -30,7 +30,6 @@ public:
     SendOutcome run();
 
 private:
-    bool open();
     bool hasLines();
     // Messages once per offending line; true when every line has a quantity.
     bool checkQuantities();
@@ -58,19 +57,6 @@ private:
     OrderLines order;
     SendOutcome out;
 };
-
-bool Sending::open()
-{
-    if (sftp)
-        return s.OpenSftpSession() && s.sftp().active();
-    if (!s.OpenFtpSession())
-        return false;
-    if (!s.ftpWww().connected()) {
-        ui.showError(s.ftpWww().lastError());
-        return false;
-    }
-    return true;
-}
 
 bool Sending::hasLines()
 {
@@ -196,7 +182,7 @@ SendOutcome Sending::run()
     // Over FTP an empty order is noticed before connecting, over SFTP after.
     if (!sftp && !hasLines())
         return out;
-    if (!open()) {
+    if (!s.OpenOperationSession()) {
         out.result = SendOutcome::Failed;
         return out;
     }

@@ -30,7 +30,6 @@ public:
     PriceUpdateResult run(bool versionCheck);
 
 private:
-    bool open();
     // True when the server asks for a newer program and the user agrees.
     bool updateRequired();
     bool download(const QString &archive);
@@ -51,12 +50,6 @@ void Update::fail(const QString &message)
     ui.setProgress(0, 0);
     s.host().enableExchangeButtons();
     s.closeAll();
-}
-
-bool Update::open()
-{
-    const bool opened = sftp ? s.OpenSftpSession() : s.OpenFtpSession();
-    return opened && (sftp ? s.sftp().active() : s.ftpWww().connected());
 }
 
 bool Update::updateRequired()
@@ -188,7 +181,7 @@ PriceUpdateResult Update::run(bool versionCheck)
         ui.setProgress(0, 0);
         return PriceUpdateResult::Failed;
     }
-    if (!open())
+    if (!s.OpenOperationSession())
         return PriceUpdateResult::Failed;
     if (versionCheck && updateRequired()) {
         s.closeAll();

@@ -22,7 +22,6 @@ public:
     FetchOutcome run();
 
 private:
-    bool open();
     QStringList list(const QString &mask);
     // False when the run must stop (a failed download).
     bool take(const QString &name);
@@ -32,19 +31,6 @@ private:
     const bool sftp;
     FetchOutcome out;
 };
-
-bool Fetch::open()
-{
-    if (sftp)
-        return s.OpenSftpSession() && s.sftp().active();
-    if (!s.OpenFtpSession())
-        return false;
-    if (!s.ftpWww().connected()) {
-        ui.showError(s.ftpWww().lastError());
-        return false;
-    }
-    return true;
-}
 
 QStringList Fetch::list(const QString &mask)
 {
@@ -115,7 +101,7 @@ FetchOutcome Fetch::run()
         return out;
     }
     ui.setStatus(QStringLiteral("Загрузка отказов..."));
-    if (!open())
+    if (!s.OpenOperationSession())
         return out;
     out.opened = true;
     const QString branch = s.branchCode();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
@@ -21,16 +20,6 @@ QString line(const QString &name, const QString &code, const QString &price, con
     return QStringList{name, code, "уп", "01.01.2028", producer, ">100", price, prepacking, " ", jv, "0", "1",
                        "A" + code, " ", " ", "4601234567890", " "}
         .join(';');
-}
-
-QByteArray zlibCompress(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 6);
-    out.resize(qsizetype(size));
-    return out;
 }
 
 class PriceFileImportTest : public ::testing::Test {
@@ -82,7 +71,7 @@ TEST(PriceArchive, InflatesAndRefusesATruncatedArchive)
     QByteArray content;
     for (int i = 0; i < 5000; ++i)
         content += line("Товар " + QString::number(i), QString::number(i), "1.00").toUtf8() + "\r\n";
-    const QByteArray packed = zlibCompress(content);
+    const QByteArray packed = price::DeflateBytes(content);
     dir.write(QStringLiteral("Price.abs"), packed);
     price::InflateFile(dir.file(QStringLiteral("Price.abs")), dir.file(QStringLiteral("Price.txt")));
     EXPECT_EQ(dir.read(QStringLiteral("Price.txt")), content);

@@ -1,21 +1,11 @@
 #include "Pharmacy.h"
+#include "price/PriceArchive.h"
 #include "price/PriceUpdate.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
-
-QByteArray zlibCompress(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 6);
-    out.resize(qsizetype(size));
-    return out;
-}
 
 QString goods(const QString &name, const QString &code, const QString &price)
 {
@@ -26,7 +16,7 @@ QString goods(const QString &name, const QString &code, const QString &price)
 
 QByteArray archive(const QStringList &lines)
 {
-    return zlibCompress(text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+    return price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251));
 }
 
 const QStringList kNewList{goods("Аспирин", "1", "100.00"), goods("Валидол", "2", "8.00"),

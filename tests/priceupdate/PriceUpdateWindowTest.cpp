@@ -1,5 +1,6 @@
 #include "Pharmacy.h"
 #include "support/MessageBoxCloser.h"
+#include "price/PriceArchive.h"
 #include "ui/MainWindow.h"
 
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 TEST(PriceUpdateWindow, TheButtonLoadsTheDistributorsListIntoTheGrid)
 {
@@ -22,13 +22,8 @@ TEST(PriceUpdateWindow, TheButtonLoadsTheDistributorsListIntoTheGrid)
         lines << QStringList{QStringLiteral("Товар %1").arg(i), QString::number(100 + i), "уп", "01.01.2028", "Фарм",
                              "10", "12.50", "10", " ", "False", "0", "1", "D", " ", " ", "4601234567890", " "}
                      .join(';');
-    uLongf size = compressBound(50000);
-    QByteArray packed(qsizetype(size), '\0');
-    const QByteArray raw = text::encode(text::joinCrLf(lines), Encoding::Windows1251);
-    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.constData()),
-              uLong(raw.size()), 6);
-    packed.resize(qsizetype(size));
-    server.tree().write(QStringLiteral("Price2.abf"), packed);
+    server.tree().write(QStringLiteral("Price2.abf"),
+                        price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251)));
 
     MainWindow window(ws->ws, ws->clock);
     window.show();
