@@ -67,8 +67,14 @@ int PriceTableModel::locate(QStringView prefix) const
 {
     const QString folded = prefix.toString().toCaseFolded();
     const int n = rowCount();
+    if (folded.isEmpty())
+        return n > 0 ? 0 : -1;
+    // Most names differ from the prefix at once: the first unit is compared
+    // inline, the rest only for the few that share it.
+    const QChar first = folded.front();
     for (int r = 0; r < n; ++r) {
-        if (m_rows.foldedName(sourceRow(r)).startsWith(folded))
+        const QStringView name = m_rows.foldedName(sourceRow(r));
+        if (!name.isEmpty() && name.front() == first && name.startsWith(folded))
             return r;
     }
     return -1;
