@@ -8,36 +8,16 @@
 
 namespace {
 
-class SftpClientTest : public ::testing::Test {
+class SftpClientTest : public PasswordSshSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (IsRoot())
-            server = new SshServer(SshServer::Password);
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!server)
-            GTEST_SKIP() << "password sshd needs root";
-        server->tree().clear();
-    }
-
     SftpAccount account(const QString &password = SshServer::password()) const
     {
         return {QStringLiteral("127.0.0.1"), server->port(), SshServer::user(), password};
     }
     QString keys() const { return local.file(QStringLiteral("sftp_host_keys")); }
 
-    static SshServer *server;
     TempDataDir local;
 };
-
-SshServer *SftpClientTest::server = nullptr;
 
 TEST_F(SftpClientTest, TransfersListsAndRemovesFiles)
 {

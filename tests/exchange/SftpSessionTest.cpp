@@ -14,23 +14,13 @@ QString joined(const QStringList &l)
     return l.join(QLatin1Char('|'));
 }
 
-class SftpSessionTest : public ::testing::Test {
+class SftpSessionTest : public PasswordSshSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        if (IsRoot())
-            server = new SshServer(SshServer::Password);
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "password sshd needs root";
-        fresh();
+        PasswordSshSuite::SetUp();
+        if (!IsSkipped())
+            fresh();
     }
     // A new pharmacy and an empty distributor.
     void fresh()
@@ -40,13 +30,9 @@ public:
         p = std::make_unique<Pharmacy>();
         p->directSftp(server->port());
     }
-    DistributorTree &tree() { return server->tree(); }
 
-    static SshServer *server;
     std::unique_ptr<Pharmacy> p;
 };
-
-SshServer *SftpSessionTest::server = nullptr;
 
 TEST_F(SftpSessionTest, DirectSessionRunsTheSessionStartFetches)
 {

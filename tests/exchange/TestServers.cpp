@@ -388,3 +388,5 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
         break;
     }
 }
+
+SshServer *PasswordSshSuite::server = nullptr;

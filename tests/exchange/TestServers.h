@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 // Real servers on 127.0.0.1 for the exchange tests, each on a free port, each
@@ -125,4 +126,30 @@ private:
     QTemporaryDir m_dir;
     int m_port = 0;
     ServerProcess m_process;
+};
+
+// A suite whose tests share one password sshd with a fresh, empty tree per
+// test. Password logins need root; without it the tests skip.
+class PasswordSshSuite : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        if (IsRoot())
+            server = new SshServer(SshServer::Password);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server)
+            GTEST_SKIP() << "password sshd needs root";
+        server->tree().clear();
+    }
+    DistributorTree &tree() { return server->tree(); }
+
+    static SshServer *server;
 };

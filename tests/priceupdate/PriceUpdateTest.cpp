@@ -37,35 +37,21 @@ void oldPriceList(Pharmacy &p)
 
 }  // namespace
 
-class PriceUpdateSftpTest : public ::testing::Test {
+class PriceUpdateSftpTest : public PasswordSshSuite {
 public:
-    static void SetUpTestSuite()
-    {
-        if (IsRoot())
-            server = new SshServer(SshServer::Password);
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        if (!server)
-            GTEST_SKIP() << "password sshd needs root";
-        server->tree().clear();
+        PasswordSshSuite::SetUp();
+        if (IsSkipped())
+            return;
         p = std::make_unique<Pharmacy>();
         p->directSftp(server->port());
         p->setClient(QStringLiteral("12345"));
         oldPriceList(*p);
     }
-    DistributorTree &tree() { return server->tree(); }
 
-    static SshServer *server;
     std::unique_ptr<Pharmacy> p;
 };
-
-SshServer *PriceUpdateSftpTest::server = nullptr;
 
 TEST_F(PriceUpdateSftpTest, FullUpdateFromTheArchive)
 {
