@@ -146,6 +146,7 @@ void PricePage::RefreshPriceGrid()
         Q_EMIT priceUpdateRequested();
         return;
     case price::PriceBrowser::Result::Empty:
+        applyColumnLayout();
         m_orderForm->ShowCurrentOrder(QStringLiteral("0"));
         return;
     case price::PriceBrowser::Result::Loaded:
@@ -180,7 +181,9 @@ void PricePage::gotoRememberedRow()
 void PricePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isVisible() && m_model.rowCount() > 0) {
+    // An empty price list keeps its layout too: the same columns, hidden or
+    // sized, as the pharmacist will see once it is filled.
+    if (isVisible() && m_model.columnCount() > 0) {
         applyColumnLayout();
         gotoRememberedRow();
     }
