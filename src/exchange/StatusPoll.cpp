@@ -198,6 +198,17 @@ QString connectionName()
     return QStringLiteral("poller-%1").arg(++counter);
 }
 
+// One run over an open connection, whichever the protocol.
+PollReport pollOver(const PollerSnapshot &snap, const PollerHooks &hooks, Database &db, PollTransport &t)
+{
+    Run run(snap, hooks, t);
+    run.report.connected = true;
+    run.orders(db);
+    if (run.version())
+        run.rejectionFiles();
+    return run.report;
+}
+
 }  // namespace
 
 PollerSnapshot PollerSnapshot::take(Settings &settings, Database &db, const QString &dataDir,
@@ -235,13 +246,9 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
         }
         report.connected = true;
         SftpTransport t(client);
-        Run run(snap, hooks, t);
-        run.orders(db);
-        if (run.version())
-            run.rejectionFiles();
+        report = pollOver(snap, hooks, db, t);
         client.close();
-        run.report.connected = true;
-        return run.report;
+        return report;
     } catch (...) {
         // A run never ends the program; whatever happened ends this run only.
     }
@@ -262,13 +269,9 @@ PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks
             return report;
         }
         FtpTransport t(client);
-        Run run(snap, hooks, t);
-        run.report.connected = true;
-        run.orders(db);
-        if (run.version())
-            run.rejectionFiles();
+        report = pollOver(snap, hooks, db, t);
         client.quit();
-        return run.report;
+        return report;
     } catch (...) {
     }
     return report;
