@@ -22,12 +22,11 @@ CommandLine parseCommandLine(const QStringList &args)
             next(cl.dataDir);
         } else if (a.startsWith(QLatin1String("--data-dir="))) {
             cl.dataDir = a.mid(11);
-        } else if (cl.command.isEmpty()
-                   && (a == QLatin1String("--sftp-address") || a == QLatin1String("--sftp-port"))) {
-            // Exchange options: handed on to the command, which reads them.
+        } else if (a == QLatin1String("--sftp-address") || a == QLatin1String("--sftp-port")) {
+            // Global, before or after the command: every exchange command reads them.
             QString value;
             next(value);
-            cl.arguments << a << value;
+            (a == QLatin1String("--sftp-address") ? cl.sftpAddress : cl.sftpPort) = value;
         } else if (a == QLatin1String("--yes")) {
             cl.answer = CommandLine::AnswerYes;
         } else if (a == QLatin1String("--no")) {

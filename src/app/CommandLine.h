@@ -10,7 +10,10 @@ struct CommandLine {
 
     QString dataDir;
     QString command;  // empty: start the window
-    QStringList arguments;
+    QStringList arguments;  // the command's own, global options taken out
+    // "Адрес" and "SFTP-порт" of the settings page for this run.
+    std::optional<QString> sftpAddress;
+    std::optional<QString> sftpPort;
     Answer answer = AskNo;
     bool help = false;
     bool version = false;

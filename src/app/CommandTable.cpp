@@ -7,13 +7,12 @@
 #include "PriceUpdateCommand.h"
 #include "startup/Workspace.h"
 
-#include <cstdio>
+#include <QDir>
 
 namespace {
 
 int runInit(CommandContext &ctx)
 {
-    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
     ctx.ui.showMessage(QStringLiteral("Каталог данных готов: %1").arg(ctx.dataDir));
     return 0;
 }
@@ -34,10 +33,15 @@ const Command kCommands[] = {
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
     {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
-    {"poll", "  poll [--sftp-address АДРЕС]  один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
+    {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 
 }  // namespace
+
+QString CommandContext::callerPath(const QString &path) const
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QDir(callerDir).absoluteFilePath(path));
+}
 
 std::span<const Command> commands()
 {

@@ -2,16 +2,27 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <span>
 
 class CliInteraction;
+class Workspace;
 
-// What a headless command gets: the data directory (already the current
-// directory), its own arguments and the interaction for the command line.
+// What a headless command gets: the installation, opened the way a window
+// start opens it; its own arguments; the global exchange options; and the
+// interaction for the command line.
 struct CommandContext {
-    QString dataDir;
+    Workspace &ws;
+    QString dataDir;    // already the current directory
+    QString callerDir;  // where the user ran the command
     QStringList arguments;
+    std::optional<QString> sftpAddress;
+    std::optional<QString> sftpPort;
     CliInteraction &ui;
+
+    // A path given on the command line, relative to where the user ran the
+    // command rather than to the data directory.
+    QString callerPath(const QString &path) const;
 };
 
 // One command of `veldana-client COMMAND`. run returns the exit status:

@@ -4,7 +4,7 @@
 #include "Commands.h"
 #include "core/Clock.h"
 #include "core/Version.h"
-#include "exchange/ClientSetup.h"
+#include "session/ClientSetup.h"
 #include "exchange/ExchangeSession.h"
 #include "exchange/SessionHost.h"
 #include "settings/Settings.h"
@@ -15,29 +15,23 @@
 
 namespace {
 
-struct ExchangeOptions {
+struct ClientOptions {
     QString client;
     QString branch;
-    QString sftpAddress;
-    std::optional<QString> sftpPort;
 };
 
-// Reads the options of an exchange command; nullopt on a usage error.
-std::optional<ExchangeOptions> parse(const QStringList &args, bool takesClient)
+// Reads --client and --branch of the first configuration; nullopt on a usage error.
+std::optional<ClientOptions> parse(const QStringList &args, bool takesClient)
 {
-    ExchangeOptions o;
+    ClientOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (i + 1 >= args.size())
+        if (!takesClient || i + 1 >= args.size())
             return std::nullopt;
         const QString &value = args[++i];
-        if (a == QLatin1String("--sftp-address"))
-            o.sftpAddress = value;
-        else if (a == QLatin1String("--sftp-port"))
-            o.sftpPort = value;
-        else if (takesClient && a == QLatin1String("--client"))
+        if (a == QLatin1String("--client"))
             o.client = value;
-        else if (takesClient && a == QLatin1String("--branch"))
+        else if (a == QLatin1String("--branch"))
             o.branch = value;
         else
             return std::nullopt;
@@ -63,7 +57,7 @@ int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
         ctx.ui.showError(QStringLiteral("Использование: ") + usage);
         return 2;
     }
-    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    Workspace &ws = ctx.ws;
     if (!ws.configurationError().isEmpty())
         ctx.ui.showError(ws.configurationError());
     CliSessionHost host;
@@ -72,8 +66,8 @@ int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
     SystemClock clock;
     ExchangeSession session(ws.db(), ws.settings(), ctx.dataDir, ctx.ui, host, clock);
     // As the settings page: "Адрес" starts empty, "SFTP-порт" at the direct server's port.
-    session.sftpAddressField = options->sftpAddress;
-    session.sftpPortField = options->sftpPort.value_or(QString::number(ws.settings().intValue(cfg::DirectSftpPort)));
+    session.sftpAddressField = ctx.sftpAddress.value_or(QString());
+    session.sftpPortField = ctx.sftpPort.value_or(QString::number(ws.settings().intValue(cfg::DirectSftpPort)));
 
     const bool ok = operation(session, options->client, options->branch);
     ctx.ui.showMessage(host.title);
@@ -86,8 +80,7 @@ int runSession(CommandContext &ctx, bool configure)
 {
     return RunCliExchange(
         ctx, configure,
-        configure ? QStringLiteral("configure --client КОД [--branch N] [--sftp-address АДРЕС] [--sftp-port ПОРТ]")
-                  : QStringLiteral("connect [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+        configure ? QStringLiteral("configure --client КОД [--branch N]") : QStringLiteral("connect"),
         [configure](ExchangeSession &session, const QString &client, const QString &branch) {
             return configure ? ConfigureClient(session, client, branch) : RunSessionStart(session);
         });
@@ -97,8 +90,7 @@ int runSession(CommandContext &ctx, bool configure)
 
 int runServers(CommandContext &ctx)
 {
-    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
-    Settings &settings = ws.settings();
+    Settings &settings = ctx.ws.settings();
     // The servers, and which of them to use.
     std::vector<const SettingKey *> keys{&cfg::Sftp, &cfg::DirectConnection};
     for (const SettingKey *k : cfg::allKeys())

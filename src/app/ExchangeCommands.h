@@ -6,9 +6,9 @@
 struct CommandContext;
 class ExchangeSession;
 
-// Runs an exchange operation on a command-line session: reads
-// --sftp-address and --sftp-port (and --client/--branch when `takesClient`),
-// opens the data directory and prints the window title at the end. Exit
+// Runs an exchange operation on a command-line session: the global
+// --sftp-address and --sftp-port stand for the settings page's fields,
+// --client/--branch are read when `takesClient`; prints the window title at the end. Exit
 // status 0 when the operation returns true, 1 when not, 2 on a usage error.
 int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
                    const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation);

@@ -29,7 +29,7 @@ QString takeOption(QStringList &args, const QString &name)
 int runOrderSend(CommandContext &ctx)
 {
     const QString memo = takeOption(ctx.arguments, QStringLiteral("--memo"));
-    return RunCliExchange(ctx, false, QStringLiteral("order-send [--memo ТЕКСТ] [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+    return RunCliExchange(ctx, false, QStringLiteral("order-send [--memo ТЕКСТ]"),
                           [&memo](ExchangeSession &session, const QString &, const QString &) {
                               const orders::SendOutcome out = orders::SendOrderButtonClick(session, memo);
                               if (out.result == orders::SendOutcome::Sent)
@@ -42,7 +42,7 @@ int runOrderSend(CommandContext &ctx)
 
 int runRejectionsFetch(CommandContext &ctx)
 {
-    return RunCliExchange(ctx, false, QStringLiteral("rejections-fetch [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+    return RunCliExchange(ctx, false, QStringLiteral("rejections-fetch"),
                           [](ExchangeSession &session, const QString &, const QString &) {
                               const auto out = rejections::GetRejectionButtonClick(session);
                               session.ui().showMessage(QStringLiteral("Загружено файлов отказов: %1").arg(out.imported));
@@ -52,12 +52,11 @@ int runRejectionsFetch(CommandContext &ctx)
 
 int runPoll(CommandContext &ctx)
 {
-    const QString address = takeOption(ctx.arguments, QStringLiteral("--sftp-address"));
     if (!ctx.arguments.isEmpty()) {
-        ctx.ui.showError(QStringLiteral("Использование: poll [--sftp-address АДРЕС]"));
+        ctx.ui.showError(QStringLiteral("Использование: poll"));
         return 2;
     }
-    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
+    Workspace &ws = ctx.ws;
     PollerHooks hooks;
     hooks.notifyRejections = [&ctx] { ctx.ui.showMessage(QStringLiteral("У Вас есть отказы по заказам!")); };
     hooks.notifyNewVersion = [&ctx](const QString &v) {
@@ -72,7 +71,18 @@ int runPoll(CommandContext &ctx)
             return false;
         }
     };
-    const PollReport report = RunStatusPoll(PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, address), hooks);
+    PollerSnapshot snapshot = PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, ctx.sftpAddress.value_or(QString()));
+    if (ctx.sftpPort) {
+        // The window's poller always uses the direct server's port; a run
+        // from the command line may name another one.
+        bool ok = false;
+        snapshot.servers.directSftp.port = ctx.sftpPort->toInt(&ok);
+        if (!ok) {
+            ctx.ui.showError(QStringLiteral("Неверный порт: %1").arg(*ctx.sftpPort));
+            return 2;
+        }
+    }
+    const PollReport report = RunStatusPoll(snapshot, hooks);
     if (!report.connected) {
         ctx.ui.showError(QStringLiteral("Нет связи с сервером"));
         return 1;

@@ -18,9 +18,8 @@ int runDemoPrice(CommandContext &ctx)
             return 2;
         }
     }
-    Workspace ws(ctx.dataDir, QRect(0, 0, 1200, 760));
     ctx.ui.setStatus(QStringLiteral("Формируется прайс-лист: %1 строк").arg(lines));
-    price::writePriceTable(ws.db(), price::generatePriceLines(lines));
+    price::writePriceTable(ctx.ws.db(), price::generatePriceLines(lines));
     ctx.ui.showMessage(QStringLiteral("Прайс-лист заполнен: %1 строк").arg(lines));
     return 0;
 }

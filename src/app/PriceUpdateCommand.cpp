@@ -15,7 +15,7 @@
 
 int runPriceUpdate(CommandContext &ctx)
 {
-    return RunCliExchange(ctx, false, QStringLiteral("price-update [--sftp-address АДРЕС] [--sftp-port ПОРТ]"),
+    return RunCliExchange(ctx, false, QStringLiteral("price-update"),
                           [](ExchangeSession &session, const QString &, const QString &) {
                               const auto result = price::PriceUpdateButtonClick(session, true);
                               if (result == price::PriceUpdateResult::UpdateRequested)
@@ -35,7 +35,7 @@ int runDemoPriceArchive(CommandContext &ctx)
         if (args[i] == QLatin1String("--lines") && i + 1 < args.size())
             usage |= !((lines = args[++i].toInt()) > 0);
         else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
-            out = args[++i];
+            out = ctx.callerPath(args[++i]);
         else
             usage = true;
     }

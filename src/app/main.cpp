@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <cstdio>
 
 namespace {
@@ -34,12 +33,12 @@ void printErr(const QString &text)
     std::fputc('\n', stderr);
 }
 
-int runHeadless(const CommandLine &cl, const QString &dataDir)
+int runHeadless(const CommandLine &cl, Workspace &ws, const QString &callerDir)
 {
     for (const Command &c : commands()) {
         if (cl.command == QLatin1String(c.name)) {
             CliInteraction ui(cl.answer == CommandLine::AnswerYes);
-            CommandContext ctx{dataDir, cl.arguments, ui};
+            CommandContext ctx{ws, ws.dataDir(), callerDir, cl.arguments, cl.sftpAddress, cl.sftpPort, ui};
             const int rc = c.run(ctx);
             return rc == 0 && ui.reportedError() ? 1 : rc;
         }
@@ -49,17 +48,19 @@ int runHeadless(const CommandLine &cl, const QString &dataDir)
     return 2;
 }
 
+// The window and every command start the installation here, the same way.
+std::unique_ptr<Workspace> openWorkspace(const QString &dataDir)
+{
+    return std::make_unique<Workspace>(dataDir, FirstRunGeometry());
+}
+
 int runWindow(int argc, char **argv, const QString &dataDir)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1280, 800);
-    const QRect defaultGeometry(screen.x() + 20, screen.y() + 20, std::min(1200, screen.width() - 40),
-                                std::min(760, screen.height() - 40));
     std::unique_ptr<Workspace> ws;
     try {
-        ws = std::make_unique<Workspace>(dataDir, defaultGeometry);
+        ws = openWorkspace(dataDir);
     } catch (const AppError &e) {
         printErr(e.message());
         QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), e.message());
@@ -105,12 +106,15 @@ int main(int argc, char **argv)
     SingleInstance instance(dataDir);
     if (!instance.acquired())
         return 0;  // another copy runs on this data directory: leave silently
+    // Paths on the command line are the caller's; the program works in its data directory.
+    const QString callerDir = QDir::currentPath();
     QDir::setCurrent(dataDir);
 
     try {
         if (!cl.command.isEmpty()) {
             QCoreApplication app(argc, argv);
-            return runHeadless(cl, dataDir);
+            const std::unique_ptr<Workspace> ws = openWorkspace(dataDir);
+            return runHeadless(cl, *ws, callerDir);
         }
         return runWindow(argc, argv, dataDir);
     } catch (const AppError &e) {

@@ -4,19 +4,14 @@
 #include "RemoteNames.h"
 #include "ServerSettings.h"
 #include "SessionHost.h"
-#include "announcements/AnnouncementsDownload.h"
-#include "contractors/ContractorsImport.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
 #include "db/ConfigRow.h"
 #include "settings/Settings.h"
-#include "startup/ClientConfiguration.h"
 
 #include <climits>
 
 namespace {
-
-const QString kContractors = QStringLiteral("Contractors.abf");
 
 int clampInt(qint64 v)
 {
@@ -73,9 +68,8 @@ void ExchangeSession::closeAll()
     m_home.quit();
 }
 
-bool ExchangeSession::OpenSftpSession()
+bool ExchangeSession::connectSftp()
 {
-    m_configurationFetched = false;
     if (m_sftp.active())
         m_sftp.close();
     const ServerSettings servers = ServerSettings::fromSettings(m_settings);
@@ -104,29 +98,12 @@ bool ExchangeSession::OpenSftpSession()
         failed(QStringLiteral("Sftp connection failed with message [") + e.message() + QLatin1Char(']'));
         return false;
     }
-    const bool fetched = FetchSessionFiles(m_sftp);
-    m_ui.setStatus(QStringLiteral("Подключились..."));
-    return fetched;
-}
-
-bool ExchangeSession::OpenOperationSession()
-{
-    if (m_settings.flag(cfg::Sftp))
-        return OpenSftpSession() && m_sftp.active();
-    if (!OpenFtpSession())
-        return false;
-    if (!m_www.connected()) {
-        m_ui.showError(m_www.lastError());
-        return false;
-    }
     return true;
 }
 
-bool ExchangeSession::OpenFtpSession(const QString &role)
+bool ExchangeSession::connectFtp(bool home)
 {
-    m_configurationFetched = false;
     const ServerSettings servers = ServerSettings::fromSettings(m_settings);
-    const bool home = role == QLatin1String("home");
     if (home) {
         m_home.configure(servers.directFtp);
     } else {
@@ -162,95 +139,5 @@ bool ExchangeSession::OpenFtpSession(const QString &role)
             return false;
         }
     }
-    if (!home)
-        FetchSessionFiles(m_www);  // its result does not decide the session
-    return true;
-}
-
-void ExchangeSession::importContractors()
-{
-    try {
-        ImportContractors(m_db, localPath(kContractors), m_ui);
-    } catch (const AppError &e) {
-        m_ui.showError(e.message());
-    }
-}
-
-bool ExchangeSession::applyClientConfiguration()
-{
-    try {
-        ImportClientConfiguration(m_db, m_dataDir);
-    } catch (const AppError &e) {
-        failed(e.message());
-        return false;
-    }
-    if (const auto title = ClientWindowTitle(m_db))
-        m_host.setWindowTitle(*title);
-    m_host.setBaseTitle(m_host.windowTitle());
-    m_configurationFetched = true;
-    return true;
-}
-
-bool ExchangeSession::FetchSessionFiles(SftpClient &client)
-{
-    m_configurationFetched = false;
-    m_ui.setStatus(QStringLiteral("Получаем настройки..."));
-    try {
-        client.download(m_remoteBase + kContractors, localPath(kContractors));
-    } catch (const AppError &e) {
-        // The text, misspelling included, is what support knows.
-        failed(QStringLiteral("Ошибка полчучения файла Contractor.abf ") + e.message());
-    }
-    importContractors();
-    m_ui.setStatus(QStringLiteral("Получаем данные..."));
-    ConfigRow row(m_db);
-    const QString code = clientCode();
-    if (!row.exists() || code.isEmpty())
-        return true;
-    const QString remote = m_remoteBase + ClientFileName(code, branchCode()) + QStringLiteral(".ini");
-    try {
-        client.download(EncodeRemoteName(remote), ClientConfigurationPath(m_dataDir));
-    } catch (const AppError &e) {
-        failed(QStringLiteral("Ошибка полчучения файла настроек ") + e.message());
-        return false;
-    }
-    if (!applyClientConfiguration())
-        return false;
-    DownloadAnnouncements(*this);
-    return true;
-}
-
-bool ExchangeSession::FetchSessionFiles(FtpClient &client)
-{
-    m_configurationFetched = false;
-    try {
-        client.get(kContractors, localPath(kContractors));
-    } catch (const AppError &e) {
-        failed(QStringLiteral("Ошибка ") + e.message());
-    }
-    importContractors();
-    m_ui.setStatus(QStringLiteral("Получаем данные..."));
-    ConfigRow row(m_db);
-    const QString code = clientCode();
-    if (row.exists() && !code.isEmpty()) {
-        const QString remote = ClientFileName(code, branchCode()) + QStringLiteral(".ini");
-        setProgressMaximum(client.size(remote).value_or(0));
-        try {
-            client.get(remote, ClientConfigurationPath(m_dataDir));
-        } catch (const AppError &e) {
-            failed(QStringLiteral("Ошибка ") + e.message());
-            return false;
-        }
-        if (!applyClientConfiguration())
-            return false;
-        DownloadAnnouncements(*this, &client);
-        try {
-            client.changeDir(QStringLiteral("/"));
-        } catch (const AppError &) {
-            // the next operation names its directory itself
-        }
-    }
-    setProgressMaximum(0);
-    m_ui.setProgress(0, 0);
     return true;
 }

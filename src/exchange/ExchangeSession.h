@@ -13,9 +13,9 @@ class Settings;
 
 // The main window's exchange state: one SFTP client, the FTP clients of the
 // primary ("WWW") and backup ("home") roles, `RemoteBase`, and the two fields
-// of the settings page read when a session opens. Every exchange operation
-// opens its session here; the session-start fetches (contractors, client
-// configuration, announcements) run on each open.
+// of the settings page read when a session opens. It connects the clients;
+// the operations open their sessions through src/session, which adds the
+// fetches every session starts with.
 class ExchangeSession {
 public:
     ExchangeSession(Database &db, Settings &settings, const QString &dataDir, Interaction &ui, SessionHost &host,
@@ -25,16 +25,15 @@ public:
     QString sftpAddressField;
     QString sftpPortField;
 
-    bool OpenSftpSession();
-    // Role empty: the primary client, server chosen by the settings; "home":
-    // the backup client on the direct server's FTP service.
-    bool OpenFtpSession(const QString &role = QString());
-    // The session of an exchange operation: SFTP or FTP as the settings say.
-    // True when its client is active (connected) afterwards; failures have
-    // been shown and the exchange buttons enabled again.
-    bool OpenOperationSession();
-    bool FetchSessionFiles(SftpClient &client);
-    bool FetchSessionFiles(FtpClient &client);
+    // Closes an open SFTP client and connects it to the server the settings
+    // choose, setting `RemoteBase`. False after showing the failure and
+    // enabling the exchange buttons again.
+    bool connectSftp();
+    // Configures the primary client (server by the settings and the
+    // connection check) or, with `home`, the backup client, applies the
+    // proxy to both and connects the one asked for unless it is connected.
+    // False after showing the failure and enabling the buttons again.
+    bool connectFtp(bool home);
     // Ends whatever is open: the SFTP client closes, FTP clients say QUIT.
     void closeAll();
 
@@ -59,16 +58,15 @@ public:
     // True when the last session start fetched and applied the client
     // configuration.
     bool configurationFetched() const { return m_configurationFetched; }
+    void setConfigurationFetched(bool fetched) { m_configurationFetched = fetched; }
+
+    // Shows a failure of the session and enables the exchange buttons again.
+    void failed(const QString &message);
 
     // FTP progress counts bytes: callers give the size before a transfer.
     void setProgressMaximum(qint64 bytes);
 
 private:
-    // Applies a fetched configuration file and recomposes the title; an
-    // error is shown and the session fails.
-    bool applyClientConfiguration();
-    void importContractors();
-    void failed(const QString &message);
 
     Database &m_db;
     Settings &m_settings;

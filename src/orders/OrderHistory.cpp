@@ -9,6 +9,7 @@
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "settings/Settings.h"
+#include "session/OperationSession.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -150,7 +151,7 @@ bool ReSendOrderButtonClick(ExchangeSession &s, int number)
     WriteOrderFile(local, OrderFileBytes(lines, header));
 
     const bool sftp = s.settings().flag(cfg::Sftp);
-    const bool opened = sftp ? s.OpenSftpSession() && s.sftp().active() : s.OpenFtpSession() && s.ftpWww().connected();
+    const bool opened = sftp ? OpenSftpSession(s) && s.sftp().active() : OpenFtpSession(s) && s.ftpWww().connected();
     if (!opened) {
         QFile::remove(local);
         return false;

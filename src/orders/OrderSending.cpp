@@ -10,6 +10,7 @@
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "settings/Settings.h"
+#include "session/OperationSession.h"
 
 #include <QFile>
 
@@ -182,7 +183,7 @@ SendOutcome Sending::run()
     // Over FTP an empty order is noticed before connecting, over SFTP after.
     if (!sftp && !hasLines())
         return out;
-    if (!s.OpenOperationSession()) {
+    if (!OpenOperationSession(s)) {
         out.result = SendOutcome::Failed;
         return out;
     }

@@ -13,6 +13,7 @@
 #include "exchange/RemoteNames.h"
 #include "exchange/SessionHost.h"
 #include "settings/Settings.h"
+#include "session/OperationSession.h"
 
 #include <QFile>
 
@@ -181,7 +182,7 @@ PriceUpdateResult Update::run(bool versionCheck)
         ui.setProgress(0, 0);
         return PriceUpdateResult::Failed;
     }
-    if (!s.OpenOperationSession())
+    if (!OpenOperationSession(s))
         return PriceUpdateResult::Failed;
     if (versionCheck && updateRequired()) {
         s.closeAll();

@@ -10,6 +10,7 @@
 #include "exchange/RemoteNames.h"
 #include "exchange/SessionHost.h"
 #include "settings/Settings.h"
+#include "session/OperationSession.h"
 
 #include <QFile>
 
@@ -101,7 +102,7 @@ FetchOutcome Fetch::run()
         return out;
     }
     ui.setStatus(QStringLiteral("Загрузка отказов..."));
-    if (!s.OpenOperationSession())
+    if (!OpenOperationSession(s))
         return out;
     out.opened = true;
     const QString branch = s.branchCode();

@@ -15,6 +15,7 @@ Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const
     m_settings = std::make_unique<Settings>(m_dataDir + QStringLiteral("/Config.ini"));
     if (m_settings->isNew())
         m_settings->writeFirstRun(defaultGeometry);
+    m_settings->upgrade();
     m_db = std::make_unique<Database>(m_dataDir + QStringLiteral("/base.abs"), connectionName);
     schema::createTables(*m_db, *m_settings);
     schema::upgrade(*m_db);

@@ -7,15 +7,24 @@
 class Database;
 class Settings;
 
+// Where the window opens the first time, whoever prepared the installation.
+inline QRect FirstRunGeometry()
+{
+    return {20, 20, 1200, 760};
+}
+
 // The settings file and the database of one data directory, opened and
-// brought up to date the way every start does it.
+// brought up to date the way every start does it: the window and every
+// command open it through here and nowhere else, so a command leaves the
+// installation exactly as a window start would.
 class Workspace {
 public:
     // Opens Config.ini (writing the first-run values when it is missing, with
-    // `defaultGeometry` for the window), opens or creates base.abs, creates and
-    // upgrades the schema and completes the configuration row.
+    // `defaultGeometry` for the window) and upgrades it, opens or creates
+    // base.abs, creates and upgrades the schema, completes the configuration
+    // row and applies a client configuration an earlier session left.
     // Throws AppError; a damaged database file is left untouched.
-    Workspace(const QString &dataDir, const QRect &defaultGeometry, const QString &connectionName = QStringLiteral("base"));
+    Workspace(const QString &dataDir, const QRect &defaultGeometry = FirstRunGeometry(), const QString &connectionName = QStringLiteral("base"));
     ~Workspace();
 
     const QString &dataDir() const { return m_dataDir; }

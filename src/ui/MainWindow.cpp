@@ -180,7 +180,7 @@ void MainWindow::FormShow()
 
     s.reload();
     pricing->loadCapsAndRegion();
-    s.upgrade();
+    // The settings upgrade ran when the workspace was opened.
     m_service->connection()->loadCheckBoxes();
     pricing->loadAutomaticControl();
     {

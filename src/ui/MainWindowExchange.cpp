@@ -7,7 +7,7 @@
 #include "ServicePage.h"
 #include "WindowInteraction.h"
 #include "WindowSessionHost.h"
-#include "exchange/ClientSetup.h"
+#include "session/ClientSetup.h"
 #include "exchange/ExchangeSession.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"

@@ -2,6 +2,7 @@
 #include "core/TextCodec.h"
 #include "support/TempDataDir.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -13,9 +14,10 @@ struct Outcome {
     QString err;
 };
 
-Outcome client(const QString &dataDir, const QStringList &args)
+Outcome client(const QString &dataDir, const QStringList &args, const QString &workingDir = QString())
 {
     QProcess p;
+    p.setWorkingDirectory(workingDir);
     p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -57,6 +59,43 @@ TEST(ExchangeCommandLine, ConfigureThenConnectAgainstARealServer)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Регион: Демо У Вас не прочитано 1 сообщений"))) << r.out.toStdString();
     EXPECT_FALSE(server.tree().exists(QStringLiteral("announcement/DEMO01_1")));
+}
+
+TEST(ExchangeCommandLine, GlobalOptionsStandBeforeOrAfterAnyCommand)
+{
+    FtpServer server;
+    TempDataDir dir;
+    ASSERT_EQ(client(dir.path(), {"servers", "SFTP=0", "DirectFtpHost=127.0.0.1", QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+                                  "DirectLogin=" + FtpServer::user(), "DirectPassword=" + FtpServer::password()})
+                  .code,
+              0);
+    const QList<QStringList> accepted{
+        {"poll", "--sftp-port", "2222"},
+        {"--sftp-port", "2222", "poll", "--sftp-address", "127.0.0.1"},
+        {"poll", "--yes"},
+        {"--no", "connect", "--sftp-address", "127.0.0.1", "--sftp-port", "2222"},
+        {"rejections-fetch", "--sftp-port", "2222", "--data-dir", dir.path()},
+        {"price-update", "--sftp-address", "127.0.0.1"},
+    };
+    for (const QStringList &args : accepted) {
+        const Outcome r = client(dir.path(), args);
+        EXPECT_NE(r.code, 2) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Использование"))) << args.join(' ').toStdString();
+    }
+    // poll reached the FTP server: the settings upgrade of a first start kept SFTP off.
+    EXPECT_EQ(client(dir.path(), {"poll"}).code, 0);
+    EXPECT_EQ(client(dir.path(), {"poll", "--sftp-port"}).code, 2);
+    EXPECT_EQ(client(dir.path(), {"poll", "extra"}).code, 2);
+}
+
+TEST(ExchangeCommandLine, PathsAreTakenFromWhereTheCommandRuns)
+{
+    TempDataDir data;
+    TempDataDir caller;
+    const Outcome r = client(data.path(), {"demo-price-archive", "--out", "sub/../price.abf", "--lines", "5"}, caller.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(caller.file(QStringLiteral("price.abf"))));
+    EXPECT_FALSE(QFileInfo::exists(data.file(QStringLiteral("price.abf"))));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Pharmacy.h"
-#include "exchange/ClientSetup.h"
+#include "session/ClientSetup.h"
 #include "exchange/ExchangeLog.h"
+#include "session/OperationSession.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_F(FtpSessionTest, PrimaryRoleFetchesFromTheServerTheSettingsChoose)
         StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
         p->ftp(*server, c.direct, c.active);
         p->setClient(QStringLiteral("12345"), 2);
-        ASSERT_TRUE(p->session.OpenFtpSession()) << c.what << joined(p->ui.errors).toStdString();
+        ASSERT_TRUE(OpenFtpSession(p->session)) << c.what << joined(p->ui.errors).toStdString();
         EXPECT_TRUE(p->session.ftpWww().connected()) << c.what;
         EXPECT_FALSE(p->session.ftpHome().connected()) << c.what;
         EXPECT_TRUE(p->ui.errors.isEmpty()) << c.what << joined(p->ui.errors).toStdString();
@@ -69,9 +70,9 @@ TEST_F(FtpSessionTest, AConnectedClientIsReusedAndFetchesRunAgain)
     StockDistributor(tree(), QString());
     p->ftp(*server, true);
     p->setClient(QStringLiteral("12345"));
-    ASSERT_TRUE(p->session.OpenFtpSession());
+    ASSERT_TRUE(OpenFtpSession(p->session));
     StockDistributor(tree(), QString());
-    ASSERT_TRUE(p->session.OpenFtpSession());
+    ASSERT_TRUE(OpenFtpSession(p->session));
     EXPECT_EQ(p->column(QStringLiteral("SELECT count(*) FROM announcement")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(QString::fromUtf8(p->dir.read(QStringLiteral("ftp.log"))).count(QStringLiteral("> USER ")), 1);
 }
@@ -82,7 +83,7 @@ TEST_F(FtpSessionTest, HomeRoleConnectsTheBackupClientWithoutFetches)
     p->ftp(*server, true);
     p->settings().setFlag(cfg::DirectConnection, false);  // the backup role ignores it
     p->setClient(QStringLiteral("12345"));
-    ASSERT_TRUE(p->session.OpenFtpSession(QStringLiteral("home")));
+    ASSERT_TRUE(OpenFtpSession(p->session, QStringLiteral("home")));
     EXPECT_TRUE(p->session.ftpHome().connected());
     EXPECT_FALSE(p->session.ftpWww().connected());
     EXPECT_EQ(p->column(QStringLiteral("SELECT count(*) FROM contractors")), QStringList{QStringLiteral("0")});
@@ -114,7 +115,7 @@ TEST_F(FtpSessionTest, FailuresAreReportedWithTheirMessages)
         p->ftp(*server, true);
         p->setClient(QStringLiteral("12345"));
         c.arrange(*this);
-        EXPECT_EQ(p->session.OpenFtpSession(c.role), c.result) << c.what;
+        EXPECT_EQ(OpenFtpSession(p->session, c.role), c.result) << c.what;
         ASSERT_FALSE(p->ui.errors.isEmpty()) << c.what;
         EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError)) << c.what << ": " << p->ui.errors.first().toStdString();
         EXPECT_EQ(p->host.buttonsEnabled, 1) << c.what;
@@ -133,12 +134,12 @@ TEST_F(FtpSessionTest, ConnectionCheckPicksTheServerThatAnswers)
     p->settings().setValues({{cfg::DirectConnection, QStringLiteral("0")},
                              {cfg::TestConnection, QStringLiteral("1")},
                              {cfg::HostedFtpHost, QStringLiteral("no-such-host.invalid")}});
-    ASSERT_TRUE(p->session.OpenFtpSession()) << joined(p->ui.errors).toStdString();
+    ASSERT_TRUE(OpenFtpSession(p->session)) << joined(p->ui.errors).toStdString();
     EXPECT_EQ(p->session.ftpWww().endpoint().port, server->port());
 
     p->session.closeAll();
     p->settings().setText(cfg::DirectFtpHost, QStringLiteral("no-such-host.invalid"));
-    EXPECT_FALSE(p->session.OpenFtpSession());
+    EXPECT_FALSE(OpenFtpSession(p->session));
     EXPECT_EQ(p->ui.errors.last(), QStringLiteral("Нет интернет соединения или не доступен сервер"));
 }
 
@@ -154,8 +155,8 @@ TEST_F(FtpSessionTest, ProxySettingsReachBothClients)
                              {cfg::ProxyPort, QString::number(proxy.port())},
                              {cfg::ProxyLogin, ProxyServer::user()},
                              {cfg::ProxyPassword, ProxyServer::password()}});
-    ASSERT_TRUE(p->session.OpenFtpSession()) << joined(p->ui.errors).toStdString();
-    ASSERT_TRUE(p->session.OpenFtpSession(QStringLiteral("home"))) << joined(p->ui.errors).toStdString();
+    ASSERT_TRUE(OpenFtpSession(p->session)) << joined(p->ui.errors).toStdString();
+    ASSERT_TRUE(OpenFtpSession(p->session, QStringLiteral("home"))) << joined(p->ui.errors).toStdString();
     const QString log = QString::fromUtf8(p->dir.read(QStringLiteral("ftp.log")));
     EXPECT_EQ(log.count(QStringLiteral("> USER ")), 2);
     EXPECT_GE(log.count(QStringLiteral("Trying 127.0.0.1:%1").arg(proxy.port())), 2);
@@ -169,7 +170,7 @@ TEST_F(FtpSessionTest, ExchangeLogIsAppendedInTheLogDirectory)
     StockDistributor(tree(), QString());
     p->ftp(*server, true);
     p->setClient(QStringLiteral("12345"));
-    ASSERT_TRUE(p->session.OpenFtpSession());
+    ASSERT_TRUE(OpenFtpSession(p->session));
     FtpClient &c = p->session.ftpWww();
     UploadExchangeLog(p->session, &c, QStringLiteral("Заказ отправлен"), QStringLiteral("Отправка заказа"));
     UploadExchangeLog(p->session, &c, QStringLiteral("Нет накладных"), QStringLiteral("Получение накладных"));

@@ -1,6 +1,7 @@
 #include "Pharmacy.h"
-#include "exchange/ClientSetup.h"
+#include "session/ClientSetup.h"
 #include "exchange/ExchangeLog.h"
+#include "session/OperationSession.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(SftpSessionTest, DirectSessionRunsTheSessionStartFetches)
     StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
     p->setClient(QStringLiteral("12345"), 2);
 
-    ASSERT_TRUE(p->session.OpenSftpSession()) << joined(p->ui.errors).toStdString();
+    ASSERT_TRUE(OpenSftpSession(p->session)) << joined(p->ui.errors).toStdString();
     EXPECT_TRUE(p->session.sftp().active());
     EXPECT_TRUE(p->session.RemoteBase().isEmpty());
     EXPECT_TRUE(p->ui.errors.isEmpty()) << joined(p->ui.errors).toStdString();
@@ -68,14 +69,14 @@ TEST_F(SftpSessionTest, WithoutBranchTheConfigurationIsCodeIniAndEmptyFieldsTake
     p->session.sftpAddressField.clear();
     p->session.sftpPortField.clear();
     p->settings().setInt(cfg::DirectSftpPort, server->port());
-    ASSERT_TRUE(p->session.OpenSftpSession()) << joined(p->ui.errors).toStdString();
+    ASSERT_TRUE(OpenSftpSession(p->session)) << joined(p->ui.errors).toStdString();
     EXPECT_EQ(p->host.base, QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Регион: Томская обл."));
 }
 
 TEST_F(SftpSessionTest, WithoutClientCodeOnlyContractorsAreFetched)
 {
     StockDistributor(tree(), QString());
-    EXPECT_TRUE(p->session.OpenSftpSession());
+    EXPECT_TRUE(OpenSftpSession(p->session));
     EXPECT_EQ(p->column(QStringLiteral("SELECT count(*) FROM contractors")), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(p->config(QStringLiteral("RegistrationCode")).isEmpty());
     EXPECT_EQ(p->host.title, QStringLiteral("Вельдана-Клиент: 1.9.45"));
@@ -108,7 +109,7 @@ TEST_F(SftpSessionTest, FailuresAreReportedWithTheirMessages)
         StockDistributor(tree(), QString());
         p->setClient(QStringLiteral("12345"));
         c.arrange(*this);
-        EXPECT_EQ(p->session.OpenSftpSession(), c.result) << c.what;
+        EXPECT_EQ(OpenSftpSession(p->session), c.result) << c.what;
         ASSERT_FALSE(p->ui.errors.isEmpty()) << c.what;
         EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError)) << c.what << ": " << p->ui.errors.first().toStdString();
         EXPECT_EQ(p->host.buttonsEnabled, c.buttonsEnabled) << c.what;
@@ -124,7 +125,7 @@ TEST_F(SftpSessionTest, ExchangeLogIsAppendedOnTheServer)
 {
     StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
     p->setClient(QStringLiteral("12345"), 2);
-    ASSERT_TRUE(p->session.OpenSftpSession());
+    ASSERT_TRUE(OpenSftpSession(p->session));
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Прайс обновлен"), QStringLiteral("Обновление Прайс-листа"));
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Неверный контроль размера накладной"),
                       QStringLiteral("Получение накладных"));
@@ -159,10 +160,10 @@ TEST_F(SftpSessionTest, FirstConfigurationFetchesTheFileOfTheTypedCodes)
 TEST_F(SftpSessionTest, AChangedHostKeyRefusesTheSession)
 {
     StockDistributor(tree(), QString());
-    ASSERT_TRUE(p->session.OpenSftpSession());
+    ASSERT_TRUE(OpenSftpSession(p->session));
     p->session.sftp().close();
     server->restartWithNewKey();
-    EXPECT_FALSE(p->session.OpenSftpSession());
+    EXPECT_FALSE(OpenSftpSession(p->session));
     ASSERT_FALSE(p->ui.errors.isEmpty());
     EXPECT_TRUE(p->ui.errors.last().startsWith(QStringLiteral("Sftp connection failed with message [Ключ сервера")));
 }
@@ -192,7 +193,7 @@ TEST_F(HostedSftpSessionTest, HostedServerWorksUnderRemoteBaseWithKeyboardIntera
     Pharmacy p;
     p.hostedSftp(server->port());
     p.setClient(QStringLiteral("12345"), 2);
-    ASSERT_TRUE(p.session.OpenSftpSession()) << joined(p.ui.errors).toStdString();
+    ASSERT_TRUE(OpenSftpSession(p.session)) << joined(p.ui.errors).toStdString();
     EXPECT_EQ(p.session.RemoteBase(), QStringLiteral("ftp/prog/"));
     EXPECT_FALSE(p.ui.statuses.contains(QStringLiteral("Подключаемся к серверу")));
     EXPECT_EQ(p.host.base, kBranchTitle);

@@ -1,6 +1,7 @@
 #include "Pharmacy.h"
 #include "ui/MainWindow.h"
 #include "ui/PricePage.h"
+#include "session/OperationSession.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,7 +114,7 @@ TEST_F(WindowExchangeTest, AFailedSessionEnablesTheExchangeButtonsAgain)
         b->setEnabled(false);
     // SFTP to the direct server, which is not configured: the session fails.
     MessageBoxCloser boxes;
-    EXPECT_FALSE(window->exchange().OpenSftpSession());
+    EXPECT_FALSE(OpenSftpSession(window->exchange()));
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Sftp connection failed with message [")));
     for (QPushButton *b : {page->priceUpdateButton(), page->getBillButton(), page->sendOrderButton()})

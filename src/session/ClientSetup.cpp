@@ -1,19 +1,20 @@
 #include "ClientSetup.h"
 
-#include "ExchangeSession.h"
-#include "RemoteNames.h"
+#include "exchange/ExchangeSession.h"
+#include "exchange/RemoteNames.h"
 #include "core/Interaction.h"
 #include "db/ConfigRow.h"
 #include "settings/Settings.h"
+#include "session/OperationSession.h"
 
 bool RunSessionStart(ExchangeSession &s)
 {
     bool ok;
     if (s.settings().flag(cfg::Sftp)) {
-        ok = s.OpenSftpSession();
+        ok = OpenSftpSession(s);
         s.sftp().close();
     } else {
-        ok = s.OpenFtpSession() && s.configurationFetched();
+        ok = OpenFtpSession(s) && s.configurationFetched();
         s.ftpWww().quit();
     }
     return ok;

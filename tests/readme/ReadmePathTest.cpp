@@ -1,0 +1,114 @@
+#include "TestServers.h"
+#include "core/Clock.h"
+#include "core/TextCodec.h"
+#include "startup/Workspace.h"
+#include "support/MessageBoxCloser.h"
+#include "support/TempDataDir.h"
+#include "ui/MainWindow.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What scripts/demo-distributor/run.sh does before the window opens.
+class DemoDistributor {
+public:
+    static constexpr int PriceLines = 3000;
+
+    DemoDistributor()
+    {
+        // The distributor's files in its code page with CR LF, as iconv and sed make them.
+        const QDir source(QStringLiteral(VELDANA_DEMO_TREE));
+        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+            QByteArray ansi;
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    ansi += text::encode(QString::fromUtf8(line), Encoding::Windows1251) + "\r\n";
+            server.tree().write(source.relativeFilePath(file), ansi);
+        }
+        server.tree().mkdir(QStringLiteral("log"));
+        run({QStringLiteral("demo-price-archive"), QStringLiteral("--out"), server.tree().path(QStringLiteral("Price2.abf")),
+             QStringLiteral("--lines"), QString::number(PriceLines)});
+        run({QStringLiteral("servers"), QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
+             QStringLiteral("DirectFtpHost=127.0.0.1"), QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+             QStringLiteral("DirectLogin=") + FtpServer::user(), QStringLiteral("DirectPassword=") + FtpServer::password()});
+        run({QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"), QStringLiteral("--branch"),
+             QStringLiteral("1")});
+    }
+
+    void run(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), data.path()} + args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": "
+                                   << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    }
+
+    QStringList orderFiles()
+    {
+        return QDir(server.tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files);
+    }
+
+    FtpServer server;
+    TempDataDir data;
+};
+
+TEST(ReadmePath, FirstStartUpdatesThePriceAndSendsAnOrder)
+{
+    DemoDistributor demo;
+    // The window starts the way main() starts it, on the prepared directory.
+    Workspace ws(demo.data.path());
+    SystemClock clock;
+    MainWindow window(ws, clock);
+    window.show();
+    auto *priceGrid = window.findChild<QTableView *>(QStringLiteral("PriceTableEh"));
+    ASSERT_NE(priceGrid, nullptr);
+
+    {
+        MessageBoxCloser boxes;
+        window.findChild<QPushButton *>(QStringLiteral("PriceUpdateButton"))->click();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Обмен с сервером завершен!")});
+    }
+    EXPECT_EQ(priceGrid->model()->rowCount(), DemoDistributor::PriceLines);
+
+    // Goods into the current order, a quantity typed in the order window.
+    priceGrid->setCurrentIndex(priceGrid->model()->index(5, 1));
+    const QRect cell = priceGrid->visualRect(priceGrid->currentIndex());
+    QTest::mouseClick(priceGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(priceGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    auto *orderGrid = window.findChild<QTableView *>(QStringLiteral("ZakazNowEh"));
+    ASSERT_NE(orderGrid, nullptr);
+    ASSERT_TRUE(orderGrid->isVisible());
+    QTest::keyClick(orderGrid, Qt::Key_3);
+    QTest::keyClick(orderGrid, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    {
+        MessageBoxCloser boxes(true);
+        window.findChild<QPushButton *>(QStringLiteral("SendOrderButton"))->click();
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Текущий заказ будет отправлен! Продолжить?")))
+            << boxes.texts.join('|').toStdString();
+    }
+    const QStringList sent = demo.orderFiles();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("DEMO01_1"))) << sent[0].toStdString();
+    // One goods line: code, price, the quantity typed.
+    const QString order = text::decode(demo.server.tree().read(sent[0]), Encoding::Windows1251);
+    const QStringList lines = order.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0].section(QLatin1Char(';'), 2, 2), QStringLiteral("3")) << order.toStdString();
+    window.close();
+}
+
+}  // namespace
