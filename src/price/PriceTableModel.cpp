@@ -1,5 +1,6 @@
 #include "PriceTableModel.h"
 
+#include "KeyboardLayout.h"
 #include "RowColors.h"
 
 #include <QFont>
@@ -14,6 +15,7 @@ void PriceTableModel::setRows(PriceRows rows)
     beginResetModel();
     m_rows = std::move(rows);
     m_fields = columnFields(m_rows.withPharmacyPrice());
+    m_typed.valid = m_otherLayout.valid = false;  // answers of the old rows
     applyFilter();
     endResetModel();
 }
@@ -31,7 +33,6 @@ void PriceTableModel::setNameFilter(const QString &text)
     for (const QModelIndex &i : before)
         sources.push_back(sourceRow(i.row()));
     m_filter = text;
-    m_foldedFilter = text.toCaseFolded();
     applyFilter();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -50,22 +51,52 @@ int PriceTableModel::shownRowOf(qsizetype source) const
     return it != m_shown.end() && *it == source ? int(it - m_shown.begin()) : -1;
 }
 
-void PriceTableModel::applyFilter()
+const std::vector<int> &PriceTableModel::match(Matches &cache, const QString &folded) const
 {
-    m_shown.clear();
-    m_all = m_foldedFilter.isEmpty();
-    if (m_all)
-        return;
-    const QStringView needle(m_foldedFilter);
-    for (qsizetype r = 0; r < m_rows.size(); ++r) {
-        if (m_rows.foldedName(r).contains(needle))
-            m_shown.push_back(int(r));
+    if (cache.valid && cache.text == folded)
+        return cache.rows;
+    const QStringView needle(folded);
+    std::vector<int> rows;
+    if (cache.valid && !cache.text.isEmpty() && folded.contains(cache.text)) {
+        // A longer text keeps a subset of the rows the shorter one kept.
+        for (int r : cache.rows)
+            if (m_rows.foldedName(r).contains(needle))
+                rows.push_back(r);
+    } else {
+        for (qsizetype r = 0; r < m_rows.size(); ++r)
+            if (m_rows.foldedName(r).contains(needle))
+                rows.push_back(int(r));
     }
+    cache.text = folded;
+    cache.rows = std::move(rows);
+    cache.valid = true;
+    return cache.rows;
 }
 
-int PriceTableModel::locate(QStringView prefix) const
+void PriceTableModel::applyFilter()
 {
-    const QString folded = prefix.toString().toCaseFolded();
+    m_correction.clear();
+    const QString folded = m_filter.toCaseFolded();
+    m_all = folded.isEmpty();
+    if (m_all) {
+        m_shown.clear();
+        return;
+    }
+    // The text as typed wins whenever it finds anything.
+    const std::vector<int> &typed = match(m_typed, folded);
+    if (!typed.empty()) {
+        m_shown = typed;
+        return;
+    }
+    const QString other = OtherKeyboardLayout(m_filter);
+    const std::vector<int> &corrected = other.isEmpty() ? typed : match(m_otherLayout, other.toCaseFolded());
+    m_shown = corrected;
+    if (!corrected.empty())
+        m_correction = other;
+}
+
+int PriceTableModel::locateFolded(const QString &folded) const
+{
     const int n = rowCount();
     if (folded.isEmpty())
         return n > 0 ? 0 : -1;
@@ -78,6 +109,15 @@ int PriceTableModel::locate(QStringView prefix) const
             return r;
     }
     return -1;
+}
+
+int PriceTableModel::locate(QStringView prefix) const
+{
+    const int row = locateFolded(prefix.toString().toCaseFolded());
+    if (row >= 0)
+        return row;
+    const QString other = OtherKeyboardLayout(prefix);
+    return other.isEmpty() ? -1 : locateFolded(other.toCaseFolded());
 }
 
 int PriceTableModel::columnOf(Field field) const

@@ -21,10 +21,16 @@ public:
 
     // Rows whose name contains `text` anywhere, ignoring case (Cyrillic
     // included); every character, apostrophes and % among them, is literal.
+    // When the text as typed finds nothing, the same keys in the other
+    // keyboard layout are tried (see layoutCorrection()).
     void setNameFilter(const QString &text);
     const QString &nameFilter() const { return m_filter; }
+    // The other-layout text the shown rows were found by, when the text as
+    // typed found nothing and that one did; empty otherwise.
+    const QString &layoutCorrection() const { return m_correction; }
 
-    // The first shown row whose name begins with `prefix` ignoring case, or -1.
+    // The first shown row whose name begins with `prefix` ignoring case, or
+    // -1; a prefix that begins no name is tried in the other keyboard layout.
     int locate(QStringView prefix) const;
 
     // A cell of a shown row by field, whatever the column order.
@@ -37,16 +43,29 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // The rows whose folded name contains a folded text, with the last such
+    // answer kept: a text that extends it only looks at the rows it kept,
+    // which is what most keystrokes do.
+    struct Matches {
+        QString text;
+        std::vector<int> rows;
+        bool valid = false;
+    };
+
     qsizetype sourceRow(int row) const { return m_all ? row : m_shown[size_t(row)]; }
     int shownRowOf(qsizetype source) const;
     void applyFilter();
+    const std::vector<int> &match(Matches &cache, const QString &folded) const;
+    int locateFolded(const QString &folded) const;
 
     PriceRows m_rows;
     QList<Field> m_fields;
     QString m_filter;
-    QString m_foldedFilter;
+    QString m_correction;
     bool m_all = true;  // no filter: shown rows are the loaded rows
     std::vector<int> m_shown;
+    Matches m_typed;
+    Matches m_otherLayout;
 };
 
 }  // namespace price

@@ -45,7 +45,15 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     m_filter->setPlaceholderText(QStringLiteral("часть наименования"));
     m_filter->setClearButtonEnabled(true);
     m_filter->setMaximumWidth(320);
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &t) { m_model.setNameFilter(t); });
+    m_layoutNote = new QLabel(this);
+    m_layoutNote->setObjectName(QStringLiteral("LayoutNoteLabel"));
+    m_layoutNote->setStyleSheet(QStringLiteral("color: gray;"));
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_model.setNameFilter(t);
+        // Goods found by the keys in the other layout: say so, quietly.
+        const QString &other = m_model.layoutCorrection();
+        m_layoutNote->setText(other.isEmpty() ? QString() : QStringLiteral("Показано по раскладке: ") + other);
+    });
 
     auto *exportButton = new QPushButton(QStringLiteral("Экспорт прайса"), this);
     exportButton->setObjectName(QStringLiteral("PriceExportButton"));
@@ -90,6 +98,7 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
     top->addWidget(m_filter, 1);
+    top->addWidget(m_layoutNote);
     top->addWidget(m_stockLabel, 1);
     top->addWidget(m_label12);
     top->addWidget(m_label7);

@@ -86,6 +86,7 @@ private:
     PriceSideBar *m_side;
     QTableView *m_grid;
     QLineEdit *m_filter;
+    QLabel *m_layoutNote;
     QLineEdit *m_quickSearch;
     QTimer *m_timer3;
     QLabel *m_stockLabel;

@@ -2,6 +2,7 @@
 
 #include "price/GoodsDescription.h"
 #include "price/PriceBrowser.h"
+#include "price/KeyboardLayout.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
@@ -121,4 +122,71 @@ TEST_F(PriceModelTest, DescriptionPanelLines)
     EXPECT_EQ(cold.more, (QStringList{"Дополнительная информация:", " ", "Требует хранения в холодильнике"}));
 
     EXPECT_EQ(describeGoods(model, rowOf("105")).stock, QStringLiteral("Акция! Детали узнавайте у Вашего менеджера"));
+}
+
+TEST(KeyboardLayout, TheSameKeysInTheOtherLayout)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"fcgbhby", "аспирин"},
+        {"Fcgbhby", "Аспирин"},
+        {"FCGBHBY", "АСПИРИН"},
+        {"Фмуту", "Avene"},
+        {"dbnfvby c", "витамин с"},
+        {"ltncrbq 5%", "детский 5%"},
+        {"<byn", "Бинт"},
+        {"Дэщкуфд", "L'oreal"},
+        {"aspirin аспирин", ""},  // letters of both: typed as meant
+        {"100 500", ""},          // no letters at all
+        {"", ""},
+    };
+    for (const auto &[typed, other] : cases)
+        EXPECT_EQ(price::OtherKeyboardLayout(QString::fromUtf8(typed)), QString::fromUtf8(other)) << typed;
+}
+
+TEST_F(PriceModelTest, NameFilterForgivesTheKeyboardLayoutOnlyWhenTheTextFindsNothing)
+{
+    struct Case {
+        const char *typed;
+        QStringList codes;
+        const char *note;
+    };
+    const Case cases[] = {
+        {"fcgbhby", {"101"}, "аспирин"},             // Latin typed for Cyrillic goods
+        {"Fcgb", {"101"}, "Аспи"},                   // case kept
+        {"FcGbHbY", {"101"}, "АсПиРиН"},             // mixed case
+        {"Дэщкуфд", {"105"}, "L'oreal"},             // Cyrillic typed for Latin goods
+        {"удыуму", {"105"}, "elseve"},
+        {"ас", {"101", "102", "104"}, ""},           // found as typed: no second try
+        {"l'o", {"105"}, ""},                        // Latin found as typed
+        {"zzzz", {}, ""},                            // nothing either way
+        {"", {"101", "102", "103", "104", "105", "106", "107"}, ""},
+    };
+    for (const Case &c : cases) {
+        model.setNameFilter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(shownCodes(), c.codes) << c.typed;
+        EXPECT_EQ(model.layoutCorrection(), QString::fromUtf8(c.note)) << c.typed;
+    }
+    // The type-ahead tries the other layout the same way.
+    EXPECT_EQ(model.locate(u"fcrjh"), rowOf("102"));
+    EXPECT_EQ(model.locate(u"ас"), rowOf("101"));
+    EXPECT_EQ(model.locate(u"qqq"), -1);
+}
+
+TEST_F(PriceModelTest, EachKeystrokeNarrowsLikeAFreshFilter)
+{
+    // Typing on, deleting back, retyping: every state shows what a fresh filter would.
+    const char *steps[] = {"а", "ас", "аск", "аскорбиновая", "аск", "т", "та", "таб", "табл", "", "и", "ин", "инс", "fcg"};
+    for (const char *step : steps) {
+        model.setNameFilter(QString::fromUtf8(step));
+        const QStringList incremental = shownCodes();
+        PriceTableModel fresh;
+        PriceBrowser freshBrowser(fixture.workspace().db(), fresh);
+        RecordingInteraction ui;
+        freshBrowser.RefreshPriceGrid(ui);
+        fresh.setNameFilter(QString::fromUtf8(step));
+        QStringList expected;
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            expected << fresh.text(r, Code).toString();
+        EXPECT_EQ(incremental, expected) << step;
+    }
 }
