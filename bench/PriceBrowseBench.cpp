@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -62,6 +63,75 @@ Environment &env()
     static Environment e;
     return e;
 }
+
+long residentKb();
+
+// An installation holding a price list of `lines` goods, made once per size.
+Workspace &priceListOf(int lines)
+{
+    struct Installation {
+        QTemporaryDir dir;
+        std::unique_ptr<Workspace> ws;
+    };
+    static std::map<int, Installation> made;
+    Installation &slot = made[lines];
+    if (!slot.ws) {
+        slot.ws = std::make_unique<Workspace>(slot.dir.path(), QRect(0, 0, 1200, 760), QStringLiteral("list%1").arg(lines));
+        price::writePriceTable(slot.ws->db(), price::generatePriceLines(lines));
+    }
+    return *slot.ws;
+}
+
+// The model's part of a keystroke, without painting: the name filter over
+// 100 000 and 1 000 000 rows, most keystrokes extending the text before.
+void BM_NameFilterModelKeystroke(benchmark::State &state)
+{
+    price::PriceTableModel model;
+    model.setRows(price::PriceRows::load(priceListOf(int(state.range(0))).db(), false, {}));
+    const QStringList &texts = filterKeystrokes();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        model.setNameFilter(texts[i++ % texts.size()]);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_NameFilterModelKeystroke)->Unit(benchmark::kMillisecond)->Arg(kLines)->Arg(1000000);
+
+// The same keystrokes as a LIKE query over the same number of rows, reading
+// only the codes of the rows found: the least the database way can cost.
+void BM_NameFilterModelKeystroke_SqlLike(benchmark::State &state)
+{
+    Workspace &ws = priceListOf(int(state.range(0)));
+    const QStringList &texts = filterKeystrokes();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        QSqlQuery q = ws.db().exec(QStringLiteral("SELECT code FROM price WHERE name LIKE :pattern"),
+                                   {{QStringLiteral("pattern"), QLatin1Char('%') + texts[i++ % texts.size()] + QLatin1Char('%')}});
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_NameFilterModelKeystroke_SqlLike)->Unit(benchmark::kMillisecond)->Arg(kLines)->Arg(1000000);
+
+// What a window holding 1 000 000 goods takes: the process's resident size
+// with the price tab open on them.
+void BM_WindowMemoryMillionGoods(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Workspace &ws = priceListOf(1000000);
+        FixedClock clock{QDateTime(QDate(2025, 3, 3), QTime(10, 0))};
+        PricePage page(ws.db(), clock);
+        page.resize(1200, 700);
+        page.show();
+        page.RefreshPriceGrid();
+        QApplication::processEvents();
+        state.counters["rss_MB"] = double(residentKb()) / 1024;
+        state.counters["rows_MB"] = double(page.model().rows().memoryBytes()) / (1024 * 1024);
+    }
+}
+BENCHMARK(BM_WindowMemoryMillionGoods)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void settle()
 {

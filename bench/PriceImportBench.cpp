@@ -1,6 +1,6 @@
-// Importing a distributor's price list of 100 000 lines: inflate, parse,
-// insert, commit; beside it, the same rows through the sqlite3 shell's
-// .import of a CSV file as a yardstick.
+// Importing a distributor's price list of 100 000 lines (and of 1 000 000,
+// to see that it scales): inflate, parse, insert, commit; beside it, the
+// same rows through the sqlite3 shell's .import of a CSV file as a yardstick.
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
@@ -19,15 +19,15 @@ namespace {
 
 constexpr int kLines = 100000;
 
-QStringList priceLines()
+QStringList priceLines(int count = kLines)
 {
     static const char *names[] = {"Аспирин Кардио таб. п/о 100мг №28", "Нурофен таб. п/о 200мг №20",
                                   "Ношпа таб. 40мг №64", "Валидол таб. подъязычные 60мг №10",
                                   "Амоксициллин капс. 500мг №16"};
     static const char *makers[] = {"Байер АГ", "Рекитт Бенкизер", "Хиноин", "Фармстандарт", "Сандоз"};
     QStringList lines;
-    lines.reserve(kLines);
-    for (int i = 0; i < kLines; ++i) {
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
         lines << QStringList{QString::fromUtf8(names[i % 5]) + QLatin1Char(' ') + QString::number(i),
                              QString::number(100000 + i), QStringLiteral("уп"), QStringLiteral("01.03.2028"),
                              QString::fromUtf8(makers[i % 5]), QString::number(i % 500),
@@ -49,8 +49,10 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void BM_ImportPriceArchive(benchmark::State &state)
 {
+    const int count = int(state.range(0));
     QTemporaryDir dir;
-    const QByteArray archive = price::DeflateBytes(text::encode(text::joinCrLf(priceLines()), Encoding::Windows1251));
+    const QByteArray archive =
+        price::DeflateBytes(text::encode(text::joinCrLf(priceLines(count)), Encoding::Windows1251));
     writeFile(dir.filePath(QStringLiteral("Price.abs")), archive);
     Workspace ws(dir.path(), QRect());
     SilentInteraction ui;
@@ -59,7 +61,7 @@ void BM_ImportPriceArchive(benchmark::State &state)
         const int n = price::ImportPriceFile(ws.db(), dir.filePath(QStringLiteral("Price.txt")), 5, 25, ui);
         benchmark::DoNotOptimize(n);
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 // The yardstick: the sqlite3 shell importing the same rows from CSV into a
@@ -100,7 +102,8 @@ void BM_Sqlite3ShellImport(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_ImportPriceArchive)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportPriceArchive)->Unit(benchmark::kMillisecond)->Arg(kLines)->Iterations(5);
+BENCHMARK(BM_ImportPriceArchive)->Unit(benchmark::kMillisecond)->Arg(1000000)->Iterations(2);
 BENCHMARK(BM_Sqlite3ShellImport)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
