@@ -7,11 +7,14 @@
 class CliInteraction;
 
 // What a headless command gets: the data directory (already the current
-// directory), its own arguments and the interaction for the command line.
+// directory), its own arguments, the interaction for the command line and the
+// directory the command was run from (file names given by the user are
+// relative to it).
 struct CommandContext {
     QString dataDir;
     QStringList arguments;
     CliInteraction &ui;
+    QString callerDir;
 };
 
 // One command of `veldana-client COMMAND`. run returns the exit status:

@@ -34,12 +34,12 @@ void printErr(const QString &text)
     std::fputc('\n', stderr);
 }
 
-int runHeadless(const CommandLine &cl, const QString &dataDir)
+int runHeadless(const CommandLine &cl, const QString &dataDir, const QString &callerDir)
 {
     for (const Command &c : commands()) {
         if (cl.command == QLatin1String(c.name)) {
             CliInteraction ui(cl.answer == CommandLine::AnswerYes);
-            CommandContext ctx{dataDir, cl.arguments, ui};
+            CommandContext ctx{dataDir, cl.arguments, ui, callerDir};
             const int rc = c.run(ctx);
             return rc == 0 && ui.reportedError() ? 1 : rc;
         }
@@ -102,6 +102,7 @@ int main(int argc, char **argv)
         printErr(e.message());
         return 1;
     }
+    const QString callerDir = QDir::currentPath();  // before moving into the data directory
     SingleInstance instance(dataDir);
     if (!instance.acquired())
         return 0;  // another copy runs on this data directory: leave silently
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
     try {
         if (!cl.command.isEmpty()) {
             QCoreApplication app(argc, argv);
-            return runHeadless(cl, dataDir);
+            return runHeadless(cl, dataDir, callerDir);
         }
         return runWindow(argc, argv, dataDir);
     } catch (const AppError &e) {
