@@ -10,6 +10,9 @@ constexpr int kSector = 512;
 constexpr int kEntriesPerFatSector = kSector / 4;
 constexpr int kHeaderDifat = 109;
 constexpr int kMinStandardStream = 4096;
+// Readers disagree about a stream of exactly 4096 bytes (freexl looks for it
+// in the mini stream), so short streams grow one sector beyond.
+constexpr int kPaddedSmallStream = kMinStandardStream + kSector;
 constexpr quint32 kFree = 0xFFFFFFFF;
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFatSector = 0xFFFFFFFD;
@@ -51,8 +54,8 @@ QByteArray directoryEntry(const QString &name, quint8 type, quint32 child, quint
 QByteArray compoundFile(const QString &streamName, const QByteArray &stream)
 {
     QByteArray data = stream;
-    if (data.size() < kMinStandardStream)
-        data.append(QByteArray(kMinStandardStream - data.size(), '\0'));
+    if (data.size() < kPaddedSmallStream)
+        data.append(QByteArray(kPaddedSmallStream - data.size(), '\0'));
     const quint32 streamSize = quint32(data.size());
     const int streamSectors = (data.size() + kSector - 1) / kSector;
     data.append(QByteArray(streamSectors * kSector - data.size(), '\0'));

@@ -7,7 +7,7 @@ namespace exporting {
 
 // An OLE2 compound file (version 3, 512-byte sectors) holding one stream in
 // its root storage: the container of a BIFF8 workbook ("Workbook"). A stream
-// shorter than 4096 bytes is padded with zeros to that size so it lives in
+// of up to 4096 bytes is padded with zeros to 4608 so that it lives in
 // regular sectors and the file needs no mini stream.
 QByteArray compoundFile(const QString &streamName, const QByteArray &stream);
 

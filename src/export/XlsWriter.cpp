@@ -217,7 +217,8 @@ QByteArray XlsWriter::workbook(const Table &table) const
         const Row &values = table.rows[r];
         for (qsizetype i = 0; i < table.columns.size() && i < values.size(); ++i) {
             const QVariant &v = values[i];
-            if (v.isNull())
+            // An empty cell is no record at all (an empty LABEL trips some readers, freexl among them).
+            if (v.isNull() || (table.columns[i].kind == ColumnKind::Text && v.toString().isEmpty()))
                 continue;
             Bytes cell;
             cell.u16(row).u16(quint16(i)).u16(columnXf[i]);

@@ -176,7 +176,7 @@ TEST(Writers, TablesTheFormatsCannotHoldAreRefused)
 
 TEST(CompoundFile, StreamsOfEverySizeReadBack)
 {
-    // Small (padded to the standard-stream minimum), one sector past it, and
+    // Small (padded beyond the standard-stream minimum), one byte past it, and
     // large enough that the FAT needs DIFAT sectors beyond the header's 109.
     TempDataDir dir;
     for (int size : {100, 4097, 8 * 1024 * 1024}) {
@@ -190,8 +190,8 @@ TEST(CompoundFile, StreamsOfEverySizeReadBack)
         f.write(compoundFile(QStringLiteral("Workbook"), stream));
         f.close();
         QByteArray expected = stream;
-        if (expected.size() < 4096)
-            expected.append(QByteArray(4096 - expected.size(), '\0'));
+        if (expected.size() < 4608)
+            expected.append(QByteArray(4608 - expected.size(), '\0'));
         const QJsonObject r = readBack(QStringLiteral("cfb"), path);
         EXPECT_EQ(r[QStringLiteral("size")].toInt(), expected.size());
         EXPECT_EQ(r[QStringLiteral("sha1")].toString(),
