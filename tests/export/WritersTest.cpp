@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace exporting;
 
@@ -154,6 +156,49 @@ TEST(Writers, AFailedWriteLeavesNoFileAndKeepsAnOlderOne)
     EXPECT_THROW(DbfWriter(Encoding::Cp866).write(t, dir.file(QStringLiteral("old.dbf"))), AppError);
     EXPECT_EQ(dir.read(QStringLiteral("old.dbf")), "old contents");
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"old.dbf", "plain"}));
+}
+
+// The file size limit makes writes fail the way a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of a killed process
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+TEST(Writers, AWriteCutShortLikeOnAFullDiskLeavesTheOldFile)
+{
+    TempDataDir dir;
+    Table big;
+    big.columns = {{QStringLiteral("NAME"), ColumnKind::Text, 200, 0}};
+    big.rows.fill(Row{QStringLiteral("Анальгин")}, 5000);  // about 1 MB either way
+    dir.write(QStringLiteral("old.dbf"), "old contents");
+    dir.write(QStringLiteral("old.xls"), "old contents");
+    {
+        FileSizeLimit limit(64 * 1024);
+        for (const QString &name : {QStringLiteral("old.dbf"), QStringLiteral("old.xls")}) {
+            try {
+                name.endsWith(QLatin1String(".dbf")) ? DbfWriter(Encoding::Cp866).write(big, dir.file(name))
+                                                     : XlsWriter().write(big, dir.file(name));
+                ADD_FAILURE() << "written: " << name.toStdString();
+            } catch (const AppError &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось записать файл ") + dir.file(name)))
+                    << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("old.dbf")), "old contents");
+    EXPECT_EQ(dir.read(QStringLiteral("old.xls")), "old contents");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"old.dbf", "old.xls"}));
 }
 
 TEST(Writers, TablesTheFormatsCannotHoldAreRefused)
