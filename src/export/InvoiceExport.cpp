@@ -12,7 +12,6 @@
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <algorithm>
 #include <iterator>
 
 namespace invoices {
@@ -22,6 +21,14 @@ namespace {
 using exporting::Column;
 using exporting::ColumnKind;
 
+// How a file column's text comes from its Bills column.
+enum class From {
+    Value,      // the stored value as text
+    Date,       // a stored ISO date in the workstation's form
+    Vital,      // "1" for a vital line, else nothing
+    PriceDag,   // the price list's `dag` of the line's code, nothing when not listed
+};
+
 // A column of the file: its name and width, the Bills column it comes from
 // and whether the DOS formats convert it to the OEM code page.
 struct ExportColumn {
@@ -29,13 +36,12 @@ struct ExportColumn {
     int width;
     const char *source;
     bool oem;
+    From from = From::Value;
 };
 
-// GNVLS and DAG are not plain copies: the vital flag and the price list's
-// alternative code (sources named here for the SELECT only).
 constexpr ExportColumn kColumns[] = {
     {"NDOC", 30, "doc", true},
-    {"DATEDOC", 10, "data", false},
+    {"DATEDOC", 10, "data", false, From::Date},
     {"CODEPST", 20, "code", false},
     {"NAME", 250, "name", true},
     {"QNT", 20, "quantity", true},
@@ -44,12 +50,12 @@ constexpr ExportColumn kColumns[] = {
     {"PRICE1N", 20, "PriceManufacturer", true},
     {"PRICE2", 20, "price", true},
     {"PRICE2N", 20, "PriceProducer", true},
-    {"GDATE", 10, "ExpirationDate", false},
+    {"GDATE", 10, "ExpirationDate", false, From::Date},
     {"FIRM", 250, "manufacturer", true},
     {"EAN13", 20, "ean", true},
     {"SER", 250, "serial", true},
     {"SERTIF", 250, "certificate", true},
-    {"GNVLS", 15, "jnvl", false},
+    {"GNVLS", 15, "jnvl", false, From::Vital},
     {"REGPRC", 15, "gosprice", true},
     {"NUMGTD", 50, "gtd", true},
     {"SUMPAY", 15, "summ", true},
@@ -58,11 +64,8 @@ constexpr ExportColumn kColumns[] = {
     {"SumNDS10", 20, "SumWithNDS10", true},
     {"SumNDS18", 20, "SumWithNDS18", true},
     {"SUM0", 20, "summ0", true},
-    {"DAG", 20, "code", true},
+    {"DAG", 20, "code", true, From::PriceDag},
 };
-constexpr int kGnvls = 15;
-constexpr int kDag = 24;
-constexpr int kDateColumns[] = {1, 10};
 
 bool isDos(ExportFormat f)
 {
@@ -175,16 +178,23 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
     while (lines.next()) {
         exporting::Row row;
         for (int i = 0; i < int(std::size(kColumns)); ++i) {
+            const QVariant stored = lines.value(i);
             QString value;
-            if (i == kGnvls)
-                value = isTrue(lines.value(i)) ? QStringLiteral("1") : QString();
-            else if (i == kDag)
+            switch (kColumns[i].from) {
+            case From::Value:
+                value = valueText(stored);
+                break;
+            case From::Date:
+                value = workstationDate(valueText(stored));
+                break;
+            case From::Vital:
+                value = isTrue(stored) ? QStringLiteral("1") : QString();
+                break;
+            case From::PriceDag:
                 value = valueText(db.scalar(QStringLiteral("SELECT dag FROM price WHERE code=:code"),
-                                            {{QStringLiteral("code"), lines.value(i)}}));
-            else
-                value = valueText(lines.value(i));
-            if (std::find(std::begin(kDateColumns), std::end(kDateColumns), i) != std::end(kDateColumns))
-                value = workstationDate(value);
+                                            {{QStringLiteral("code"), stored}}));
+                break;
+            }
             if (oemInText && kColumns[i].oem)
                 value = oemBytesAsAnsi(value);
             row << value;
