@@ -2,6 +2,7 @@
 
 #include "CliInteraction.h"
 #include "ExchangeCommands.h"
+#include "InvoiceExportCommand.h"
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
@@ -33,6 +34,8 @@ const Command kCommands[] = {
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
     {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
+    {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ\n"
+                       "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

@@ -1,0 +1,38 @@
+#include "InvoiceExportCommand.h"
+
+#include "CliInteraction.h"
+#include "Commands.h"
+#include "db/Database.h"
+#include "export/InvoiceExport.h"
+#include "startup/Workspace.h"
+
+#include <QDir>
+
+int runInvoiceExport(CommandContext &ctx)
+{
+    QString doc;
+    QString out;
+    std::optional<invoices::ExportFormat> format;
+    bool usage = false;
+    const QStringList &args = ctx.arguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--format") && i + 1 < args.size())
+            usage |= !(format = invoices::exportFormatByCliName(args[++i]));
+        else if (args[i] == QLatin1String("--out") && i + 1 < args.size())
+            out = args[++i];
+        else if (doc.isNull() && !args[i].startsWith(QLatin1Char('-')))
+            doc = args[i];
+        else
+            usage = true;
+    }
+    if (usage || doc.isNull() || !format || out.isEmpty()) {
+        ctx.ui.showError(QStringLiteral(
+            "Использование: invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ"));
+        return 2;
+    }
+    const QString written = invoices::exportInvoice(ctx.ws.db(), doc, *format, ctx.callerPath(out), ctx.ui);
+    if (written.isEmpty())
+        return 1;
+    ctx.ui.showMessage(QStringLiteral("Накладная %1 выгружена в файл %2").arg(doc, written));
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ExportTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Database;
+class Interaction;
+
+// Export of one invoice's lines (table Bills) to a DBF or XLS file for other
+// pharmacy programs: 25 text columns, texts in the DOS or Windows code page.
+namespace invoices {
+
+// The four choices of the save dialog, in the dialog's order.
+enum class ExportFormat { DbfDos, XlsDos, DbfWin, XlsWin };
+
+struct ExportChoice {
+    ExportFormat format;
+    QString label;      // as the dialog shows it
+    QString pattern;    // "*.dbf" or "*.xls"
+    QString cliName;    // "dbf-dos", ... for `invoice-export --format`
+};
+// In the dialog's order.
+const QList<ExportChoice> &exportChoices();
+std::optional<ExportFormat> exportFormatByCliName(const QString &name);
+
+// The file written for the name the user chose: the format's extension is
+// always appended, even when the name already ends with it.
+QString exportFileName(const QString &chosenName, ExportFormat format);
+
+// The invoice's lines as the export file holds them, in stored order. In the
+// DOS formats the texts of the converted columns are prepared for the CP866
+// code page (see the source for how each file kind carries them).
+exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format,
+                                    Interaction &ui);
+
+// Writes the lines of invoice `doc` to exportFileName(chosenName, format),
+// narrating progress through `ui`. A failure is reported with ui.showError
+// and leaves no file behind. Returns the path written, empty on failure.
+QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName,
+                      Interaction &ui);
+
+}  // namespace invoices
