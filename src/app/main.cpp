@@ -9,6 +9,7 @@
 #include "startup/SingleInstance.h"
 #include "startup/Workspace.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ int runWindow(int argc, char **argv, const QString &dataDir)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
+    InstallRussianQtTranslations(app);
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 800);
     const QRect defaultGeometry(screen.x() + 20, screen.y() + 20, std::min(1200, screen.width() - 40),

@@ -25,10 +25,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     auto *fontLayout = new QHBoxLayout(fontBox);
     fontLayout->addWidget(m_fontSize, 1);
     fontLayout->addWidget(m_fontSizeLabel);
-    connect(m_fontSize, &QSlider::valueChanged, this, [this](int v) {
-        m_fontSizeLabel->setText(QStringLiteral("-") + QString::number(v));
-        Q_EMIT fontSizeChanged(v);
-    });
+    connect(m_fontSize, &QSlider::valueChanged, this, &ServicePage::FontSizeChange);
 
     auto *updateBox = new QGroupBox(QStringLiteral("Обновление программы"), this);
     m_updateCheck = new QCheckBox(QStringLiteral("Автоматическое обновление"), updateBox);
@@ -46,4 +43,19 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     layout->addWidget(m_pricing);
     layout->addWidget(m_servers);
     layout->addStretch(1);
+}
+
+void ServicePage::FontSizeChange(int points)
+{
+    m_fontSizeLabel->setText(QStringLiteral("-") + QString::number(points));
+    Q_EMIT fontSizeChanged(points);
+}
+
+void ServicePage::setFontSize(int points)
+{
+    {
+        const QSignalBlocker block(m_fontSize);
+        m_fontSize->setValue(points);
+    }
+    FontSizeChange(m_fontSize->value());
 }
