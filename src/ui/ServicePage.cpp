@@ -32,16 +32,19 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
     (new QVBoxLayout(updateBox))->addWidget(m_updateCheck);
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_connection);
-    left->addWidget(fontBox);
-    left->addWidget(updateBox);
-    left->addStretch(1);
-
+    // Three columns read top-down; each box keeps the height its fields need
+    // and what the window has beyond that stays below them.
+    auto column = [](std::initializer_list<QWidget *> boxes) {
+        auto *v = new QVBoxLayout;
+        for (QWidget *box : boxes)
+            v->addWidget(box);
+        v->addStretch(1);
+        return v;
+    };
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(m_pricing);
-    layout->addWidget(m_servers);
+    layout->addLayout(column({m_connection, fontBox, updateBox}));
+    layout->addLayout(column({m_pricing}));
+    layout->addLayout(column({m_servers}));
     layout->addStretch(1);
 }
 

@@ -119,6 +119,23 @@ TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft)
     EXPECT_EQ(QSize(s.intValue(cfg::FormWidth), s.intValue(cfg::FormHeight)), size);
 }
 
+TEST_F(MainWindowTest, ServicePageBoxesKeepTheirNaturalHeightAtAnyWindowSize)
+{
+    MainWindow &w = open();
+    find<QTabWidget>("PageControl1")->setCurrentIndex(5);
+    for (const QSize size : {QSize(1008, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        w.resize(size);
+        QCoreApplication::processEvents();
+        auto *servers = find<QWidget>("ServerSettingsPanel");
+        EXPECT_EQ(servers->height(), servers->sizeHint().height()) << "no empty area inside the box";
+        // Its first field right under the column captions, at the top.
+        const int firstField = find<QLineEdit>("Servers_DirectSftpHost")->mapTo(servers, QPoint(0, 0)).y();
+        EXPECT_LT(firstField, 3 * find<QLineEdit>("Servers_DirectSftpHost")->height());
+        EXPECT_LE(servers->mapTo(&w, QPoint(0, servers->height())).y(), w.height()) << "whole on the page";
+    }
+}
+
 TEST_F(MainWindowTest, QuestionsSpeakRussian)
 {
     open();
