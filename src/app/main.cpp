@@ -9,6 +9,7 @@
 #include "startup/SingleInstance.h"
 #include "startup/Workspace.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,7 @@ int runWindow(int argc, char **argv, const QString &dataDir)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
+    InstallRussianQtTranslations(app);
     std::unique_ptr<Workspace> ws;
     try {
         ws = openWorkspace(dataDir);

@@ -11,6 +11,10 @@ public:
     virtual ~Interaction() = default;
 
     virtual void setStatus(const QString &text) = 0;
+    // The text an operation ends with ("Ваш прайс обновлен на ..."). What an
+    // operation shows with setStatus is a running state, which the window
+    // clears when the operation ends; a final text stays.
+    virtual void setFinalStatus(const QString &text) { setStatus(text); }
     virtual void setProgress(int maximum, int position) = 0;
     virtual void showMessage(const QString &text) = 0;
     virtual void showError(const QString &text) = 0;

@@ -4,7 +4,9 @@
 #include "RemoteNames.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "core/DateTimeText.h"
 #include "core/TextCodec.h"
+#include "core/WorkFile.h"
 #include "settings/Settings.h"
 
 #include <QFile>
@@ -27,12 +29,12 @@ void UploadExchangeLog(ExchangeSession &s, FtpClient *ftp, const QString &messag
         return;
     const QString name = ClientFileName(s.clientCode(), s.branchCode());
     const QDateTime now = s.clock().now();
-    const QString entry = now.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(';')
-                          + now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(';') + operation + QLatin1Char(';')
-                          + message + QLatin1Char(';');
+    const QString entry = stamp::shortDate(now.date()) + QLatin1Char(';') + stamp::longTime(now.time())
+                          + QLatin1Char(';') + operation + QLatin1Char(';') + message + QLatin1Char(';');
     const QByteArray line = text::encode(entry + QStringLiteral("\r\n"), Encoding::Windows1251);
-    const QString transfer = s.localPath(QStringLiteral("logtmp"));
     writeFile(s.localPath(QStringLiteral("Log.txt")), line, QIODevice::Append);
+    const WorkFile logtmp(s.localPath(QStringLiteral("logtmp")));
+    const QString &transfer = logtmp.path();
     writeFile(transfer, line, QIODevice::Truncate);
     if (name.isEmpty() || !IsSafeRemoteName(name))
         return;

@@ -2,6 +2,9 @@
 
 #include "db/Database.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace price {
 namespace {
 
@@ -56,6 +59,23 @@ QList<double> columnFractions(bool withPharmacyPrice)
             fractions << (withPharmacyPrice ? c.withPharmacy : c.without);
     }
     return fractions;
+}
+
+QList<int> columnWidths(int gridWidth, bool withPharmacyPrice, const QList<int> &needed)
+{
+    const QList<double> fractions = columnFractions(withPharmacyPrice);
+    const int name = int(columnFields(withPharmacyPrice).indexOf(Name));
+    QList<int> widths;
+    int taken = 0;  // beyond the others' shares
+    for (qsizetype c = 0; c < fractions.size(); ++c) {
+        const int share = fractions[c] > 0 ? int(std::lround(gridWidth * fractions[c])) : 0;
+        const int width = share > 0 ? std::max(share, int(needed.value(c))) : 0;
+        if (c != name)
+            taken += width - share;
+        widths << width;
+    }
+    widths[name] = std::max(widths[name] - taken, int(needed.value(name)));
+    return widths;
 }
 
 bool showsPharmacyPrice(Database &db)

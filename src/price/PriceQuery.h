@@ -43,6 +43,12 @@ QList<Field> columnFields(bool withPharmacyPrice);
 // Width of each query column as a fraction of the grid's width; 0 = hidden.
 QList<double> columnFractions(bool withPharmacyPrice);
 
+// Pixel widths of the query columns on a grid `gridWidth` wide: each visible
+// column its fraction, but never less than `needed[c]` (what its caption and
+// texts take in the grid's font). What the others need beyond their share
+// comes out of "Наименование", which keeps at least its own need. 0 = hidden.
+QList<int> columnWidths(int gridWidth, bool withPharmacyPrice, const QList<int> &needed);
+
 // Whether the suggested retail price is shown: config.Pharmacy_margin is not
 // -1. Adds the column (set to -1) to an older configuration table first.
 bool showsPharmacyPrice(Database &db);

@@ -4,9 +4,11 @@
 #include "PriceFileImport.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "core/DateTimeText.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "core/Version.h"
+#include "core/WorkFile.h"
 #include "db/ConfigRow.h"
 #include "exchange/ExchangeLog.h"
 #include "exchange/ExchangeSession.h"
@@ -26,7 +28,11 @@ const QString kVersionFile = QStringLiteral("version");
 
 class Update {
 public:
-    Update(ExchangeSession &s) : s(s), ui(s.ui()), sftp(s.settings().flag(cfg::Sftp)) {}
+    Update(ExchangeSession &s)
+        : s(s), ui(s.ui()), sftp(s.settings().flag(cfg::Sftp)), archiveFile(s.localPath(kArchive)),
+          priceFile(s.localPath(kPriceFile)), versionFile(s.localPath(kVersionFile))
+    {
+    }
 
     PriceUpdateResult run(bool versionCheck);
 
@@ -43,6 +49,11 @@ private:
     ExchangeSession &s;
     Interaction &ui;
     const bool sftp;
+    // Each is removed as soon as it has been used; these make sure none
+    // outlives the update, whichever way it ends.
+    const WorkFile archiveFile;
+    const WorkFile priceFile;
+    const WorkFile versionFile;
 };
 
 void Update::fail(const QString &message)
@@ -150,12 +161,13 @@ void Update::sendReceipt()
     if (name.isEmpty() || !IsSafeRemoteName(name))
         return;
     const QDateTime now = s.clock().now();
-    const QString local = s.localPath(name);
+    const WorkFile receipt(s.localPath(name));
+    const QString &local = receipt.path();
     {
         QFile f(local);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        f.write(text::encode(now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral("\r\n"),
+        f.write(text::encode(stamp::dateTime(now) + QStringLiteral("\r\n"),
                              Encoding::Windows1251));
     }
     try {
@@ -172,7 +184,6 @@ void Update::sendReceipt()
     } catch (const AppError &) {
         // The price list is in place; a missing receipt costs the pharmacy nothing.
     }
-    QFile::remove(local);
 }
 
 PriceUpdateResult Update::run(bool versionCheck)
@@ -200,11 +211,9 @@ PriceUpdateResult Update::run(bool versionCheck)
     ui.setProgress(0, 0);
     sendReceipt();
 
-    const QDateTime now = s.clock().now();
-    const QString stamp = now.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ')
-                          + now.toString(QStringLiteral("HH:mm:ss"));
-    ui.setStatus(QStringLiteral("Ваш прайс обновлен на ") + stamp);
-    s.settings().setText(cfg::PriceLastUpdate, stamp);
+    const QString updated = stamp::dateTime(s.clock().now());
+    ui.setFinalStatus(QStringLiteral("Ваш прайс обновлен на ") + updated);
+    s.settings().setText(cfg::PriceLastUpdate, updated);
     ui.showMessage(QStringLiteral("Обмен с сервером завершен!"));
     UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(), QStringLiteral("Обновлено успешно"),
                       QStringLiteral("Обновление Прайс-листа"));

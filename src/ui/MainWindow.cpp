@@ -135,15 +135,15 @@ void MainWindow::updateClock()
 
 void MainWindow::restoreGeometryAndFont()
 {
+    // Left/Top are the frame's position and Width/Height the inner size, both
+    // at start and at close: saving one and restoring the other would move the
+    // window by its frame at every start.
     Settings &s = m_ws.settings();
-    const QRect current = geometry();
-    const int w = s.intValue(cfg::FormWidth, current.width());
-    const int h = s.intValue(cfg::FormHeight, current.height());
-    move(s.intValue(cfg::FormLeft, current.x()), s.intValue(cfg::FormTop, current.y()));
+    const int w = s.intValue(cfg::FormWidth, width());
+    const int h = s.intValue(cfg::FormHeight, height());
+    move(s.intValue(cfg::FormLeft, pos().x()), s.intValue(cfg::FormTop, pos().y()));
     resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
-    const int font = s.intValue(cfg::FontSize);
-    m_service->fontSize()->setValue(-1);  // force the change signal for the stored value
-    m_service->fontSize()->setValue(std::clamp(font, 4, 18));
+    m_service->setFontSize(std::clamp(s.intValue(cfg::FontSize), 4, 18));
 }
 
 QString MainWindow::statusText() const
@@ -212,11 +212,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::FormClose()
 {
     Settings &s = m_ws.settings();
-    const QRect g = geometry();
-    s.setValues({{cfg::FormLeft, QString::number(g.x())},
-                 {cfg::FormTop, QString::number(g.y())},
-                 {cfg::FormWidth, QString::number(g.width())},
-                 {cfg::FormHeight, QString::number(g.height())},
+    s.setValues({{cfg::FormLeft, QString::number(pos().x())},
+                 {cfg::FormTop, QString::number(pos().y())},
+                 {cfg::FormWidth, QString::number(width())},
+                 {cfg::FormHeight, QString::number(height())},
                  {cfg::FontSize, QString::number(m_service->fontSize()->value())}});
     m_service->pricing()->saveOnClose();
     m_service->connection()->saveProxySettings();

@@ -34,6 +34,8 @@ public:
     // The clients and session state every exchange operation uses.
     ExchangeSession &exchange() const { return *m_exchange; }
     bool startingUp() const { return m_startingUp; }
+    // The status line, progress bar and message boxes of window operations.
+    WindowInteraction &interaction() const { return *m_interaction; }
 
     PricePage *pricePage() const { return m_price; }
     ServicePage *servicePage() const { return m_service; }

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include "ConnectionSettingsPanel.h"
+#include "OperationEdge.h"
 #include "ServerSettingsPanel.h"
 #include "ServicePage.h"
 #include "WindowInteraction.h"
@@ -34,8 +35,7 @@ void MainWindow::buildExchange()
     ServerSettingsPanel *servers = m_service->servers();
     connect(servers, &ServerSettingsPanel::configureRequested, this,
             [this, servers](const QString &code, const QString &branch) {
-                servers->configureButton()->setEnabled(false);
-                ConfigureClient(*m_exchange, code, branch);
-                servers->configureButton()->setEnabled(true);
+                RunWindowOperation(servers->configureButton(), *m_interaction,
+                                   [&] { ConfigureClient(*m_exchange, code, branch); });
             });
 }

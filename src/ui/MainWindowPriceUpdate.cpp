@@ -1,10 +1,9 @@
 #include "MainWindow.h"
 
+#include "OperationEdge.h"
 #include "OrderForm.h"
 #include "PricePage.h"
 #include "ServicePage.h"
-#include "WindowInteraction.h"
-#include "core/AppError.h"
 #include "price/PriceUpdate.h"
 
 #include <QCheckBox>
@@ -12,18 +11,11 @@
 
 void MainWindow::PriceUpdateButtonClick()
 {
-    QPushButton *button = m_price->priceUpdateButton();
-    if (!button->isEnabled())
-        return;  // already running: a second request changes nothing
-    button->setEnabled(false);
-    auto result = price::PriceUpdateResult::Failed;
-    try {
-        result = price::PriceUpdateButtonClick(exchange(), m_service->updateCheck()->isChecked());
-    } catch (const AppError &e) {
-        m_interaction->showError(e.message());
-    }
-    button->setEnabled(true);
-    if (result == price::PriceUpdateResult::Updated)
-        m_price->RefreshPriceGrid();
-    m_price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+    const bool ran = RunWindowOperation(m_price->priceUpdateButton(), *m_interaction, [this] {
+        const auto result = price::PriceUpdateButtonClick(exchange(), m_service->updateCheck()->isChecked());
+        if (result == price::PriceUpdateResult::Updated)
+            m_price->RefreshPriceGrid();
+    });
+    if (ran)
+        m_price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
 }

@@ -1,6 +1,7 @@
 #include "OrdersWiring.h"
 
 #include "MainWindow.h"
+#include "OperationEdge.h"
 #include "OrderForm.h"
 #include "OrdersPage.h"
 #include "PricePage.h"
@@ -34,22 +35,6 @@ private:
     Interaction &m_window;
 };
 
-// Runs an operation with its button disabled, so a second click cannot
-// start it again while a transfer lets the window repaint.
-template <typename F>
-void withButtonDisabled(QPushButton *button, Interaction &ui, F operation)
-{
-    if (!button->isEnabled())
-        return;
-    button->setEnabled(false);
-    try {
-        operation();
-    } catch (const AppError &e) {
-        ui.showError(e.message());
-    }
-    button->setEnabled(true);
-}
-
 }  // namespace
 
 OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, OrdersPage *orders,
@@ -73,7 +58,7 @@ OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, O
 void OrdersWiring::SendOrderButtonClick()
 {
     PricePage *price = m_window.pricePage();
-    withButtonDisabled(price->sendOrderButton(), m_ui, [&] {
+    RunWindowOperation(price->sendOrderButton(), m_window.interaction(), [&] {
         const orders::SendOutcome out = orders::SendOrderButtonClick(m_window.exchange(), price->moreInfo());
         if (out.result == orders::SendOutcome::Sent) {
             if (auto *memo = price->findChild<QPlainTextEdit *>(QStringLiteral("MoreInfoMemo")))
@@ -85,7 +70,7 @@ void OrdersWiring::SendOrderButtonClick()
 
 void OrdersWiring::GetRejectionButtonClick()
 {
-    withButtonDisabled(m_window.pricePage()->getRejectionButton(), m_ui,
+    RunWindowOperation(m_window.pricePage()->getRejectionButton(), m_window.interaction(),
                        [&] { rejections::GetRejectionButtonClick(m_window.exchange()); });
     refreshAfterImport();
 }

@@ -6,6 +6,7 @@
 #include "PriceSideBar.h"
 #include "WindowInteraction.h"
 #include "price/GoodsDescription.h"
+#include "price/PriceQuery.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +19,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     : QWidget(parent), m_db(db), m_browser(db, m_model), m_order(db), m_typeAhead(clock, 2000)
@@ -55,7 +55,7 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
         m_layoutNote->setText(other.isEmpty() ? QString() : QStringLiteral("Показано по раскладке: ") + other);
     });
 
-    auto *exportButton = new QPushButton(QStringLiteral("Экспорт прайса"), this);
+    auto *exportButton = new QPushButton(QStringLiteral("Экспорт Прайса"), this);
     exportButton->setObjectName(QStringLiteral("PriceExportButton"));
     exportButton->setMinimumHeight(30);
 
@@ -140,6 +140,9 @@ void PricePage::setGridFontSize(int points)
     f.setPointSize(points);
     m_grid->setFont(f);
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    // What the columns' texts need changes with the font.
+    if (m_model.columnCount() > 0)
+        applyColumnLayout();
 }
 
 void PricePage::placeQuickSearch(const QPoint &windowPos)
@@ -167,12 +170,27 @@ void PricePage::RefreshPriceGrid()
 
 void PricePage::applyColumnLayout()
 {
-    const QList<double> fractions = price::columnFractions(m_model.withPharmacyPrice());
-    const int width = m_grid->width();
-    for (int c = 0; c < fractions.size() && c < m_model.columnCount(); ++c) {
+    const bool withPharmacy = m_model.withPharmacyPrice();
+    const QList<price::Field> fields = price::columnFields(withPharmacy);
+    const int columns = std::min(int(fields.size()), m_model.columnCount());
+    // Shown before measured: the header measures no hidden section.
+    const QList<double> fractions = price::columnFractions(withPharmacy);
+    for (int c = 0; c < columns; ++c)
         m_grid->setColumnHidden(c, fractions[c] == 0);
-        if (fractions[c] > 0)
-            m_grid->setColumnWidth(c, int(std::lround(width * fractions[c])));
+    // A column needs its caption; all but the name also need their texts (a
+    // date, a stock figure), measured on the rows in view.
+    QList<int> needed;
+    auto *view = static_cast<QAbstractItemView *>(m_grid);
+    for (int c = 0; c < columns; ++c) {
+        int need = m_grid->horizontalHeader()->sectionSizeHint(c);
+        if (fields[c] != price::Name)
+            need = std::max(need, view->sizeHintForColumn(c));
+        needed << need;
+    }
+    const QList<int> widths = price::columnWidths(m_grid->width(), withPharmacy, needed);
+    for (int c = 0; c < columns; ++c) {
+        if (widths[c] > 0)
+            m_grid->setColumnWidth(c, widths[c]);
     }
 }
 
@@ -230,7 +248,7 @@ bool PricePage::PriceTableEhKeyPress(const QString &text, int key)
         Timer3Timer();
     if (key == Qt::Key_Backspace) {
         m_quickSearch->setText(m_quickSearch->text().chopped(qMin<qsizetype>(1, m_quickSearch->text().size())));
-    } else if (text[0].unicode() > 42) {
+    } else if (text[0].unicode() > 42 && text[0].isPrint()) {  // Delete (127) is above 42 too
         m_quickSearch->setText(m_quickSearch->text() + text);
         m_quickSearch->show();
         m_quickSearch->raise();

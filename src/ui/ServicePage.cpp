@@ -25,25 +25,40 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     auto *fontLayout = new QHBoxLayout(fontBox);
     fontLayout->addWidget(m_fontSize, 1);
     fontLayout->addWidget(m_fontSizeLabel);
-    connect(m_fontSize, &QSlider::valueChanged, this, [this](int v) {
-        m_fontSizeLabel->setText(QStringLiteral("-") + QString::number(v));
-        Q_EMIT fontSizeChanged(v);
-    });
+    connect(m_fontSize, &QSlider::valueChanged, this, &ServicePage::FontSizeChange);
 
     auto *updateBox = new QGroupBox(QStringLiteral("Обновление программы"), this);
     m_updateCheck = new QCheckBox(QStringLiteral("Автоматическое обновление"), updateBox);
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
     (new QVBoxLayout(updateBox))->addWidget(m_updateCheck);
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_connection);
-    left->addWidget(fontBox);
-    left->addWidget(updateBox);
-    left->addStretch(1);
-
+    // Three columns read top-down; each box keeps the height its fields need
+    // and what the window has beyond that stays below them.
+    auto column = [](std::initializer_list<QWidget *> boxes) {
+        auto *v = new QVBoxLayout;
+        for (QWidget *box : boxes)
+            v->addWidget(box);
+        v->addStretch(1);
+        return v;
+    };
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(m_pricing);
-    layout->addWidget(m_servers);
+    layout->addLayout(column({m_connection, fontBox, updateBox}));
+    layout->addLayout(column({m_pricing}));
+    layout->addLayout(column({m_servers}));
     layout->addStretch(1);
+}
+
+void ServicePage::FontSizeChange(int points)
+{
+    m_fontSizeLabel->setText(QStringLiteral("-") + QString::number(points));
+    Q_EMIT fontSizeChanged(points);
+}
+
+void ServicePage::setFontSize(int points)
+{
+    {
+        const QSignalBlocker block(m_fontSize);
+        m_fontSize->setValue(points);
+    }
+    FontSizeChange(m_fontSize->value());
 }

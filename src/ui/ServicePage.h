@@ -21,6 +21,9 @@ public:
     PricingSettingsPanel *pricing() const { return m_pricing; }
     ServerSettingsPanel *servers() const { return m_servers; }
     QSlider *fontSize() const { return m_fontSize; }
+    // Puts the slider at a stored size and applies it, even when the slider
+    // already stands there.
+    void setFontSize(int points);
     // "Автоматическое обновление": the price update checks the program version first.
     QCheckBox *updateCheck() const { return m_updateCheck; }
 
@@ -28,6 +31,8 @@ Q_SIGNALS:
     void fontSizeChanged(int points);
 
 private:
+    void FontSizeChange(int points);
+
     ConnectionSettingsPanel *m_connection;
     PricingSettingsPanel *m_pricing;
     ServerSettingsPanel *m_servers;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <algorithm>
 
 WindowInteraction::WindowInteraction(QWidget *window, QLabel *status, QProgressBar *progress)
     : m_window(window), m_status(status), m_progress(progress)
@@ -13,19 +14,50 @@ WindowInteraction::WindowInteraction(QWidget *window, QLabel *status, QProgressB
 
 void WindowInteraction::setStatus(const QString &text)
 {
+    m_statusState = StatusState::Running;
     if (m_status)
         m_status->setText(text);
     // Exchange runs on this thread: let the status line repaint.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void WindowInteraction::setFinalStatus(const QString &text)
+{
+    setStatus(text);
+    m_statusState = StatusState::Final;
+}
+
 void WindowInteraction::setProgress(int maximum, int position)
+{
+    showProgress(maximum, position);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WindowInteraction::showProgress(int maximum, int position)
 {
     if (!m_progress)
         return;
-    m_progress->setMaximum(maximum);
-    m_progress->setValue(position);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A bar without a maximum would show the busy animation; operations mean
+    // "nothing done yet" by it, which is an empty bar.
+    if (maximum <= 0) {
+        maximum = 100;
+        position = 0;
+    }
+    m_progress->setRange(0, maximum);
+    m_progress->setValue(std::clamp(position, 0, maximum));
+}
+
+void WindowInteraction::beginOperation()
+{
+    m_statusState = StatusState::Untouched;
+}
+
+void WindowInteraction::endOperation()
+{
+    showProgress(100, 0);
+    if (m_statusState == StatusState::Running && m_status)
+        m_status->clear();
+    m_statusState = StatusState::Untouched;
 }
 
 void WindowInteraction::showMessage(const QString &text)

@@ -15,6 +15,7 @@ public:
     WindowInteraction(QWidget *window, QLabel *status, QProgressBar *progress);
 
     void setStatus(const QString &text) override;
+    void setFinalStatus(const QString &text) override;
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override;
     void showError(const QString &text) override;
@@ -22,8 +23,19 @@ public:
     QString chooseOpenFile(const QString &caption, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &filter, const QString &suggestedName) override;
 
+    // The edges of one window operation (OperationEdge.h): at its end the
+    // progress bar reads 0 % and the status line keeps the operation's final
+    // text, or nothing when the operation left a running state there.
+    void beginOperation();
+    void endOperation();
+
 private:
+    enum class StatusState { Untouched, Running, Final };
+
+    void showProgress(int maximum, int position);
+
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_status;
     QPointer<QProgressBar> m_progress;
+    StatusState m_statusState = StatusState::Untouched;
 };

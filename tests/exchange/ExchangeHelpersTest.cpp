@@ -1,4 +1,5 @@
 #include "TestServers.h"
+#include "core/DateTimeText.h"
 #include "exchange/FtpProtocolLog.h"
 #include "exchange/IcmpEcho.h"
 #include "exchange/RemoteNames.h"
@@ -71,6 +72,24 @@ TEST(RemoteNames, LocalFileSizeReadsWithoutChangingTheFile)
     dir.write(QStringLiteral("order.zak"), "12345");
     EXPECT_EQ(LocalFileSize(dir.file(QStringLiteral("order.zak"))), 5);
     EXPECT_EQ(LocalFileSize(dir.file(QStringLiteral("missing"))), -1);
+}
+
+TEST(DateTimeText, TheRussianWorkstationsShortDateAndLongTime)
+{
+    struct Case {
+        QDateTime moment;
+        const char *date, *time, *both;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 7, 9)), "05.03.2024", "9:07:09", "05.03.2024 9:07:09"},
+        {QDateTime(QDate(2026, 12, 15), QTime(0, 0, 0)), "15.12.2026", "0:00:00", "15.12.2026 0:00:00"},
+        {QDateTime(QDate(2024, 11, 1), QTime(23, 59, 59)), "01.11.2024", "23:59:59", "01.11.2024 23:59:59"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(stamp::shortDate(c.moment.date()), QString::fromLatin1(c.date));
+        EXPECT_EQ(stamp::longTime(c.moment.time()), QString::fromLatin1(c.time));
+        EXPECT_EQ(stamp::dateTime(c.moment), QString::fromLatin1(c.both));
+    }
 }
 
 TEST(FtpProtocolLog, MasksPasswordsOnly)

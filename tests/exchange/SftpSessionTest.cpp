@@ -3,6 +3,7 @@
 #include "exchange/ExchangeLog.h"
 #include "session/OperationSession.h"
 
+#include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -125,17 +126,18 @@ TEST_F(SftpSessionTest, ExchangeLogIsAppendedOnTheServer)
 {
     StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
     p->setClient(QStringLiteral("12345"), 2);
+    p->clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 9)));  // the hour goes without a leading zero
     ASSERT_TRUE(OpenSftpSession(p->session));
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Прайс обновлен"), QStringLiteral("Обновление Прайс-листа"));
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Неверный контроль размера накладной"),
                       QStringLiteral("Получение накладных"));
-    const QByteArray first = text::encode(QStringLiteral("05.03.2024;14:07:09;Обновление Прайс-листа;Прайс обновлен;\r\n"),
+    const QByteArray first = text::encode(QStringLiteral("05.03.2024;9:07:09;Обновление Прайс-листа;Прайс обновлен;\r\n"),
                                           Encoding::Windows1251);
     const QByteArray second = text::encode(
-        QStringLiteral("05.03.2024;14:07:09;Получение накладных;Неверный контроль размера накладной;\r\n"), Encoding::Windows1251);
+        QStringLiteral("05.03.2024;9:07:09;Получение накладных;Неверный контроль размера накладной;\r\n"), Encoding::Windows1251);
     EXPECT_EQ(tree().read(QStringLiteral("log/12345_2")), first + second);
     EXPECT_EQ(p->dir.read(QStringLiteral("Log.txt")), first + second);
-    EXPECT_EQ(p->dir.read(QStringLiteral("logtmp")), second);
+    EXPECT_FALSE(QFile::exists(p->dir.file(QStringLiteral("logtmp")))) << "the transfer file goes with its entry";
 
     p->session.sftp().close();
     UploadExchangeLog(p->session, nullptr, QStringLiteral("x"), QStringLiteral("y"));

@@ -95,6 +95,35 @@ TEST(PriceBrowser, PharmacyMarginDecidesTheRetailPriceColumnAndWidths)
         EXPECT_EQ(hidden[c], 0.0) << c;
 }
 
+TEST(PriceBrowser, NarrowColumnsGetWhatTheyNeedAtTheNamesExpense)
+{
+    // Without the retail price, on a 1000 px grid the shares are: name 430,
+    // producer 250, expiry 70, price 60, stock 40, vital 40, minimum 60.
+    const QList<int> shares{0, 430, 250, 70, 60, 0, 40, 0, 0, 40, 60, 0, 0, 0, 0, 0};
+    const struct {
+        const char *what;
+        int gridWidth;
+        QList<int> needed;
+        QList<int> widths;
+    } cases[] = {
+        {"everything fits its share", 1000, QList<int>(16, 30), shares},
+        {"expiry and stock need more", 1000, {0, 80, 0, 95, 0, 0, 62, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 383, 250, 95, 60, 0, 62, 0, 0, 40, 60, 0, 0, 0, 0, 0}},
+        {"the name keeps its own caption", 300, {0, 90, 60, 80, 60, 0, 60, 0, 0, 30, 60, 0, 0, 0, 0, 0},
+         {0, 90, 75, 80, 60, 0, 60, 0, 0, 30, 60, 0, 0, 0, 0, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(columnWidths(c.gridWidth, false, c.needed), c.widths) << c.what;
+    EXPECT_EQ(columnWidths(1000, false, {}), shares) << "nothing measured yet";
+
+    // With the retail price its column follows the price; the name's share is 360.
+    const QList<int> withPharmacy = columnWidths(1000, true, {0, 0, 0, 75, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(withPharmacy.size(), 17);
+    EXPECT_EQ(withPharmacy[3], 75);
+    EXPECT_EQ(withPharmacy[1], 360 - 25);
+    EXPECT_EQ(withPharmacy[5], 90);
+}
+
 TEST(PriceBrowser, OlderConfigurationGetsTheMarginColumnSetToMinusOne)
 {
     PriceFixture f;

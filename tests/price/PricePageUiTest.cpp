@@ -1,8 +1,10 @@
 #include "PriceWindowFixture.h"
 
 #include "db/Database.h"
+#include "price/PriceQuery.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
+#include "ui/MainWindow.h"
 #include "ui/OrderForm.h"
 #include "ui/PricePage.h"
 
@@ -12,6 +14,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -21,7 +25,9 @@ TEST_F(PriceWindowTest, ShowingTheWindowFillsTheGridWithTheSpecLayout)
     QTableView *grid = priceGrid();
     EXPECT_TRUE(grid->isColumnHidden(0));
     EXPECT_FALSE(grid->isColumnHidden(1));
-    EXPECT_NEAR(grid->columnWidth(1), grid->width() * 0.43, 1.0);
+    // Its share, less what narrow columns need beyond theirs.
+    EXPECT_LE(grid->columnWidth(1), std::lround(grid->width() * 0.43));
+    EXPECT_GT(grid->columnWidth(1), grid->width() * 0.3);
     EXPECT_FALSE(child<QListWidget>("TypeOfGoodsList")->isVisible()) << "folded at start";
     EXPECT_FALSE(child<QLineEdit>("FiltrTuneEdit")->isVisible());
 }
@@ -67,6 +73,15 @@ TEST_F(PriceWindowTest, TypeAheadJumpsToThePrefixAndForgetsItAfterTwoSeconds)
     EXPECT_EQ(currentCode(), QStringLiteral("102"));
     typeText(grid, QStringLiteral("*"));  // code 42: ignored
     EXPECT_EQ(box->text(), QStringLiteral("АсК"));
+    // Control characters never become search text, Delete's 127 included.
+    const struct {
+        Qt::Key key;
+        char16_t character;
+    } controls[] = {{Qt::Key_Delete, 0x7F}, {Qt::Key_Escape, 0x1B}};
+    for (const auto &c : controls) {
+        QTest::sendKeyEvent(QTest::Click, grid, c.key, QString(QChar(c.character)), Qt::NoModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("АсК")) << c.key;
+    }
     pressKey(grid, Qt::Key_Backspace);
     EXPECT_EQ(box->text(), QStringLiteral("Ас"));
 
@@ -80,6 +95,48 @@ TEST_F(PriceWindowTest, TypeAheadJumpsToThePrefixAndForgetsItAfterTwoSeconds)
     typeText(grid, QStringLiteral("б"));
     EXPECT_EQ(box->text(), QStringLiteral("б"));
     EXPECT_EQ(currentCode(), QStringLiteral("107"));
+}
+
+TEST_F(PriceWindowTest, ColumnsShowTheirCaptionsAndTextsWholeAtAnyWindowWidth)
+{
+    const struct {
+        int width, height, fontSize;
+        bool pharmacyPrice;
+    } cases[] = {
+        {1008, 600, 8, true}, {1008, 600, 8, false}, {1008, 600, 12, true}, {1920, 1080, 8, true}, {1920, 1080, 14, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " font " << c.fontSize << " pharmacy price "
+                                        << c.pharmacyPrice);
+        data->setPharmacyMargin(c.pharmacyPrice ? 25 : -1);
+        window->resize(c.width, c.height);
+        QCoreApplication::processEvents();
+        child<QSlider>("FontSize")->setValue(c.fontSize);
+        page()->RefreshPriceGrid();
+        QTableView *grid = priceGrid();
+        const QAbstractItemModel *m = grid->model();
+        const int cellMargins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+        int others = 0;
+        for (int col = 0; col < m->columnCount(); ++col) {
+            if (grid->isColumnHidden(col))
+                continue;
+            const QString caption = m->headerData(col, Qt::Horizontal).toString();
+            const int width = grid->columnWidth(col);
+            EXPECT_GE(width, grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption) + headerMargins)
+                << caption.toStdString();
+            if (col == 1)
+                continue;  // names are long; the name column takes what is left
+            others += width - int(std::lround(grid->width() * price::columnFractions(c.pharmacyPrice)[col]));
+            for (int row = 0; row < m->rowCount(); ++row) {
+                const QString text = m->index(row, col).data().toString();
+                EXPECT_GE(width, grid->fontMetrics().horizontalAdvance(text) + cellMargins)
+                    << caption.toStdString() << ": " << text.toStdString();
+            }
+        }
+        const int nameShare = int(std::lround(grid->width() * price::columnFractions(c.pharmacyPrice)[1]));
+        EXPECT_EQ(grid->columnWidth(1), std::max(nameShare - others, grid->horizontalHeader()->sectionSizeHint(1)));
+    }
 }
 
 TEST_F(PriceWindowTest, DescriptionPanelFollowsTheCurrentRow)

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -50,4 +51,21 @@ TEST_F(ScreenshotTest, DISABLED_Screenshots)
 
     QTest::keyClick(grid, Qt::Key_Return);
     save(orderForm(), "order.png");
+}
+
+// The smallest window the program allows, and a full-HD one: the price grid's
+// narrow columns and the service page.
+TEST_F(ScreenshotTest, DISABLED_ScreenshotsAtTheSmallestAndALargeWindow)
+{
+    data->setPharmacyMargin(25);
+    auto *pages = child<QTabWidget>("PageControl1");
+    for (const QSize size : {QSize(1008, 600), QSize(1920, 1080)}) {
+        window->resize(size);
+        pages->setCurrentIndex(0);
+        page()->RefreshPriceGrid();
+        const QByteArray suffix = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()) + ".png";
+        save(window.get(), ("price_tab_" + suffix).constData());
+        pages->setCurrentIndex(5);
+        save(window.get(), ("service_" + suffix).constData());
+    }
 }

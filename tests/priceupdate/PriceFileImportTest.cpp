@@ -109,6 +109,11 @@ TEST(PriceArithmetic, DiscountAndPharmacyMargin)
         {"200", -10, -1, 200, "180,00", nullptr},
         {"99.99", 0, 0, 99.99, "99,99", "100,00"},
         {"0.125", 0, -1, 0.125, "0,13", nullptr},
+        // Seven significant digits would cut the kopecks from here on.
+        {"123456.78", 0, -1, 123456.78, "123456,78", nullptr},
+        {"1234567.89", 0, -1, 1234567.89, "1234567,89", nullptr},
+        {"99999.99", 10, 10, 99999.99, "109999,99", "121000,00"},  // 120999,989 -> 120999,99 -> up
+        {"100000.01", -5, -1, 100000.01, "95000,01", nullptr},
     };
     for (const auto &c : cases) {
         const auto p = price::linePrices(QString::fromLatin1(c.field), c.discount, c.margin);

@@ -56,6 +56,7 @@ public:
 TEST_F(PriceUpdateSftpTest, FullUpdateFromTheArchive)
 {
     stock(tree(), QString(), archive(kNewList));
+    p->clock.set(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 9)));  // the hour goes without a leading zero
     ASSERT_EQ(price::PriceUpdateButtonClick(p->session, false), price::PriceUpdateResult::Updated)
         << p->ui.errors.join('|').toStdString();
 
@@ -65,16 +66,16 @@ TEST_F(PriceUpdateSftpTest, FullUpdateFromTheArchive)
     EXPECT_EQ(p->column(QStringLiteral("SELECT price_in_pharmacy FROM price ORDER BY code")),
               (QStringList{"113,00", "9,00", "12,00"}));
     EXPECT_EQ(p->column(QStringLiteral("SELECT producer FROM price WHERE code='1'")), QStringList{"Фармстандарт"});
-    EXPECT_EQ(p->settings().text(cfg::PriceLastUpdate), QStringLiteral("05.03.2024 14:07:09"));
-    EXPECT_TRUE(p->ui.statuses.contains(QStringLiteral("Ваш прайс обновлен на 05.03.2024 14:07:09")));
+    EXPECT_EQ(p->settings().text(cfg::PriceLastUpdate), QStringLiteral("05.03.2024 9:07:09"));
+    EXPECT_TRUE(p->ui.statuses.contains(QStringLiteral("Ваш прайс обновлен на 05.03.2024 9:07:09")));
     EXPECT_TRUE(p->ui.messages.contains(QStringLiteral("Обмен с сервером завершен!")));
     EXPECT_FALSE(p->session.sftp().active());
-    for (const char *work : {"Price.abs", "Price.txt", "12345"})
+    for (const char *work : {"Price.abs", "Price.txt", "12345", "logtmp", "version"})
         EXPECT_FALSE(QFile::exists(p->dir.file(QString::fromLatin1(work)))) << work;
 
-    EXPECT_EQ(tree().read(QStringLiteral("ClientUpdates/12345")), QByteArray("05.03.2024 14:07:09\r\n"));
+    EXPECT_EQ(tree().read(QStringLiteral("ClientUpdates/12345")), QByteArray("05.03.2024 9:07:09\r\n"));
     const QString log = text::decode(tree().read(QStringLiteral("log/12345")));
-    EXPECT_TRUE(log.contains(QStringLiteral("05.03.2024;14:07:09;Обновление Прайс-листа;Обновлено успешно;")))
+    EXPECT_TRUE(log.contains(QStringLiteral("05.03.2024;9:07:09;Обновление Прайс-листа;Обновлено успешно;")))
         << log.toStdString();
 }
 
@@ -102,7 +103,8 @@ TEST_F(PriceUpdateSftpTest, BrokenArchivesLeaveThePreviousPriceList)
         EXPECT_EQ(p->host.buttonsEnabled, enabled + 1);
         EXPECT_EQ(p->column(QStringLiteral("SELECT name FROM price")), QStringList{"Старый товар"});
         EXPECT_TRUE(p->settings().text(cfg::PriceLastUpdate).isEmpty());
-        EXPECT_FALSE(QFile::exists(p->dir.file(QStringLiteral("Price.txt"))));
+        for (const char *work : {"Price.abs", "Price.txt", "logtmp"})
+            EXPECT_FALSE(QFile::exists(p->dir.file(QString::fromLatin1(work)))) << work;
     }
 }
 
@@ -113,6 +115,7 @@ TEST_F(PriceUpdateSftpTest, MissingArchiveIsReportedWithTheServersText)
     ASSERT_FALSE(p->ui.errors.isEmpty());
     EXPECT_TRUE(p->ui.errors.last().startsWith(QStringLiteral("Ошибка полчучения файла прайс-листа ")));
     EXPECT_EQ(p->column(QStringLiteral("SELECT name FROM price")), QStringList{"Старый товар"});
+    EXPECT_FALSE(QFile::exists(p->dir.file(QStringLiteral("Price.abs"))));
 }
 
 TEST_F(PriceUpdateSftpTest, VersionCheckAsksOnlyWhenTheServerHasAnotherVersion)
@@ -160,8 +163,8 @@ TEST(PriceUpdateFtp, FullUpdateAppendsTheReceiptOnTheServer)
     p.clock.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0)));
     ASSERT_EQ(price::PriceUpdateButtonClick(p.session, false), price::PriceUpdateResult::Updated);
     EXPECT_EQ(server.tree().read(QStringLiteral("ClientUpdates/12345")),
-              QByteArray("05.03.2024 14:07:09\r\n06.03.2024 08:00:00\r\n"));
-    EXPECT_EQ(p.settings().text(cfg::PriceLastUpdate), QStringLiteral("06.03.2024 08:00:00"));
+              QByteArray("05.03.2024 14:07:09\r\n06.03.2024 8:00:00\r\n"));
+    EXPECT_EQ(p.settings().text(cfg::PriceLastUpdate), QStringLiteral("06.03.2024 8:00:00"));
     const QString log = text::decode(server.tree().read(QStringLiteral("log/12345")));
     EXPECT_EQ(log.count(QStringLiteral("Обновление Прайс-листа;Обновлено успешно;")), 2) << log.toStdString();
 

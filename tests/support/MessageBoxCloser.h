@@ -7,7 +7,8 @@
 #include <QTimer>
 
 // Answers every message box of the window as soon as it shows (OK, or Yes
-// while `answerYes`), keeping its text; GUI tests drive whole operations.
+// while `answerYes`), keeping its text and its buttons' captions (without
+// their shortcut marks, sorted); GUI tests drive whole operations.
 class MessageBoxCloser {
 public:
     explicit MessageBoxCloser(bool answerYes = false) : m_yes(answerYes)
@@ -16,6 +17,11 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text();
+                QStringList captions;
+                for (QAbstractButton *b : box->buttons())
+                    captions << b->text().remove(QLatin1Char('&'));
+                captions.sort();
+                buttons << captions;
                 if (QAbstractButton *yes = box->button(QMessageBox::Yes); yes && m_yes)
                     yes->click();
                 else if (QAbstractButton *no = box->button(QMessageBox::No))
@@ -27,6 +33,7 @@ public:
         m_timer.start();
     }
     QStringList texts;
+    QList<QStringList> buttons;
 
 private:
     bool m_yes;

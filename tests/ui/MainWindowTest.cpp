@@ -2,12 +2,15 @@
 
 #include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "ui/WindowInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSlider>
@@ -75,16 +78,73 @@ TEST_F(MainWindowTest, PriceDateIsShownAsStored)
 
 TEST_F(MainWindowTest, FontSliderSetsTheGridFontAndItsLabel)
 {
-    writeConfig("[Font]\r\nFontSize=11\r\n");
-    open();
+    // 4 is where the slider stands before the stored size reaches it.
+    for (int stored : {11, 4, 18}) {
+        SCOPED_TRACE(stored);
+        window.reset();
+        ws.reset();
+        writeConfig("[Font]\r\nFontSize=" + QByteArray::number(stored) + "\r\n");
+        open();
+        auto *slider = find<QSlider>("FontSize");
+        EXPECT_EQ(slider->minimum(), 4);
+        EXPECT_EQ(slider->maximum(), 18);
+        EXPECT_EQ(slider->value(), stored);
+        EXPECT_EQ(find<QTableView>("PriceTableEh")->font().pointSize(), stored);
+        EXPECT_EQ(find<QLabel>("FontSizeLabel")->text(), QStringLiteral("-%1").arg(stored));
+    }
     auto *slider = find<QSlider>("FontSize");
-    EXPECT_EQ(slider->minimum(), 4);
-    EXPECT_EQ(slider->maximum(), 18);
-    EXPECT_EQ(slider->value(), 11);
-    EXPECT_EQ(find<QTableView>("PriceTableEh")->font().pointSize(), 11);
     slider->setValue(14);
     EXPECT_EQ(find<QLabel>("FontSizeLabel")->text(), QStringLiteral("-14"));
     EXPECT_EQ(find<QTableView>("PriceTableEh")->font().pointSize(), 14);
+}
+
+TEST_F(MainWindowTest, TheWindowComesBackWhereItWasLeft)
+{
+    MainWindow &w = open();
+    w.move(50, 60);
+    w.resize(1150, 700);
+    QCoreApplication::processEvents();
+    const QPoint pos = w.pos();
+    const QSize size = w.size();
+    // Restarts must not creep: each start restores what the last close saved.
+    for (int start = 0; start < 3; ++start) {
+        reopen();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->pos(), pos) << start;
+        EXPECT_EQ(window->size(), size) << start;
+    }
+    window->close();
+    Settings s = onDisk();
+    EXPECT_EQ(QPoint(s.intValue(cfg::FormLeft), s.intValue(cfg::FormTop)), pos);
+    EXPECT_EQ(QSize(s.intValue(cfg::FormWidth), s.intValue(cfg::FormHeight)), size);
+}
+
+TEST_F(MainWindowTest, ServicePageBoxesKeepTheirNaturalHeightAtAnyWindowSize)
+{
+    MainWindow &w = open();
+    find<QTabWidget>("PageControl1")->setCurrentIndex(5);
+    for (const QSize size : {QSize(1008, 600), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        w.resize(size);
+        QCoreApplication::processEvents();
+        auto *servers = find<QWidget>("ServerSettingsPanel");
+        EXPECT_EQ(servers->height(), servers->sizeHint().height()) << "no empty area inside the box";
+        // Its first field right under the column captions, at the top.
+        const int firstField = find<QLineEdit>("Servers_DirectSftpHost")->mapTo(servers, QPoint(0, 0)).y();
+        EXPECT_LT(firstField, 3 * find<QLineEdit>("Servers_DirectSftpHost")->height());
+        EXPECT_LE(servers->mapTo(&w, QPoint(0, servers->height())).y(), w.height()) << "whole on the page";
+    }
+}
+
+TEST_F(MainWindowTest, QuestionsSpeakRussian)
+{
+    open();
+    EXPECT_FALSE(window->interaction().askYesNo(QStringLiteral("Продолжить?")));
+    QMessageBox::question(window.get(), QString(), QStringLiteral("Сохранить?"), QMessageBox::Yes | QMessageBox::Cancel);
+    ASSERT_EQ(boxes.buttons.size(), 2);
+    EXPECT_EQ(boxes.buttons[0], (QStringList{"Да", "Нет"}));
+    EXPECT_EQ(boxes.buttons[1], (QStringList{"Да", "Отмена"}));
+    boxes.texts.clear();  // expected here
 }
 
 TEST_F(MainWindowTest, ControlPanelCannotStayCollapsed)
