@@ -76,10 +76,11 @@ TEST_P(RejectionFetchTest, AFailedDownloadStopsWithoutReportingSuccess)
 
 // A file the server would not remove after its download is neither thrown
 // away nor imported (it would come again at every fetch): kept and said.
-TEST_P(RejectionFetchTest, AFileTheServerKeepsIsKeptAndSaid)
+// SFTP only: the FTP server runs as root and may remove anything.
+class RejectionFetchTestServerKeeps : public RejectionFetchTest {};
+
+TEST_P(RejectionFetchTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
 {
-    if (GetParam() != Protocol::Sftp)
-        GTEST_SKIP() << "the FTP server runs as root and may remove anything";
     tree().write("rejections/От1.12345", rejection("Д-1", "11"));
     QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const auto out = GetRejectionButtonClick(p->session);
@@ -108,6 +109,7 @@ TEST_P(RejectionFetchTest, AnUnreadableDateIsStoredAsGivenAndSaid)
     EXPECT_FALSE(tree().exists("rejections/От1.12345"));
 }
 
+INSTANTIATE_TEST_SUITE_P(Sftp, RejectionFetchTestServerKeeps, ::testing::Values(Protocol::Sftp), ProtocolName);
 INSTANTIATE_TEST_SUITE_P(Both, RejectionFetchTest,
                          ::testing::Values(Protocol::Sftp, Protocol::Ftp, Protocol::FtpWindows1251), ProtocolName);
 

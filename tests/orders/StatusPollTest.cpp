@@ -197,10 +197,11 @@ TEST_P(StatusPollTest, WhatAnEarlierRunLeftIsImportedByTheNext)
 
 // A file the server would not remove after its download is neither thrown
 // away nor imported (it would come again): it is kept and said.
-TEST_P(StatusPollTest, AFileTheServerKeepsIsKeptAndSaid)
+// SFTP only: the FTP server runs as root and may remove anything.
+class StatusPollTestServerKeeps : public StatusPollTest {};
+
+TEST_P(StatusPollTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
 {
-    if (GetParam() != Protocol::Sftp)
-        GTEST_SKIP() << "the FTP server runs as root and may remove anything";
     tree().write("rejections/От1.12345", rejection("Д-1"));
     QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     run();
@@ -213,6 +214,7 @@ TEST_P(StatusPollTest, AFileTheServerKeepsIsKeptAndSaid)
     EXPECT_TRUE(p->ui.statuses.last().contains("не удалён на сервере")) << p->ui.statuses.last().toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(Sftp, StatusPollTestServerKeeps, ::testing::Values(Protocol::Sftp), ProtocolName);
 INSTANTIATE_TEST_SUITE_P(Both, StatusPollTest,
                          ::testing::Values(Protocol::Sftp, Protocol::Ftp, Protocol::FtpWindows1251), ProtocolName);
 
