@@ -5,10 +5,10 @@
 #include "ExchangeCommands.h"
 #include "core/AppError.h"
 #include "exchange/ExchangeSession.h"
-#include "exchange/StatusPoll.h"
 #include "orders/OrderSending.h"
+#include "poller/PollerInbox.h"
+#include "poller/StatusPoll.h"
 #include "rejections/RejectionFetch.h"
-#include "rejections/RejectionImport.h"
 #include "startup/Workspace.h"
 
 namespace {
@@ -62,15 +62,9 @@ int runPoll(CommandContext &ctx)
     hooks.notifyNewVersion = [&ctx](const QString &v) {
         ctx.ui.showMessage(QStringLiteral("возможно обновление до ") + v);
     };
-    hooks.importRejectionFile = [&](const QString &path) {
-        try {
-            rejections::ImportRejectionFile(ws.db(), path, ctx.ui);
-            return true;
-        } catch (const AppError &e) {
-            ctx.ui.showError(e.message());
-            return false;
-        }
-    };
+    PollerInbox inbox(ws.db(), ctx.dataDir, ctx.ui);
+    hooks.handOver = [&inbox](const QString &path) { inbox.handOver(path); };
+    hooks.tell = [&inbox](const QString &text) { inbox.tell(text); };
     PollerSnapshot snapshot = PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, ctx.sftpAddress.value_or(QString()));
     if (ctx.sftpPort) {
         // The window's poller always uses the direct server's port; a run

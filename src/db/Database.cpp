@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace {
 
@@ -82,6 +84,15 @@ QVariant Database::scalar(const QString &sql, const QVariantMap &params)
 {
     QSqlQuery q = exec(sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+bool Database::inTransaction() const
+{
+    const QVariant h = handle().driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(h.data());
+    return db && sqlite3_get_autocommit(db) == 0;
 }
 
 bool Database::hasTable(const QString &table)

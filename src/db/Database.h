@@ -23,6 +23,9 @@ public:
     // First column of the first row, or an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
 
+    // True while a transaction is open on this connection, however it was begun.
+    bool inTransaction() const;
+
     bool hasTable(const QString &table);
     bool hasColumn(const QString &table, const QString &column);
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QUrl>
 #include <curl/curl.h>
 
 struct FtpClient::Request {
@@ -20,6 +19,7 @@ struct FtpClient::Request {
     QIODevice *source = nullptr;
     bool append = false;
     QList<QByteArray> postQuote;
+    QByteArray *replies = nullptr;  // the server's reply lines, when wanted
     qint64 contentLength = -1;
 };
 
@@ -38,6 +38,12 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
     if (r->buffer)
         r->buffer->append(data, n);
     return size_t(n);
+}
+
+size_t keepReplies(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
+    return size * count;
 }
 
 size_t readBody(char *data, size_t size, size_t count, void *user)
@@ -83,24 +89,26 @@ int reportProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_of
     return 0;
 }
 
-// Server names are UTF-8 when they decode as such, else the 8-bit code page.
-QString decodeListedName(const QByteArray &raw)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(raw);
-    return utf8.hasError() ? text::decode(raw, Encoding::Windows1251) : text;
-}
-
-QByteArray encodePath(const QString &path)
+// Each segment percent-encoded as the bytes it is.
+QByteArray percentEncodePath(const QByteArray &path)
 {
     QByteArray out;
-    const QStringList parts = path.split(QLatin1Char('/'));
+    const QList<QByteArray> parts = path.split('/');
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i)
             out += '/';
-        out += QUrl::toPercentEncoding(parts[i]);
+        out += parts[i].toPercentEncoding();
     }
     return out;
+}
+
+// FEAT's answer lists one feature a line, indented by a blank.
+bool offersUtf8(const QByteArray &replies)
+{
+    for (const QByteArray &line : replies.split('\n'))
+        if (line.trimmed().compare("UTF8", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QByteArray hostPort(const QString &host, int port)
@@ -161,6 +169,8 @@ void FtpClient::quit()
     }
     m_connected = false;
     m_dir.clear();
+    m_listed.clear();
+    m_utf8 = true;
 }
 
 QString FtpClient::absolute(const QString &path) const
@@ -173,19 +183,43 @@ QString FtpClient::absolute(const QString &path) const
     return m_dir.endsWith(QLatin1Char('/')) ? m_dir + p : m_dir + QLatin1Char('/') + p;
 }
 
+QByteArray FtpClient::encodeName(const QString &name) const
+{
+    return m_utf8 ? name.toUtf8() : text::encode(name, Encoding::Windows1251);
+}
+
+QByteArray FtpClient::wirePath(const QString &absolutePath) const
+{
+    const auto listed = m_listed.constFind(absolutePath);
+    if (listed == m_listed.cend())
+        return encodeName(absolutePath);
+    const qsizetype slash = absolutePath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? *listed : encodeName(absolutePath.left(slash + 1)) + *listed;
+}
+
+// A server that offers UTF-8 may still hold names in its 8-bit code page.
+QString FtpClient::decodeListedName(const QByteArray &raw) const
+{
+    if (!m_utf8)
+        return text::decode(raw, Encoding::Windows1251);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    return utf8.hasError() ? text::decode(raw, Encoding::Windows1251) : text;
+}
+
 QByteArray FtpClient::urlFor(const QString &name, bool directory) const
 {
     const bool viaFtpProxy = m_proxy.type == ProxySettings::FtpProxy;
     QByteArray url = "ftp://" + (viaFtpProxy ? hostPort(m_proxy.host, m_proxy.port)
                                              : hostPort(m_endpoint.host, m_endpoint.port))
                      + '/';
-    QString path = absolute(name);
+    QByteArray path = wirePath(absolute(name));
     // A leading "%2F" makes the path absolute instead of relative to the login directory.
-    if (path.startsWith(QLatin1Char('/'))) {
+    if (path.startsWith('/')) {
         url += "%2F";
         path = path.mid(1);
     }
-    url += encodePath(path);
+    url += percentEncodePath(path);
     if (directory && !url.endsWith('/'))
         url += '/';
     return url;
@@ -232,6 +266,10 @@ void FtpClient::perform(Request &r)
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     if (r.listOnly)
         curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    if (r.replies) {
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, keepReplies);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, r.replies);
+    }
     if (r.source) {
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c, CURLOPT_READFUNCTION, readBody);
@@ -328,6 +366,27 @@ void FtpClient::connect()
     r.nobody = true;
     perform(r);
     m_connected = true;
+    negotiateNames();
+}
+
+void FtpClient::negotiateNames()
+{
+    // "*": a server that knows neither command keeps the connection.
+    QByteArray replies;
+    Request feat;
+    feat.directory = true;
+    feat.nobody = true;
+    feat.postQuote << "*FEAT";
+    feat.replies = &replies;
+    perform(feat);
+    m_utf8 = offersUtf8(replies);
+    if (m_utf8) {
+        Request opts;
+        opts.directory = true;
+        opts.nobody = true;
+        opts.postQuote << "*OPTS UTF8 ON";
+        perform(opts);
+    }
 }
 
 void FtpClient::changeDir(const QString &dir)
@@ -396,7 +455,8 @@ void FtpClient::remove(const QString &name)
     r.name = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : path.left(slash));
     r.directory = true;
     r.nobody = true;
-    r.postQuote << "DELE " + path.mid(slash + 1).toUtf8();
+    const QByteArray wire = wirePath(path);
+    r.postQuote << "DELE " + wire.mid(wire.lastIndexOf('/') + 1);
     perform(r);
 }
 
@@ -413,8 +473,10 @@ void FtpClient::nlst(const QString &mask, const QString &localPath)
         while (raw.endsWith('\r'))
             raw.chop(1);
         const QString name = decodeListedName(raw);
-        if (IsSafeRemoteName(name) && MatchesMask(name, mask))
+        if (IsSafeRemoteName(name) && MatchesMask(name, mask)) {
+            m_listed.insert(absolute(name), raw);
             out += name.toUtf8() + '\n';
+        }
     }
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())

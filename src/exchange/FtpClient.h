@@ -3,6 +3,7 @@
 #include "FtpProtocolLog.h"
 #include "ProxySettings.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,6 +24,11 @@ struct FtpEndpoint {
 // Binary transfers only. The working directory is the client's: each
 // operation runs relative to the last changeDir(). Failures throw AppError
 // with the client's error text, which lastError() keeps as well.
+//
+// Names travel in the server's code page: a name read by nlst() goes back
+// in exactly the bytes it was listed in, and names of our own go in UTF-8
+// when the server offers it (FEAT lists UTF8; then "OPTS UTF8 ON"), in
+// Windows-1251 otherwise, as the distributors' Windows servers use.
 class FtpClient {
 public:
     explicit FtpClient(const QString &protocolLogPath);
@@ -39,6 +45,8 @@ public:
     // Opens the connection and logs in.
     void connect();
     void quit();
+    // Whether names of our own go in UTF-8 on this connection (else Windows-1251).
+    bool utf8Names() const { return m_utf8; }
 
     void changeDir(const QString &dir);
     const QString &currentDir() const { return m_dir; }
@@ -65,8 +73,14 @@ public:
 
 private:
     void perform(Request &request);
+    // FEAT, and "OPTS UTF8 ON" where UTF8 is offered: once per connection.
+    void negotiateNames();
     QByteArray urlFor(const QString &name, bool directory) const;
     QString absolute(const QString &path) const;
+    // An absolute path as the server spells it.
+    QByteArray wirePath(const QString &absolutePath) const;
+    QByteArray encodeName(const QString &name) const;
+    QString decodeListedName(const QByteArray &raw) const;
 
     FtpProtocolLog m_log;
     FtpEndpoint m_endpoint;
@@ -76,4 +90,7 @@ private:
     bool m_connected = false;
     QString m_dir;
     QString m_lastError;
+    bool m_utf8 = true;
+    // Listed names by absolute path, with the bytes the server listed them in.
+    QHash<QString, QByteArray> m_listed;
 };

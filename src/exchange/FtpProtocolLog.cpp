@@ -1,6 +1,9 @@
 #include "FtpProtocolLog.h"
 
+#include "core/TextCodec.h"
+
 #include <QFile>
+#include <QStringDecoder>
 #include <QTime>
 
 namespace {
@@ -34,9 +37,13 @@ void FtpProtocolLog::write(Direction direction, const QByteArray &data)
             line.chop(1);
         if (line.isEmpty())
             continue;
-        // Names and texts from the server may be in the 8-bit code page:
-        // keep the file valid UTF-8 whatever arrives.
-        const QString text = QString::fromUtf8(masked(line));
+        // Names and texts may be in the 8-bit code page: keep the file
+        // valid UTF-8 and such names readable.
+        const QByteArray bytes = masked(line);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = text::decode(bytes, Encoding::Windows1251);
         out += stamp + ' ' + mark + text.toUtf8() + '\n';
     }
     f.write(out);

@@ -31,6 +31,7 @@ private:
     Interaction &ui;
     const bool sftp;
     FetchOutcome out;
+    QStringList notices;
 };
 
 QStringList Fetch::list(const QString &mask)
@@ -71,19 +72,25 @@ bool Fetch::take(const QString &name)
         s.host().enableExchangeButtons();
         return false;
     }
-    // Stored locally: now it may go on the server. A file another run took
-    // first is left to that run.
+    // Stored locally: now it may go on the server.
     try {
         if (sftp)
             s.sftp().remove(EncodeRemoteName(s.RemoteBase() + QStringLiteral("rejections/") + name));
         else
             s.ftpWww().remove(name);
-    } catch (const AppError &) {
-        QFile::remove(local);
+    } catch (const AppError &e) {
+        // Another exchange (the poller) may have taken it a moment ago and
+        // stores it itself, or the server refuses and would hand it out
+        // again: importing it here could store it twice, so it is kept.
+        ui.showError(QStringLiteral("Файл отказов %1 получен, но не удалён на сервере: %2\n"
+                                    "Копия сохранена и не загружена: %3")
+                         .arg(name, e.message(), local));
         return true;
     }
     try {
-        ImportRejectionFile(s.db(), local, ui);
+        const ImportedRejections stored = ImportRejectionFile(s.db(), local, ui);
+        if (!stored.notice.isEmpty())
+            notices << stored.notice;
     } catch (const AppError &e) {
         ui.setProgress(0, 0);
         ui.showError(e.message() + QStringLiteral("\nФайл сохранён: ") + local);
@@ -111,8 +118,15 @@ FetchOutcome Fetch::run()
     for (const QString &name : names) {
         if (!IsSafeRemoteName(name) || !IsRejectionFileFor(name, code, branch))
             continue;
-        if (!take(name))
-            break;
+        if (!take(name)) {
+            // A failed download ends the operation there: nothing is
+            // reported as received, the rest stays on the server.
+            out.failed = true;
+            ui.setProgress(0, 0);
+            s.closeAll();
+            ui.setStatus(QString());
+            return out;
+        }
     }
     ui.setProgress(0, 0);
     if (!sftp) {
@@ -127,6 +141,9 @@ FetchOutcome Fetch::run()
     ui.showMessage(QStringLiteral("Обмен завершен"));
     ui.setStatus(QStringLiteral("Отказы загружены"));
     ui.setStatus(QString());
+    // Dates stored as given stay said once the exchange's own texts are gone.
+    if (!notices.isEmpty())
+        ui.setStatus(notices.join(QStringLiteral("; ")));
     return out;
 }
 

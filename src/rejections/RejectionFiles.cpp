@@ -2,6 +2,10 @@
 
 #include "exchange/RemoteNames.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace rejections {
 
 QString RejectionMask(const QString &clientCode, const QString &branchCode)
@@ -13,6 +17,17 @@ QString RejectionMask(const QString &clientCode, const QString &branchCode)
 bool IsRejectionFileFor(const QString &name, const QString &clientCode, const QString &branchCode)
 {
     return name.contains(QLatin1Char('.') + ClientFileName(clientCode, branchCode));
+}
+
+QString KeepRejectionCopy(const QString &path, const QString &dir)
+{
+    const QFileInfo from(path);
+    if (from.absoluteDir() == QDir(dir))
+        return path;
+    QString target = QDir(dir).filePath(from.fileName());
+    for (int n = 2; QFile::exists(target); ++n)
+        target = QDir(dir).filePath(QStringLiteral("%1 (%2)").arg(from.fileName()).arg(n));
+    return QFile::rename(path, target) ? target : path;
 }
 
 }  // namespace rejections

@@ -12,4 +12,9 @@ QString RejectionMask(const QString &clientCode, const QString &branchCode);
 // Like the mask it also takes a longer code that starts with this one.
 bool IsRejectionFileFor(const QString &name, const QString &clientCode, const QString &branchCode);
 
+// Moves a rejection file that is kept instead of imported into `dir`, under
+// its own name or, when that is taken, with " (2)", " (3)" ... added; returns
+// where it is now. A file already in `dir` stays where it is.
+QString KeepRejectionCopy(const QString &path, const QString &dir);
+
 }  // namespace rejections

@@ -7,27 +7,57 @@
 #include "db/Database.h"
 #include "db/SplitFields.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
 
 namespace rejections {
 namespace {
 
 const QString kProducer = QStringLiteral("ООО Вельдана");
 
-// The file carries DD.MM.YYYY; the table keeps dates as ISO text.
-QString isoDate(const QString &text)
+QString isoDate(int year, int month, int day)
 {
-    const QString t = text.trimmed();
-    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d.toString(Qt::ISODate);
-    }
-    return {};
+    const QDate d(year, month, day);
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+bool validTime(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,3})?)?$)"));
+    const auto m = form.match(text);
+    return m.hasMatch() && QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
 }
 
 }  // namespace
+
+std::optional<QString> RejectionDate(const QString &text)
+{
+    static const QRegularExpression dotted(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})$)"));
+    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    const QString t = text.trimmed();
+    // The date, then an optional time after a blank (or ISO's "T").
+    qsizetype cut = t.indexOf(QLatin1Char(' '));
+    if (cut < 0 && t.size() > 10 && t[10] == QLatin1Char('T'))
+        cut = 10;
+    const QString datePart = cut < 0 ? t : t.left(cut);
+    if (cut >= 0 && !validTime(t.mid(cut + 1).trimmed()))
+        return std::nullopt;
+    QString out;
+    if (const auto m = dotted.match(datePart); m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.capturedLength(3) == 2)
+            year += year < 30 ? 2000 : 1900;  // the workstation's two-digit year window
+        out = isoDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+    }
+    else if (const auto m2 = iso.match(datePart); m2.hasMatch())
+        out = isoDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
 
 void CreateRejectionTable(Database &db)
 {
@@ -36,7 +66,7 @@ void CreateRejectionTable(Database &db)
                            "INTEGER,producer CHAR(100),summ_reject FLOAT,summ FLOAT);"));
 }
 
-int ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
+ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
 {
     CreateRejectionTable(db);
     QFile f(path);
@@ -46,14 +76,14 @@ int ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
     f.close();
     const QString file = QFileInfo(path).fileName();
     auto bad = [&](qsizetype index, const QString &what) {
-        return AppError(QStringLiteral("Файл отказов %1, строка %2: %3. Файл не загружен.")
+        return RejectionFileError(QStringLiteral("Файл отказов %1, строка %2: %3. Файл не загружен.")
                             .arg(file)
                             .arg(index + 1)
                             .arg(what));
     };
 
     ui.setProgress(int(std::max<qsizetype>(lines.size() - 1, 0)), 0);
-    int stored = 0;
+    ImportedRejections out;
     // The first statement of the transaction is the INSERT: it takes the
     // write lock at once, waiting for the poller's connection if need be.
     Database::Transaction tx(db);
@@ -71,9 +101,9 @@ int ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
             throw bad(i, QStringLiteral("цена «%1» не число").arg(fields[6]));
         if (!rejected || !ordered)
             throw bad(i, QStringLiteral("количество «%1» не число").arg(!rejected ? fields[7] : fields[8]));
-        const QString date = isoDate(fields[2]);
-        if (date.isEmpty())
-            throw bad(i, QStringLiteral("дата «%1» не распознана").arg(fields[2]));
+        const std::optional<QString> date = RejectionDate(fields[2]);
+        if (!date)
+            ++out.unreadDates;
         QString manufacturer = fields[4];
         manufacturer.remove(QLatin1Char('\''));
         db.exec(QStringLiteral("INSERT INTO Rejection (doc, code, data, name, manufacturer, serial,\n"
@@ -82,7 +112,7 @@ int ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
                                " :price, :quantity_reject, :quantity, :producer, :summ_reject, :summ)"),
                 {{QStringLiteral("doc"), fields[0]},
                  {QStringLiteral("code"), fields[1]},
-                 {QStringLiteral("data"), date},
+                 {QStringLiteral("data"), date.value_or(fields[2])},
                  {QStringLiteral("name"), fields[3]},
                  {QStringLiteral("manufacturer"), manufacturer},
                  {QStringLiteral("serial"), fields[5]},
@@ -92,11 +122,17 @@ int ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
                  {QStringLiteral("producer"), kProducer},
                  {QStringLiteral("summ_reject"), *price * *rejected},
                  {QStringLiteral("summ"), *price * *ordered}});
-        ++stored;
+        ++out.rows;
     }
     tx.commit();
     ui.setProgress(0, 0);
-    return stored;
+    if (out.unreadDates) {
+        out.notice = QStringLiteral("Файл отказов %1: даты не распознаны в %2 стр., сохранены как в файле")
+                         .arg(file)
+                         .arg(out.unreadDates);
+        ui.setStatus(out.notice);
+    }
+    return out;
 }
 
 }  // namespace rejections

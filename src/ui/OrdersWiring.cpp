@@ -9,33 +9,15 @@
 #include "core/AppError.h"
 #include "core/Interaction.h"
 #include "exchange/ExchangeSession.h"
-#include "exchange/StatusPoller.h"
 #include "orders/OrderSending.h"
+#include "poller/PollerInbox.h"
+#include "poller/StatusPoller.h"
 #include "rejections/RejectionFetch.h"
-#include "rejections/RejectionImport.h"
 #include "startup/Workspace.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-namespace {
-
-// The poller's imports run on this thread but must never open a dialog:
-// whatever they would say goes to the status line.
-class StatusLineInteraction : public SilentInteraction {
-public:
-    explicit StatusLineInteraction(Interaction &window) : m_window(window) {}
-    void setStatus(const QString &text) override { m_window.setStatus(text); }
-    void setProgress(int maximum, int position) override { m_window.setProgress(maximum, position); }
-    void showMessage(const QString &text) override { m_window.setStatus(text); }
-    void showError(const QString &text) override { m_window.setStatus(text); }
-
-private:
-    Interaction &m_window;
-};
-
-}  // namespace
 
 OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, OrdersPage *orders,
                            RejectionsPage *rejections)
@@ -82,35 +64,20 @@ void OrdersWiring::refreshAfterImport()
         m_rejections->TabSheet6Show();
 }
 
-bool OrdersWiring::importRejectionFile(const QString &path)
-{
-    StatusLineInteraction ui(m_ui);
-    try {
-        rejections::ImportRejectionFile(m_ws.db(), path, ui);
-    } catch (const AppError &e) {
-        ui.setProgress(0, 0);
-        ui.showError(e.message());
-        return false;  // the file stays in the poller's folder
-    }
-    refreshAfterImport();
-    return true;
-}
-
 void OrdersWiring::buildPoller()
 {
-    PollerHooks hooks;
-    hooks.notifyRejections = [this] {
-        m_window.pricePage()->rejectionsNotice()->setText(QStringLiteral("У Вас есть отказы по заказам!"));
-    };
-    hooks.notifyNewVersion = [this](const QString &version) {
-        m_offeredVersion = version;
-        m_window.setWindowTitle(TitleWithVersionNotice(m_window.windowTitle(), version));
-    };
-    hooks.importRejectionFile = [this](const QString &path) { return importRejectionFile(path); };
+    m_inbox = new PollerInbox(m_ws.db(), m_ws.dataDir(), m_ui, this);
     m_poller = new StatusPoller(
         [this] {
             return PollerSnapshot::take(m_ws.settings(), m_ws.db(), m_ws.dataDir(), m_window.exchange().sftpAddressField);
         },
-        hooks, this);
+        *m_inbox, this);
+    connect(m_poller, &StatusPoller::rejectionsFound, this,
+            [this] { m_window.pricePage()->rejectionsNotice()->setText(QStringLiteral("У Вас есть отказы по заказам!")); });
+    connect(m_poller, &StatusPoller::versionOffered, this, [this](const QString &version) {
+        m_offeredVersion = version;
+        m_window.setWindowTitle(TitleWithVersionNotice(m_window.windowTitle(), version));
+    });
+    connect(m_inbox, &PollerInbox::imported, this, &OrdersWiring::refreshAfterImport);
     connect(&m_window, &MainWindow::pollerTick, m_poller, &StatusPoller::tick);
 }

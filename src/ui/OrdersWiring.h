@@ -5,6 +5,7 @@
 class Interaction;
 class MainWindow;
 class OrdersPage;
+class PollerInbox;
 class RejectionsPage;
 class StatusPoller;
 class Workspace;
@@ -25,8 +26,6 @@ public:
 
 private:
     void buildPoller();
-    // The poller's hand-over: imports on this thread, tells nothing but the status line.
-    bool importRejectionFile(const QString &path);
     void refreshAfterImport();
 
     MainWindow &m_window;
@@ -34,6 +33,7 @@ private:
     Interaction &m_ui;
     OrdersPage *m_orders;
     RejectionsPage *m_rejections;
+    PollerInbox *m_inbox = nullptr;
     StatusPoller *m_poller = nullptr;
     QString m_offeredVersion;
 };

@@ -1,9 +1,11 @@
 #include "TestServers.h"
 #include "core/AppError.h"
+#include "core/TextCodec.h"
 #include "exchange/FtpClient.h"
 #include "support/TempDataDir.h"
 
 #include <QRegularExpression>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +137,49 @@ TEST_F(FtpClientTest, ListingSkipsNamesThatAreNotPlainFileNames)
     c.connect();
     c.nlst(QStringLiteral("*.12345"), local.file(QStringLiteral("filelist.tmp")));
     EXPECT_EQ(local.read(QStringLiteral("filelist.tmp")), "good.12345\n");
+}
+
+// A listed name goes back in the bytes it was listed in; a name of our own
+// goes in UTF-8 only where FEAT offers it.
+TEST(FtpNamesTest, NamesTravelInTheServersCodePage)
+{
+    const struct {
+        const char *what;
+        FtpServer::Names names;
+        bool utf8;
+        QByteArray ownNameOnDisk;
+    } cases[] = {
+        {"UTF-8 server", FtpServer::Utf8Names, true, QStringLiteral("Заказ.zak").toUtf8()},
+        {"Windows-1251 server", FtpServer::Windows1251Names, false, text::encode(QStringLiteral("Заказ.zak"), Encoding::Windows1251)},
+        {"Windows-1251 names, UTF8 offered", FtpServer::Windows1251NamesOfferingUtf8, true,
+         QStringLiteral("Заказ.zak").toUtf8()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServer server(c.names);
+        server.tree().write(QStringLiteral("rejections/От1.12345"), "r1");
+        TempDataDir local;
+        FtpClient client(local.file(QStringLiteral("ftp.log")));
+        client.configure({QStringLiteral("127.0.0.1"), server.port(), FtpServer::user(), FtpServer::password(), true});
+        client.connect();
+        EXPECT_EQ(client.utf8Names(), c.utf8);
+
+        client.changeDir(QStringLiteral("/rejections"));
+        client.nlst(QStringLiteral("От*.12345*"), local.file(QStringLiteral("filelist.tmp")));
+        EXPECT_EQ(local.read(QStringLiteral("filelist.tmp")), QStringLiteral("От1.12345\n").toUtf8());
+        EXPECT_EQ(client.size(QStringLiteral("От1.12345")), 2) << local.read(QStringLiteral("ftp.log")).toStdString();
+        client.get(QStringLiteral("От1.12345"), local.file(QStringLiteral("r")));
+        EXPECT_EQ(local.read(QStringLiteral("r")), "r1");
+        client.remove(QStringLiteral("От1.12345"));
+        EXPECT_FALSE(server.tree().exists(QStringLiteral("rejections/От1.12345")));
+
+        client.changeDir(QStringLiteral("/"));
+        client.put(local.file(QStringLiteral("r")), QStringLiteral("Заказ.zak"));
+        client.quit();
+        const QByteArray onDisk = server.tree().root().toUtf8() + '/' + c.ownNameOnDisk;
+        EXPECT_EQ(::access(onDisk.constData(), F_OK), 0) << "not on disk in the expected bytes";
+        EXPECT_TRUE(QString::fromUtf8(local.read(QStringLiteral("ftp.log"))).contains(QStringLiteral("> RETR От1.12345")));
+    }
 }
 
 TEST_F(FtpClientTest, ABrokenDownloadLeavesTheEarlierLocalFile)

@@ -1,5 +1,7 @@
 #include "TestServers.h"
 
+#include "core/TextCodec.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,6 +9,8 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -215,15 +219,23 @@ void DistributorTree::own(const QString &absolute) const
 
 void DistributorTree::mkdir(const QString &relative) const
 {
-    QString current = m_root;
+    QString current;
     for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        current += QLatin1Char('/') + part;
-        if (!QFileInfo::exists(current)) {
-            if (!QDir().mkdir(current))
-                throw std::runtime_error("cannot make " + current.toStdString());
-            own(current);
+        current += (current.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        const std::string disk = diskPath(current).toStdString();
+        std::error_code ec;
+        if (!std::filesystem::exists(disk, ec)) {
+            if (!std::filesystem::create_directory(disk, ec))
+                throw std::runtime_error("cannot make " + disk);
+            own(path(current));
         }
     }
+}
+
+QByteArray DistributorTree::diskPath(const QString &relative) const
+{
+    return m_root.toUtf8() + '/'
+           + (m_windows1251 ? text::encode(relative, Encoding::Windows1251) : relative.toUtf8());
 }
 
 void DistributorTree::write(const QString &relative, const QByteArray &bytes) const
@@ -231,8 +243,8 @@ void DistributorTree::write(const QString &relative, const QByteArray &bytes) co
     const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
         mkdir(relative.left(slash));
-    QFile f(path(relative));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+    std::ofstream f(diskPath(relative).toStdString(), std::ios::binary | std::ios::trunc);
+    if (!f.write(bytes.constData(), bytes.size()) || !f.flush())
         throw std::runtime_error("cannot write " + relative.toStdString());
     f.close();
     own(path(relative));
@@ -240,23 +252,23 @@ void DistributorTree::write(const QString &relative, const QByteArray &bytes) co
 
 QByteArray DistributorTree::read(const QString &relative) const
 {
-    return readAll(path(relative));
+    std::ifstream f(diskPath(relative).toStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return QByteArray::fromStdString(bytes);
 }
 
 bool DistributorTree::exists(const QString &relative) const
 {
-    return QFileInfo::exists(path(relative));
+    std::error_code ec;
+    return std::filesystem::exists(diskPath(relative).toStdString(), ec);
 }
 
 void DistributorTree::clear() const
 {
-    QDir dir(m_root);
-    for (const QFileInfo &fi : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (fi.isDir())
-            QDir(fi.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(fi.absoluteFilePath());
-    }
+    // By bytes: names need not be UTF-8.
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(m_root.toUtf8().toStdString(), ec))
+        std::filesystem::remove_all(entry.path(), ec);
 }
 
 SshServer::SshServer(Auth auth) : m_auth(auth), m_tree(m_dir.path() + QStringLiteral("/tree"))
@@ -314,11 +326,57 @@ void SshServer::restartWithNewKey()
     start();
 }
 
-FtpServer::FtpServer() : m_tree(m_dir.path() + QStringLiteral("/tree"))
+FtpServer::~FtpServer()
+{
+    m_process.stop();
+    m_tree.clear();
+}
+
+namespace {
+
+// pyftpdlib as a server of the 8-bit code page: names go between the wire
+// and the disk as raw bytes, and FEAT offers no UTF8 unless told to.
+const char kWindows1251Ftpd[] = R"(import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+port, user, password, root, low, high, feat = sys.argv[1:]
+
+class Handler(FTPHandler):
+    unicode_errors = "surrogateescape"
+
+    def ftp_FEAT(self, line):
+        if feat == "utf8":
+            return FTPHandler.ftp_FEAT(self, line)
+        self.push("211-Features supported:\r\n EPRT\r\n EPSV\r\n MDTM\r\n REST STREAM\r\n SIZE\r\n")
+        self.respond("211 End FEAT.")
+
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+Handler.authorizer = authorizer
+Handler.passive_ports = range(int(low), int(high) + 1)
+FTPServer(("127.0.0.1", int(port)), Handler).serve_forever()
+)";
+
+}  // namespace
+
+FtpServer::FtpServer(Names names) : m_tree(m_dir.path() + QStringLiteral("/tree"))
 {
     QDir().mkpath(m_tree.root());
     m_port = FreeLoopbackPort();
     m_passiveLow = FreeLoopbackPortRange(PassiveCount);
+    if (names != Utf8Names) {
+        m_tree.setWindows1251Names(true);
+        const QString script = m_dir.filePath(QStringLiteral("ftpd_1251.py"));
+        writeText(script, QString::fromLatin1(kWindows1251Ftpd));
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {script, QString::number(m_port), user(), password(), m_tree.root(),
+                         QString::number(m_passiveLow), QString::number(m_passiveLow + PassiveCount - 1),
+                         names == Windows1251Names ? QStringLiteral("none") : QStringLiteral("utf8")},
+                        m_port, m_dir.filePath(QStringLiteral("ftpd.log")));
+        return;
+    }
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                      QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), user(), QStringLiteral("-P"),

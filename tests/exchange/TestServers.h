@@ -50,11 +50,15 @@ public:
     // Files written as root must belong to the account the server runs as.
     void setOwner(const QString &user) { m_owner = user; }
     void own(const QString &absolute) const;
+    // Names on disk in Windows-1251 bytes instead of UTF-8.
+    void setWindows1251Names(bool on) { m_windows1251 = on; }
 
 private:
+    QByteArray diskPath(const QString &relative) const;
 
     QString m_root;
     QString m_owner;
+    bool m_windows1251 = false;
 };
 
 // OpenSSH sshd with internal-sftp, starting each session in the tree.
@@ -84,10 +88,17 @@ private:
     ServerProcess m_process;
 };
 
-// pyftpdlib with one account and a pinned passive port range.
+// pyftpdlib with one account and a pinned passive port range. Names are
+// UTF-8, or Windows-1251 bytes on disk and on the wire with no UTF8 in FEAT,
+// as on many distributors' Windows servers; or Windows-1251 bytes while FEAT
+// still offers UTF8, as a server with names left from older days.
 class FtpServer {
 public:
-    FtpServer();
+    enum Names { Utf8Names, Windows1251Names, Windows1251NamesOfferingUtf8 };
+    explicit FtpServer(Names names = Utf8Names);
+    // Empties the tree by bytes first: the temporary directory cannot remove
+    // names that are not UTF-8.
+    ~FtpServer();
 
     static QString user() { return QStringLiteral("apteka"); }
     static QString password() { return QStringLiteral("Ftp-Secret-9"); }

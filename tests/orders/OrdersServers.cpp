@@ -9,9 +9,11 @@ struct Environment : ::testing::Environment {
     {
         ssh.reset();
         ftp.reset();
+        ftpWindows1251.reset();
     }
     std::unique_ptr<SshServer> ssh;
     std::unique_ptr<FtpServer> ftp;
+    std::unique_ptr<FtpServer> ftpWindows1251;
     bool sshTried = false;
 };
 
@@ -34,6 +36,13 @@ FtpServer *OrdersServers::ftp()
     if (!env->ftp)
         env->ftp = std::make_unique<FtpServer>();
     return env->ftp.get();
+}
+
+FtpServer *OrdersServers::ftpWindows1251()
+{
+    if (!env->ftpWindows1251)
+        env->ftpWindows1251 = std::make_unique<FtpServer>(FtpServer::Windows1251Names);
+    return env->ftpWindows1251.get();
 }
 
 QStringList ExchangeTest::rootFiles(const QString &suffix) const

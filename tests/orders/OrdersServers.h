@@ -8,16 +8,18 @@
 
 // One SFTP and one FTP server for the whole binary (started once, torn down
 // at the end); the SFTP one only as root, where sshd can check passwords.
+// A second FTP server keeps its names in Windows-1251 bytes.
 struct OrdersServers {
     static SshServer *ssh();
     static FtpServer *ftp();
+    static FtpServer *ftpWindows1251();
 };
 
-enum class Protocol { Sftp, Ftp };
+enum class Protocol { Sftp, Ftp, FtpWindows1251 };
 
 inline std::string ProtocolName(const ::testing::TestParamInfo<Protocol> &info)
 {
-    return info.param == Protocol::Sftp ? "Sftp" : "Ftp";
+    return info.param == Protocol::Sftp ? "Sftp" : info.param == Protocol::Ftp ? "Ftp" : "FtpWindows1251";
 }
 
 // A pharmacy of client 12345 talking to the direct server of one protocol,
@@ -36,7 +38,7 @@ public:
             p->directSftp(OrdersServers::ssh()->port());
             p->settings().setValues({{cfg::DirectSftpPort, QString::number(OrdersServers::ssh()->port())}});
         } else {
-            p->ftp(*OrdersServers::ftp(), true);
+            p->ftp(ftpServer(), true);
         }
         p->setClient(QStringLiteral("12345"));
         addGoods(QStringLiteral("1"), QStringLiteral("Аспирин"), QStringLiteral("105,00"), 100);
@@ -45,7 +47,11 @@ public:
     }
     DistributorTree &tree()
     {
-        return GetParam() == Protocol::Sftp ? OrdersServers::ssh()->tree() : OrdersServers::ftp()->tree();
+        return GetParam() == Protocol::Sftp ? OrdersServers::ssh()->tree() : ftpServer().tree();
+    }
+    FtpServer &ftpServer() const
+    {
+        return GetParam() == Protocol::FtpWindows1251 ? *OrdersServers::ftpWindows1251() : *OrdersServers::ftp();
     }
     void addGoods(const QString &code, const QString &name, const QString &price, double pricebs, const QString &group = "1")
     {

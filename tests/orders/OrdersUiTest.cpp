@@ -6,11 +6,14 @@
 #include "ResultRowsModel.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
+#include "poller/PollerInbox.h"
+#include "poller/StatusPoller.h"
 #include "rejections/RejectionImport.h"
 #include "support/RecordingInteraction.h"
 #include "ui/WindowFixture.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,6 +152,30 @@ TEST_F(OrdersUiTest, RejectionsTabListsADocumentOnceAndItsItemsAsStored)
     // A period without the document's date lists nothing.
     rejections->period()->start()->setDate(QDate(2024, 3, 5));
     EXPECT_EQ(rejections->model()->rowCount(), 0);
+}
+
+// The window only listens to the poller: its notices set Label12 and the
+// title, and what its inbox stores shows on the rejections page at once.
+TEST_F(OrdersUiTest, ThePollersNoticesReachTheWindow)
+{
+    auto *poller = window->findChild<StatusPoller *>();
+    auto *inbox = window->findChild<PollerInbox *>();
+    ASSERT_TRUE(poller && inbox);
+    Q_EMIT poller->rejectionsFound();
+    EXPECT_EQ(window->pricePage()->rejectionsNotice()->text(), "У Вас есть отказы по заказам!");
+    const QString title = window->windowTitle();
+    Q_EMIT poller->versionOffered("1.9.44");
+    Q_EMIT poller->versionOffered("1.9.44");
+    EXPECT_EQ(window->windowTitle(), title + " возможно обновление до 1.9.44");
+
+    showTab(3);
+    EXPECT_EQ(rejections->model()->rowCount(), 0);
+    QDir().mkpath(dir.file("poller"));
+    dir.write("poller/От1.12345",
+              text::encode("Д-17\t101\t04.03.2024\tАнальгин\tФарм\tС12\t12.50\t2\t5\r\n", Encoding::Windows1251));
+    inbox->handOver(dir.file("poller/От1.12345"));
+    EXPECT_EQ(rejections->model()->rowCount(), 1);
+    EXPECT_FALSE(QFile::exists(dir.file("poller/От1.12345")));
 }
 
 }  // namespace

@@ -57,6 +57,60 @@ TEST_P(RejectionFetchTest, NothingWithoutAClientCode)
     EXPECT_TRUE(tree().exists("rejections/От1.12345"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, RejectionFetchTest, ::testing::Values(Protocol::Sftp, Protocol::Ftp), ProtocolName);
+// A failed download ends the operation with its message: nothing is
+// reported as received, neither to the user nor in the server's log.
+TEST_P(RejectionFetchTest, AFailedDownloadStopsWithoutReportingSuccess)
+{
+    tree().mkdir("rejections/От1.12345");  // listed, but nothing to fetch
+    const int enabledBefore = p->host.buttonsEnabled;
+    const auto out = GetRejectionButtonClick(p->session);
+    EXPECT_TRUE(out.failed);
+    ASSERT_EQ(p->ui.errors.size(), 1);
+    EXPECT_TRUE(p->ui.errors[0].startsWith("Ошибка полчучения файла отказов ")) << p->ui.errors[0].toStdString();
+    EXPECT_FALSE(p->ui.messages.contains("Обмен завершен"));
+    EXPECT_FALSE(p->ui.statuses.contains("Отказы загружены"));
+    EXPECT_FALSE(tree().exists("log/12345"));
+    EXPECT_GT(p->host.buttonsEnabled, enabledBefore);
+    EXPECT_TRUE(tree().exists("rejections/От1.12345"));
+}
+
+// A file the server would not remove after its download is neither thrown
+// away nor imported (it would come again at every fetch): kept and said.
+// SFTP only: the FTP server runs as root and may remove anything.
+class RejectionFetchTestServerKeeps : public RejectionFetchTest {};
+
+TEST_P(RejectionFetchTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
+{
+    tree().write("rejections/От1.12345", rejection("Д-1", "11"));
+    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto out = GetRejectionButtonClick(p->session);
+    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(out.imported, 0);
+    EXPECT_TRUE(tree().exists("rejections/От1.12345"));
+    EXPECT_TRUE(QFile::exists(p->dir.file("От1.12345")));
+    ASSERT_EQ(p->ui.errors.size(), 1);
+    EXPECT_TRUE(p->ui.errors[0].contains("не удалён на сервере")) << p->ui.errors[0].toStdString();
+    EXPECT_TRUE(p->ui.errors[0].contains(p->dir.file("От1.12345")));
+    EXPECT_EQ(p->column("SELECT count(*) FROM sqlite_master WHERE name='Rejection'"), QStringList{"0"});
+    EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");  // the exchange itself went on
+}
+
+// A date the workstation would not have read does not refuse the file: it
+// is stored as given, and the status line says so after the exchange.
+TEST_P(RejectionFetchTest, AnUnreadableDateIsStoredAsGivenAndSaid)
+{
+    tree().write("rejections/От1.12345",
+                 text::encode("Д-1\t11\t4 марта 2024\tАнальгин\tФарм\tС1\t10.00\t1\t2\r\n", Encoding::Windows1251));
+    GetRejectionButtonClick(p->session);
+    EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(p->column("SELECT data FROM Rejection"), QStringList{"4 марта 2024"});
+    ASSERT_FALSE(p->ui.statuses.isEmpty());
+    EXPECT_TRUE(p->ui.statuses.last().contains("От1.12345")) << p->ui.statuses.last().toStdString();
+    EXPECT_FALSE(tree().exists("rejections/От1.12345"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sftp, RejectionFetchTestServerKeeps, ::testing::Values(Protocol::Sftp), ProtocolName);
+INSTANTIATE_TEST_SUITE_P(Both, RejectionFetchTest,
+                         ::testing::Values(Protocol::Sftp, Protocol::Ftp, Protocol::FtpWindows1251), ProtocolName);
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(RejectionImport, StoresEveryLineWithSumsAndTheDistributorAsSupplier)
 {
     Pharmacy p;
     p.dir.write("От1.12345", ansi(kLine1 + "\r\n" + kLine2 + "\r\n"));
-    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("От1.12345"), p.ui), 2);
+    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("От1.12345"), p.ui).rows, 2);
     EXPECT_EQ(p.column("SELECT doc || '|' || code || '|' || data || '|' || name || '|' || manufacturer || '|' || serial "
                        "|| '|' || price || '|' || quantity_reject || '|' || quantity || '|' || producer || '|' || "
                        "summ_reject || '|' || summ FROM Rejection ORDER BY code"),
@@ -49,22 +49,68 @@ TEST(RejectionImport, ABadLineStoresNothingOfTheFile)
         try {
             ImportRejectionFile(p.ws.db(), p.dir.file("От2.12345"), p.ui);
             ADD_FAILURE() << "imported";
-        } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().contains("строка 2")) << e.message().toStdString();
+        } catch (const RejectionFileError &e) {
+            EXPECT_TRUE(e.message().contains("От2.12345, строка 2")) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error))) << e.message().toStdString();
         }
         EXPECT_EQ(p.column("SELECT count(*) FROM Rejection"), QStringList{"0"});
     }
 }
 
+// The forms a Russian workstation's database converts are stored as ISO
+// dates; anything else is stored as given, counted and said, and never
+// refuses the file.
+TEST(RejectionImport, DatesInTheFormsTheWorkstationReads)
+{
+    const struct {
+        const char *given;
+        const char *stored;
+    } cases[] = {
+        {"04.03.2024", "2024-03-04"},
+        {"4.3.2024", "2024-03-04"},
+        {"04.03.24", "2024-03-04"},
+        {"01.12.29", "2029-12-01"},
+        {"01.12.30", "1930-12-01"},
+        {"2024-03-04", "2024-03-04"},
+        {"2024-3-4", "2024-03-04"},
+        {"04.03.2024 14:07:09", "2024-03-04"},
+        {"04.03.24 9:07", "2024-03-04"},
+        {"2024-03-04 14:07:09", "2024-03-04"},
+        {"2024-03-04T14:07:09.250", "2024-03-04"},
+        {" 04.03.2024 ", "2024-03-04"},
+        // stored as given
+        {"31.02.2024", "31.02.2024"},
+        {"04/03/2024", "04/03/2024"},
+        {"4 марта 2024", "4 марта 2024"},
+        {"04.03.2024 25:00", "04.03.2024 25:00"},
+        {"04.03.2024 вечер", "04.03.2024 вечер"},
+        {"", ""},
+    };
+    Pharmacy p;
+    QString file;
+    for (const auto &c : cases)
+        file += QStringLiteral("%1\t1\t%2\tЙод\tФарм\tС1\t10.00\t1\t1\r\n").arg(QString::fromUtf8(c.given), QString::fromUtf8(c.given));
+    p.dir.write("От5.12345", ansi(file));
+    const ImportedRejections r = ImportRejectionFile(p.ws.db(), p.dir.file("От5.12345"), p.ui);
+    EXPECT_EQ(r.rows, int(std::size(cases)));
+    for (const auto &c : cases)
+        EXPECT_EQ(p.column(QStringLiteral("SELECT data FROM Rejection WHERE doc = '%1'").arg(QString::fromUtf8(c.given))),
+                  QStringList{QString::fromUtf8(c.stored)})
+            << "given «" << c.given << "»";
+    EXPECT_EQ(r.unreadDates, 6);
+    ASSERT_FALSE(p.ui.statuses.isEmpty());
+    EXPECT_EQ(p.ui.statuses.last(), r.notice);
+    EXPECT_TRUE(r.notice.contains("От5.12345") && r.notice.contains("6")) << r.notice.toStdString();
+}
+
 TEST(RejectionImport, EmptyFileAndByteOrderMark)
 {
     Pharmacy p;
     p.dir.write("empty", "");
-    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("empty"), p.ui), 0);
+    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("empty"), p.ui).rows, 0);
     EXPECT_TRUE(p.ws.db().hasTable("Rejection"));
     p.dir.write("utf8", "\xEF\xBB\xBF" + kLine1.toUtf8());
-    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("utf8"), p.ui), 1);
+    EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("utf8"), p.ui).rows, 1);
     EXPECT_EQ(p.column("SELECT name FROM Rejection"), QStringList{"Анальгин"});
 }
 

@@ -1,8 +1,10 @@
 #include "OrdersServers.h"
-#include "exchange/StatusPoller.h"
-#include "rejections/RejectionImport.h"
+#include "poller/PollerInbox.h"
+#include "poller/StatusPoller.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -25,18 +27,26 @@ public:
                             {{"id", ++id}, {"s", QString::fromUtf8(status)}, {"g", guid}});
         for (const QString &g : {kSent, kResent, kAccepted})
             tree().write(g + ".otk", "");
+        inbox = std::make_unique<PollerInbox>(p->ws.db(), p->dir.path(), p->ui);
         hooks.notifyRejections = [this] { ++rejectionNotices; };
         hooks.notifyNewVersion = [this](const QString &v) { title = TitleWithVersionNotice(title, v); };
-        hooks.importRejectionFile = [this](const QString &path) {
+        hooks.handOver = [this](const QString &path) {
             imported << QFileInfo(path).fileName();
-            rejections::ImportRejectionFile(p->ws.db(), path, p->ui);
-            return true;
+            inbox->handOver(path);
         };
+        hooks.tell = [this](const QString &text) { inbox->tell(text); };
     }
     PollerSnapshot snapshot() { return PollerSnapshot::take(p->settings(), p->ws.db(), p->dir.path(), QString()); }
     PollReport run() { return RunStatusPoll(snapshot(), hooks); }
     QStringList statuses() { return p->column("SELECT status FROM orderlist ORDER BY id"); }
 
+    QStringList storedDocs() { return p->column("SELECT doc FROM Rejection ORDER BY doc"); }
+    QByteArray rejection(const QString &doc)
+    {
+        return text::encode(doc + "\t1\t04.03.2024\tАнальгин\tФарм\tС1\t10.00\t1\t2\r\n", Encoding::Windows1251);
+    }
+
+    std::unique_ptr<PollerInbox> inbox;
     PollerHooks hooks;
     int rejectionNotices = 0;
     QString title = "Вельдана-Клиент: 1.9.45";
@@ -71,7 +81,7 @@ TEST_P(StatusPollTest, AnotherVersionChangesTheTitleOnce)
 
 TEST_P(StatusPollTest, RejectionFilesAreHandedToTheImport)
 {
-    const QByteArray line = text::encode("Д-5\t1\t04.03.2024\tАнальгин\tФарм\tС1\t10.00\t1\t2\r\n", Encoding::Windows1251);
+    const QByteArray line = rejection("Д-5");
     tree().write("rejections/От1.12345", line);
     tree().write("rejections/От2.123456", line);
     tree().write("rejections/От3.54321", line);
@@ -109,16 +119,12 @@ TEST_P(StatusPollTest, AnUnreachableServerEndsTheRunQuietly)
 // the database, the import runs here, and a tick during a run is skipped.
 TEST_P(StatusPollTest, ThreadedRunSkipsATickWhileBusy)
 {
-    tree().write("rejections/От1.12345",
-                 text::encode("Д-6\t1\t04.03.2024\tАнальгин\tФарм\tС1\t10.00\t1\t2\r\n", Encoding::Windows1251));
+    tree().write("rejections/От1.12345", rejection("Д-6"));
     std::thread::id importThread;
-    PollerHooks uiHooks = hooks;
-    uiHooks.importRejectionFile = [&](const QString &path) {
-        importThread = std::this_thread::get_id();
-        return hooks.importRejectionFile(path);
-    };
-    StatusPoller poller([this] { return snapshot(); }, uiHooks);
+    QObject::connect(inbox.get(), &PollerInbox::imported, [&] { importThread = std::this_thread::get_id(); });
+    StatusPoller poller([this] { return snapshot(); }, *inbox);
     QSignalSpy finished(&poller, &StatusPoller::runFinished);
+    QSignalSpy found(&poller, &StatusPoller::rejectionsFound);
     {
         // A write transaction of the window's connection while the run starts.
         Database::Transaction tx(p->ws.db());
@@ -131,12 +137,85 @@ TEST_P(StatusPollTest, ThreadedRunSkipsATickWhileBusy)
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(poller.busy());
     EXPECT_EQ(statuses(), (QStringList{"Принят!", "Принят!", "Отправлено!", "Принят!"}));
+    EXPECT_EQ(found.size(), 1);
     EXPECT_TRUE(importThread == std::this_thread::get_id());
-    EXPECT_EQ(p->column("SELECT doc FROM Rejection"), QStringList{"Д-6"});
+    EXPECT_EQ(storedDocs(), QStringList{"Д-6"});
     EXPECT_TRUE(poller.tick());
     ASSERT_TRUE(finished.wait(60000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, StatusPollTest, ::testing::Values(Protocol::Sftp, Protocol::Ftp), ProtocolName);
+// A hand-over that lands while an operation of the window holds a
+// transaction (its progress lets events run) waits for the end of it; the
+// file waits in the poller's folder meanwhile.
+TEST_P(StatusPollTest, AHandOverWaitsForTheWindowsTransaction)
+{
+    p->ws.db().exec("UPDATE orderlist SET status='Принят!'");  // the run only reads
+    tree().write("rejections/От1.12345", rejection("Д-7"));
+    StatusPoller poller([this] { return snapshot(); }, *inbox);
+    QSignalSpy finished(&poller, &StatusPoller::runFinished);
+    QSignalSpy stored(inbox.get(), &PollerInbox::imported);
+    {
+        Database::Transaction tx(p->ws.db());
+        p->ws.db().exec("INSERT INTO ordernow (code, quantity) VALUES ('1', 1)");
+        ASSERT_TRUE(poller.tick());
+        ASSERT_TRUE(finished.wait(60000));  // events run, as under a progress bar
+        QTest::qWait(3 * PollerInbox::RetryMs);
+        EXPECT_EQ(inbox->waiting(), QStringList{p->dir.file("poller/От1.12345")});
+        EXPECT_TRUE(QFile::exists(p->dir.file("poller/От1.12345")));
+        EXPECT_FALSE(tree().exists("rejections/От1.12345"));
+        EXPECT_EQ(stored.size(), 0);
+        tx.commit();
+    }
+    ASSERT_TRUE(stored.wait(5000));
+    EXPECT_EQ(storedDocs(), QStringList{"Д-7"});
+    EXPECT_FALSE(QFile::exists(p->dir.file("poller/От1.12345")));
+    EXPECT_TRUE(p->ui.errors.isEmpty());
+}
+
+// Files an earlier run left in the folder (the program ended before their
+// import) are handed over by the next run, even without a server; one that
+// is no rejection file goes to the data directory and is named.
+TEST_P(StatusPollTest, WhatAnEarlierRunLeftIsImportedByTheNext)
+{
+    QDir().mkpath(p->dir.file("poller"));
+    p->dir.write("poller/От8.12345", rejection("Д-8"));
+    p->dir.write("poller/От9.12345", text::encode("Д-9\tкороткая\r\n", Encoding::Windows1251));
+    PollerSnapshot s = snapshot();
+    s.servers.directSftp.port = s.servers.directFtp.port = FreeLoopbackPort();
+    const PollReport r = RunStatusPoll(s, hooks);
+    EXPECT_FALSE(r.connected);
+    EXPECT_EQ(r.rejectionFiles, 2);
+    EXPECT_EQ(storedDocs(), QStringList{"Д-8"});
+    EXPECT_FALSE(QFile::exists(p->dir.file("poller/От8.12345")));
+    EXPECT_FALSE(QFile::exists(p->dir.file("poller/От9.12345")));
+    EXPECT_TRUE(QFile::exists(p->dir.file("От9.12345")));
+    ASSERT_FALSE(p->ui.statuses.isEmpty());
+    EXPECT_TRUE(p->ui.statuses.last().contains("От9.12345, строка 1")) << p->ui.statuses.last().toStdString();
+    EXPECT_TRUE(p->ui.statuses.last().contains(p->dir.file("От9.12345")));
+    EXPECT_TRUE(p->ui.errors.isEmpty());  // the poller never opens a dialog
+}
+
+// A file the server would not remove after its download is neither thrown
+// away nor imported (it would come again): it is kept and said.
+// SFTP only: the FTP server runs as root and may remove anything.
+class StatusPollTestServerKeeps : public StatusPollTest {};
+
+TEST_P(StatusPollTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
+{
+    tree().write("rejections/От1.12345", rejection("Д-1"));
+    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    run();
+    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(tree().exists("rejections/От1.12345"));
+    EXPECT_TRUE(QFile::exists(p->dir.file("От1.12345")));
+    EXPECT_FALSE(QFile::exists(p->dir.file("poller/От1.12345")));
+    EXPECT_EQ(p->column("SELECT count(*) FROM sqlite_master WHERE name='Rejection'"), QStringList{"0"});
+    ASSERT_FALSE(p->ui.statuses.isEmpty());
+    EXPECT_TRUE(p->ui.statuses.last().contains("не удалён на сервере")) << p->ui.statuses.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sftp, StatusPollTestServerKeeps, ::testing::Values(Protocol::Sftp), ProtocolName);
+INSTANTIATE_TEST_SUITE_P(Both, StatusPollTest,
+                         ::testing::Values(Protocol::Sftp, Protocol::Ftp, Protocol::FtpWindows1251), ProtocolName);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProxySettings.h"
-#include "ServerSettings.h"
+#include "exchange/ProxySettings.h"
+#include "exchange/ServerSettings.h"
 
 #include <QString>
 #include <functional>
@@ -29,23 +29,32 @@ struct PollerSnapshot {
     static PollerSnapshot take(Settings &settings, Database &db, const QString &dataDir, const QString &addressField);
 };
 
-// Calls into the window. The threaded poller runs them on the user-interface
-// thread and waits; a direct run calls them in place.
+// What a run hands out. The threaded poller carries each call to the
+// user-interface thread and waits for it; a direct run calls them in place.
 struct PollerHooks {
     std::function<void()> notifyRejections;
     std::function<void(const QString &version)> notifyNewVersion;
-    // Imports a fetched rejection file; false keeps the local file.
-    std::function<bool(const QString &path)> importRejectionFile;
+    // A rejection file downloaded into the poller's folder and gone from the
+    // server; it stays in the folder until it is stored (PollerInbox).
+    std::function<void(const QString &path)> handOver;
+    // Something the user should know; it goes to the status line.
+    std::function<void(const QString &text)> tell;
 };
 
 struct PollReport {
     bool connected = false;
     int accepted = 0;        // orders set to "Принят!"
     QString offeredVersion;  // when the server offers another version
-    int rejectionFiles = 0;  // files handed to the import
+    int rejectionFiles = 0;  // files handed over, those an earlier run left included
 };
 
+// `<data>/poller/`: the run's work files, and the rejection files it
+// downloaded until they are stored.
+QString PollerFolder(const QString &dataDir);
+
 // SFTPThread and FTPThread: one run over the protocol of the snapshot.
+// A run first hands over the rejection files an earlier run left in the
+// folder, whether or not the server answers.
 PollReport SFTPThreadExecute(const PollerSnapshot &snapshot, const PollerHooks &hooks);
 PollReport FTPThreadExecute(const PollerSnapshot &snapshot, const PollerHooks &hooks);
 PollReport RunStatusPoll(const PollerSnapshot &snapshot, const PollerHooks &hooks);

@@ -1,13 +1,13 @@
 #include "StatusPoll.h"
 
-#include "FtpClient.h"
-#include "RemoteNames.h"
-#include "SftpClient.h"
 #include "core/AppError.h"
 #include "core/TextCodec.h"
 #include "core/Version.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "exchange/FtpClient.h"
+#include "exchange/RemoteNames.h"
+#include "exchange/SftpClient.h"
 #include "rejections/RejectionFiles.h"
 #include "settings/Settings.h"
 
@@ -87,12 +87,9 @@ private:
 
 class Run {
 public:
-    Run(const PollerSnapshot &snap, const PollerHooks &hooks, PollTransport &t)
-        : snap(snap), hooks(hooks), t(t), workDir(snap.dataDir + QStringLiteral("/poller"))
+    Run(const PollerSnapshot &snap, const PollerHooks &hooks, PollTransport &t, PollReport &report)
+        : report(report), snap(snap), hooks(hooks), t(t), workDir(PollerFolder(snap.dataDir))
     {
-        // Work files of their own: the window's operations use "version"
-        // and "filelist.tmp" in the data directory at the same time.
-        QDir().mkpath(workDir);
     }
 
     void orders(Database &db);
@@ -100,7 +97,7 @@ public:
     bool version();
     void rejectionFiles();
 
-    PollReport report;
+    PollReport &report;
 
 private:
     const PollerSnapshot &snap;
@@ -182,13 +179,33 @@ void Run::rejectionFiles()
         }
         try {
             t.removeRejection(name);
-        } catch (const AppError &) {
-            QFile::remove(local);  // another run took it first
+        } catch (const AppError &e) {
+            // Another exchange may have taken it a moment ago, or the server
+            // refuses: either way this copy is neither imported (it may be
+            // stored by the other one, or come again) nor thrown away.
+            const QString kept = rejections::KeepRejectionCopy(local, snap.dataDir);
+            if (hooks.tell)
+                hooks.tell(QStringLiteral("Файл отказов %1 не удалён на сервере (%2): копия сохранена в %3 и не загружена")
+                               .arg(name, e.message(), kept));
             continue;
         }
         ++report.rejectionFiles;
-        if (hooks.importRejectionFile && hooks.importRejectionFile(local))
-            QFile::remove(local);
+        if (hooks.handOver)
+            hooks.handOver(local);
+    }
+}
+
+// Files a run downloaded whose import did not happen (the program ended
+// before, or the hand-over was lost with the window) are still in the folder.
+void handOverLeftovers(const PollerSnapshot &snap, const PollerHooks &hooks, PollReport &report)
+{
+    const QString folder = PollerFolder(snap.dataDir);
+    QDir().mkpath(folder);
+    const QStringList names = QDir(folder).entryList({QStringLiteral("От*")}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        ++report.rejectionFiles;
+        if (hooks.handOver)
+            hooks.handOver(folder + QLatin1Char('/') + name);
     }
 }
 
@@ -199,14 +216,13 @@ QString connectionName()
 }
 
 // One run over an open connection, whichever the protocol.
-PollReport pollOver(const PollerSnapshot &snap, const PollerHooks &hooks, Database &db, PollTransport &t)
+void pollOver(const PollerSnapshot &snap, const PollerHooks &hooks, Database &db, PollTransport &t, PollReport &report)
 {
-    Run run(snap, hooks, t);
-    run.report.connected = true;
+    Run run(snap, hooks, t, report);
+    report.connected = true;
     run.orders(db);
     if (run.version())
         run.rejectionFiles();
-    return run.report;
 }
 
 }  // namespace
@@ -229,10 +245,18 @@ PollerSnapshot PollerSnapshot::take(Settings &settings, Database &db, const QStr
     return s;
 }
 
+QString PollerFolder(const QString &dataDir)
+{
+    // Work files of their own: the window's operations use "version" and
+    // "filelist.tmp" in the data directory at the same time.
+    return dataDir + QStringLiteral("/poller");
+}
+
 PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
 {
     PollReport report;
     try {
+        handOverLeftovers(snap, hooks, report);
         Database db(snap.databasePath, connectionName());
         SftpClient client(snap.dataDir + QStringLiteral("/sftp_host_keys"));
         SftpAccount account = snap.servers.directSftp;
@@ -244,9 +268,8 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
             client.close();
             return report;
         }
-        report.connected = true;
         SftpTransport t(client);
-        report = pollOver(snap, hooks, db, t);
+        pollOver(snap, hooks, db, t, report);
         client.close();
         return report;
     } catch (...) {
@@ -259,6 +282,7 @@ PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks
 {
     PollReport report;
     try {
+        handOverLeftovers(snap, hooks, report);
         Database db(snap.databasePath, connectionName());
         FtpClient client(snap.dataDir + QStringLiteral("/ftp.log"));
         client.configure(snap.direct ? snap.servers.directFtp : snap.servers.hostedFtp);
@@ -269,7 +293,7 @@ PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks
             return report;
         }
         FtpTransport t(client);
-        report = pollOver(snap, hooks, db, t);
+        pollOver(snap, hooks, db, t, report);
         client.quit();
         return report;
     } catch (...) {

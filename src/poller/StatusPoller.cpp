@@ -1,13 +1,15 @@
 #include "StatusPoller.h"
 
+#include "PollerInbox.h"
+
 #include <QThread>
 #include <future>
 #include <mutex>
 
-// The worker reaches the window through this: a call is posted to `target`
-// under the lock and the worker waits for its result. Once `target` is gone
-// (the window closes) pending and later calls are dropped, and the run
-// carries on to its end without them.
+// The worker reaches this thread through this: a call is posted to `target`
+// under the lock and the worker waits for it. Once `target` is gone (the
+// window closes) pending and later calls are dropped, and the run carries on
+// to its end without them; its files wait in the folder for the next start.
 struct StatusPoller::Relay {
     std::mutex mutex;
     QObject *target = nullptr;
@@ -40,8 +42,8 @@ struct StatusPoller::Relay {
     }
 };
 
-StatusPoller::StatusPoller(std::function<PollerSnapshot()> snapshot, PollerHooks hooks, QObject *parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)), m_hooks(std::move(hooks)), m_relay(std::make_shared<Relay>())
+StatusPoller::StatusPoller(std::function<PollerSnapshot()> snapshot, PollerInbox &inbox, QObject *parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_inbox(inbox), m_relay(std::make_shared<Relay>())
 {
     m_relay->target = new QObject(this);
 }
@@ -65,25 +67,20 @@ bool StatusPoller::tick()
         return false;
     const PollerSnapshot snapshot = m_snapshot();
     std::shared_ptr<Relay> relay = m_relay;
+    // Called on the worker; each body runs here, on this object's thread.
+    auto onThisThread = [relay](std::function<void()> fn) {
+        relay->call<bool>([fn = std::move(fn)] {
+            fn();
+            return true;
+        });
+    };
     PollerHooks hooks;
-    if (m_hooks.notifyRejections)
-        hooks.notifyRejections = [relay, fn = m_hooks.notifyRejections] {
-            relay->call<bool>([fn] {
-                fn();
-                return true;
-            });
-        };
-    if (m_hooks.notifyNewVersion)
-        hooks.notifyNewVersion = [relay, fn = m_hooks.notifyNewVersion](const QString &v) {
-            relay->call<bool>([fn, v] {
-                fn(v);
-                return true;
-            });
-        };
-    if (m_hooks.importRejectionFile)
-        hooks.importRejectionFile = [relay, fn = m_hooks.importRejectionFile](const QString &path) {
-            return relay->call<bool>([fn, path] { return fn(path); }).value_or(false);
-        };
+    hooks.notifyRejections = [this, onThisThread] { onThisThread([this] { Q_EMIT rejectionsFound(); }); };
+    hooks.notifyNewVersion = [this, onThisThread](const QString &v) {
+        onThisThread([this, v] { Q_EMIT versionOffered(v); });
+    };
+    hooks.handOver = [this, onThisThread](const QString &path) { onThisThread([this, path] { m_inbox.handOver(path); }); };
+    hooks.tell = [this, onThisThread](const QString &text) { onThisThread([this, text] { m_inbox.tell(text); }); };
     auto report = std::make_shared<PollReport>();
     m_thread = QThread::create([snapshot, hooks, report] { *report = RunStatusPoll(snapshot, hooks); });
     connect(m_thread, &QThread::finished, this, [this, report] {
