@@ -2,6 +2,7 @@
 
 #include "CliInteraction.h"
 #include "ExchangeCommands.h"
+#include "InvoiceFetchCommand.h"
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
@@ -34,6 +35,9 @@ const Command kCommands[] = {
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
     {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
+    {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном)\n", runInvoicesFetch},
+    {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
+                      "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"poll", "  poll [--sftp-address АДРЕС]  один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

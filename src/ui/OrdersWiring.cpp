@@ -1,5 +1,6 @@
 #include "OrdersWiring.h"
 
+#include "ButtonGuard.h"
 #include "MainWindow.h"
 #include "OrderForm.h"
 #include "OrdersPage.h"
@@ -33,22 +34,6 @@ public:
 private:
     Interaction &m_window;
 };
-
-// Runs an operation with its button disabled, so a second click cannot
-// start it again while a transfer lets the window repaint.
-template <typename F>
-void withButtonDisabled(QPushButton *button, Interaction &ui, F operation)
-{
-    if (!button->isEnabled())
-        return;
-    button->setEnabled(false);
-    try {
-        operation();
-    } catch (const AppError &e) {
-        ui.showError(e.message());
-    }
-    button->setEnabled(true);
-}
 
 }  // namespace
 
