@@ -80,10 +80,11 @@ int runDemoInvoices(CommandContext &ctx)
         const char *doc;
         QDate date;
         int lines;
+        int supplier;  // of the suppliers given
     };
-    const Demo demos[] = {{"VF2601482", "ВФ-01482", earlier, 31},
-                          {"VF2601517", "ВФ-01517", today, 12},
-                          {"VU2600377", "ВЮ-00377", today, 4}};
+    const Demo demos[] = {{"VF2601482", "ВФ-01482", earlier, 31, 0},
+                          {"VF2601517", "ВФ-01517", today, 12, 0},
+                          {"VU2600377", "ВЮ-00377", today, 4, 1}};
     int n = 0;
     for (const Demo &d : demos) {
         invoices::InvoiceHeader h;
@@ -91,7 +92,7 @@ int runDemoInvoices(CommandContext &ctx)
         h.date = d.date;
         h.contract = QStringLiteral("Д-114/25");
         h.contractDate = QDate(2025, 1, 9);
-        h.supplier = o->suppliers.value(n % int(o->suppliers.size()));
+        h.supplier = o->suppliers.value(d.supplier % int(o->suppliers.size()));
         h.filial = o->filial;
         const QStringList lines = invoices::GenerateInvoiceLines(h, goods, d.lines, quint32(7 + n));
         const QString path = QDir(o->out).filePath(QString::fromLatin1(d.file) + QLatin1Char('.') + o->suffix);

@@ -51,6 +51,9 @@ QVariant InvoiceGridModel::data(const QModelIndex &index, int role) const
         if (whole)
             return QString::number(qint64(std::llround(v.toDouble())));
         return ResultRowsModel::data(index, role);
+    case Qt::ToolTipRole:
+        // A long name is cut in its column.
+        return column == QStringLiteral("Наименование") ? v : QVariant();
     case Qt::CheckStateRole:
         if (column == kVital)
             return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;

@@ -1,5 +1,6 @@
 #include "InvoicesPage.h"
 
+#include "GridFont.h"
 #include "GridFooter.h"
 #include "InvoiceGridModel.h"
 #include "PeriodFilter.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +27,13 @@
 #include <cmath>
 
 namespace {
+
+// Titles on two lines where the alias is too long for its narrow column.
+const QHash<QString, QString> kTitles{{"ПроизБезНДС", "Произ\nБезНДС"}, {"ПроизСНДС", "Произ\nСНДС"},
+                                      {"ЦенаБезНДС", "Цена\nБезНДС"},   {"ЦенаСНДС", "Цена\nСНДС"},
+                                      {"КолЦенников", "Кол\nЦенников"}};
+
+const QStringList kMaybeBold{"ПроизБезНДС", "ПроизСНДС", "ЦенаБезНДС", "ЦенаСНДС", "Розница"};
 
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -75,7 +84,11 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setFont(gridFont(m_grid->font()));
+    m_footer->setFont(gridFont(m_footer->font()));
     m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
@@ -110,12 +123,12 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     pricing->addWidget(m_marginPercent);
     pricing->addWidget(m_marginButton);
     pricing->addStretch(1);
-    pricing->addWidget(m_billDelete);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_backButton, m_deleteButton, m_exportButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
+    buttons->addWidget(m_billDelete);
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(pricing);
@@ -154,6 +167,7 @@ void InvoicesPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     TabSheet3Show();
+    m_grid->setFocus();  // Enter and Escape work at once
 }
 
 void InvoicesPage::TabSheet3Show()
@@ -163,6 +177,7 @@ void InvoicesPage::TabSheet3Show()
     m_model->setLinesMode(false);
     try {
         m_model->setRows(invoices::InvoiceList(m_db, m_period->start()->date(), m_period->end()->date()));
+        measureContents();
     } catch (const AppError &e) {
         m_model->setRows({});
         m_ui->showError(e.message());
@@ -199,7 +214,12 @@ void InvoicesPage::ShowInvoiceLines()
     const QModelIndex current = m_grid->currentIndex();
     m_model->setLinesMode(true);
     try {
-        m_model->setRows(invoices::InvoiceLines(m_db, m_currentInvoice));
+        ResultRows rows = invoices::InvoiceLines(m_db, m_currentInvoice);
+        QStringList titles;
+        for (const QString &c : rows.columns)
+            titles << kTitles.value(c);
+        m_model->setRows(std::move(rows), titles);
+        measureContents();
     } catch (const AppError &e) {
         m_model->setRows({});
         m_ui->showError(e.message());
@@ -235,20 +255,77 @@ void InvoicesPage::BitBtn2Click()
     }
 }
 
+void InvoicesPage::measureContents()
+{
+    const ResultRows &rows = m_model->rows();
+    const QFontMetrics fm = m_grid->fontMetrics();
+    m_contentWidth.assign(size_t(rows.columns.size()), 0);
+    for (int c = 0; c < rows.columns.size(); ++c) {
+        // The longest text is close enough to the widest one.
+        QString longest;
+        for (int r = 0; r < m_model->rowCount(); ++r) {
+            const QString t = m_model->index(r, c).data().toString();
+            if (t.size() > longest.size())
+                longest = t;
+        }
+        // Price columns may be drawn in bold.
+        QFont font = m_grid->font();
+        font.setBold(m_linesMode && kMaybeBold.contains(rows.columns[c]));
+        m_contentWidth[size_t(c)] = QFontMetrics(font).horizontalAdvance(longest);
+    }
+}
+
+int InvoicesPage::neededWidth(int column) const
+{
+    constexpr int padding = 10;
+    int need = column < int(m_contentWidth.size()) ? m_contentWidth[size_t(column)] : 0;
+    const QString footer = footerText(column);
+    if (!footer.isEmpty())
+        need = std::max(need, m_footer->fontMetrics().horizontalAdvance(footer));
+    const QFontMetrics header = m_grid->horizontalHeader()->fontMetrics();
+    for (const QString &line : m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+        need = std::max(need, header.horizontalAdvance(line) + 8);
+    return need + padding;
+}
+
 void InvoicesPage::applyLayout()
 {
     const ResultRows &rows = m_model->rows();
     const QList<invoices::ColumnShare> &layout =
         m_linesMode ? invoices::InvoiceLinesLayout() : invoices::InvoiceListLayout();
-    // Shares of the grid's width, rounded half to even to whole pixels.
+    // Shares of the grid's width, rounded half to even to whole pixels. A
+    // column too narrow for its numbers, title or total takes what it needs
+    // from the first column (the name), which shows the rest of a long name
+    // as a tip; only when that is not enough does the grid scroll sideways.
     const int width = m_grid->viewport()->width();
+    std::vector<int> widths(size_t(rows.columns.size()), -1);
+    int elastic = -1;
     for (int c = 0; c < rows.columns.size(); ++c) {
         const QString &name = rows.columns[c];
         auto it = std::find_if(layout.begin(), layout.end(),
                                [&name](const invoices::ColumnShare &s) { return name == QString::fromUtf8(s.column); });
-        m_grid->setColumnHidden(c, it == layout.end());
-        if (it != layout.end())
-            m_grid->setColumnWidth(c, int(std::nearbyint(width * it->share)));
+        if (it == layout.end())
+            continue;
+        widths[size_t(c)] = int(std::nearbyint(width * it->share));
+        if (it == layout.begin())
+            elastic = c;
+    }
+    int missing = 0;
+    for (int c = 0; c < int(widths.size()); ++c) {
+        if (widths[size_t(c)] < 0 || c == elastic)
+            continue;
+        const int need = neededWidth(c);
+        if (need > widths[size_t(c)]) {
+            missing += need - widths[size_t(c)];
+            widths[size_t(c)] = need;
+        }
+    }
+    if (elastic >= 0 && missing > 0)
+        widths[size_t(elastic)] = std::max(widths[size_t(elastic)] - missing, width / 8);
+    for (int c = 0; c < int(widths.size()); ++c) {
+        m_grid->setColumnHidden(c, widths[size_t(c)] < 0);
+        if (widths[size_t(c)] >= 0)
+            m_grid->setColumnWidth(c, widths[size_t(c)]);
     }
     m_footer->setCentred(rows.column(QString::fromUtf8(invoices::kLinesCaptionColumn)));
     m_footer->setVisible(m_linesMode);

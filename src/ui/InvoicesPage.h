@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class Database;
 class GridFooter;
@@ -69,6 +70,9 @@ protected:
 
 private:
     void applyLayout();
+    // Pixels a column needs so that no cell, title or total is cut.
+    int neededWidth(int column) const;
+    void measureContents();
     QString footerText(int column) const;
     QString currentDocument() const;
 
@@ -78,6 +82,7 @@ private:
     Interaction *m_ui;
     bool m_linesMode = false;
     QString m_currentInvoice;
+    std::vector<int> m_contentWidth;  // widest cell text per column, measured once per read
     PeriodFilter *m_period;
     QComboBox *m_roundType;
     QComboBox *m_priceType;

@@ -40,8 +40,8 @@ TEST_F(InvoicesScreenshotTest, DISABLED_Screenshots)
     open();
     window->resize(1200, 760);
     store(QStringLiteral("ВФ-01482"), QDate(2026, 12, 13), QStringLiteral("Вельдана"), 31, 7);
-    store(QStringLiteral("ВФ-01517"), QDate(2026, 12, 15), QStringLiteral("Вельдана-Юг"), 12, 8);
-    store(QStringLiteral("ВЮ-00377"), QDate(2026, 12, 15), QStringLiteral("Вельдана"), 4, 9);
+    store(QStringLiteral("ВФ-01517"), QDate(2026, 12, 15), QStringLiteral("Вельдана"), 12, 8);
+    store(QStringLiteral("ВЮ-00377"), QDate(2026, 12, 15), QStringLiteral("Вельдана-Юг"), 4, 9);
     find<QTabWidget>("PageControl1")->setCurrentIndex(2);
     save("invoices_list.png");
 

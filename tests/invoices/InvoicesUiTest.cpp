@@ -131,6 +131,7 @@ TEST_F(InvoicesUiTest, EnterOpensEnterAgainNothingEscapeBack)
 
 TEST_F(InvoicesUiTest, WidthsAreSharesOfTheGridAndFollowItsSize)
 {
+    window->resize(1900, 900);
     showTab();
     auto expectShares = [this](const QList<QPair<const char *, double>> &shares) {
         const int width = grid->viewport()->width();
@@ -139,10 +140,35 @@ TEST_F(InvoicesUiTest, WidthsAreSharesOfTheGridAndFollowItsSize)
     };
     expectShares({{"Поставщик", 0.2}, {"Документ", 0.2}, {"Дата", 0.1}, {"Сумма", 0.1}});
     open(0);
-    expectShares({{"Наименование", 0.27}, {"ПроизБезНДС", 0.055}, {"Колво", 0.035}, {"КолЦенников", 0.03}});
-    window->resize(window->width() + 217, window->height());
+    const QList<QPair<const char *, double>> lines{{"Годен", 0.05}, {"ПроизБезНДС", 0.055}, {"ЦенаСНДС", 0.055},
+                                                   {"Колво", 0.035}, {"Сумма", 0.05},        {"%", 0.04}};
+    // The tags column needs more than its share for its title: the name gives it.
+    auto expectNameGivesToTags = [this] {
+        const int width = grid->viewport()->width();
+        EXPECT_EQ(grid->columnWidth(col("Наименование")) + grid->columnWidth(col("КолЦенников")),
+                  int(std::nearbyint(width * 0.27)) + int(std::nearbyint(width * 0.03)));
+    };
+    expectShares(lines);
+    expectNameGivesToTags();
+    window->resize(2100, 900);
     QApplication::processEvents();
-    expectShares({{"Наименование", 0.27}, {"ПроизБезНДС", 0.055}, {"Колво", 0.035}, {"КолЦенников", 0.03}});
+    expectShares(lines);
+    expectNameGivesToTags();
+}
+
+TEST_F(InvoicesUiTest, ANarrowGridCutsTheNameRatherThanNumbersAndDates)
+{
+    ws->db().exec("UPDATE Bills SET summ = 123456.78 WHERE code = '100'");
+    showTab();
+    open(0);
+    window->resize(1008, 600);
+    QApplication::processEvents();
+    const int width = grid->viewport()->width();
+    const QFontMetrics fm = grid->fontMetrics();
+    EXPECT_GT(grid->columnWidth(col("Годен")), fm.horizontalAdvance("01.06.2027"));
+    EXPECT_GT(grid->columnWidth(col("Сумма")), page->footer()->fontMetrics().horizontalAdvance(page->footer()->text(col("Сумма"))));
+    EXPECT_LT(grid->columnWidth(col("Наименование")), int(std::nearbyint(width * 0.27)));
+    EXPECT_EQ(page->model()->index(0, col("Наименование")).data(Qt::ToolTipRole).toString(), cell(0, "Наименование"));
 }
 
 TEST_F(InvoicesUiTest, FootersSumWholeColumnsThePercentToo)
