@@ -3,6 +3,7 @@
 #include "invoices/InvoiceFetch.h"
 
 #include <QFile>
+#include <QProcess>
 #include <cstdio>
 
 using invoices::GetBillButtonClick;
@@ -238,5 +239,42 @@ TEST_P(BackupServerTest, NoLeavesTheBackupServerAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ftp, BackupServerTest, ::testing::Values(Protocol::Ftp), ProtocolName);
+
+// The headless command: --yes and --no answer the question about the backup server.
+TEST(InvoicesCommandLine, FetchesFromTheBackupServerOnlyWithYes)
+{
+    FtpServer *primary = OrdersServers::ftp();
+    primary->tree().clear();
+    StockDistributor(primary->tree(), QString());
+    backupFtp()->tree().clear();
+    backupFtp()->tree().mkdir("log");
+    backupFtp()->tree().write("Н-1.12345", InvoiceFile({InvoiceLine("Д-1", "100")}));
+    TempDataDir dir;
+    auto client = [&dir](const QStringList &args) {
+        QProcess p;
+        p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{"--data-dir", dir.path()} + args);
+        p.waitForFinished(120000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+    ASSERT_EQ(client({"servers", "SFTP=0", "DirectConnection=0", "HostedFtpHost=127.0.0.1",
+                      QStringLiteral("HostedFtpPort=%1").arg(primary->port()), "HostedFtpLogin=" + FtpServer::user(),
+                      "HostedFtpPassword=" + FtpServer::password(), "DirectFtpHost=127.0.0.1",
+                      QStringLiteral("DirectFtpPort=%1").arg(backupFtp()->port()), "DirectLogin=" + FtpServer::user(),
+                      "DirectPassword=" + FtpServer::password()})
+                  .first,
+              0);
+    ASSERT_EQ(client({"configure", "--client", "12345"}).first, 0);
+
+    auto [code, out] = client({"--no", "invoices-fetch"});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.contains("Загружено накладных: 0")) << out.toStdString();
+    EXPECT_TRUE(backupFtp()->tree().exists("Н-1.12345"));
+
+    std::tie(code, out) = client({"--yes", "invoices-fetch"});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(out.contains("Обмен завершен")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Загружено накладных: 1")) << out.toStdString();
+    EXPECT_FALSE(backupFtp()->tree().exists("Н-1.12345"));
+}
 
 }  // namespace
