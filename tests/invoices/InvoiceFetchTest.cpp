@@ -176,6 +176,26 @@ TEST_P(InvoiceFetchTest, AnEmptyServerSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(Both, InvoiceFetchTest, ::testing::Values(Protocol::Sftp, Protocol::Ftp), ProtocolName);
 
+// The hosted SFTP server keeps the client's files under "ftp/prog/".
+class HostedSftpTest : public InvoiceFetchTest {};
+
+TEST_P(HostedSftpTest, InvoicesComeFromUnderTheRemoteBase)
+{
+    tree().clear();
+    StockDistributor(tree(), QStringLiteral("ftp/prog/"));
+    p->hostedSftp(OrdersServers::ssh()->port());
+    tree().write("ftp/prog/Н-1.12345", invoice("Д-1"));
+    tree().write("Н-2.12345", invoice("Д-2"));  // not where the hosted server's files are
+    const auto out = GetBillButtonClick(p->session);
+    EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_EQ(p->column("SELECT doc FROM BillList"), QStringList{"Д-1"});
+    EXPECT_FALSE(tree().exists("ftp/prog/Н-1.12345"));
+    EXPECT_TRUE(tree().exists("Н-2.12345"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sftp, HostedSftpTest, ::testing::Values(Protocol::Sftp), ProtocolName);
+
 // Main mode over FTP lists the branches' invoices too (the mask ends in "*").
 class MainModeFtpTest : public InvoiceFetchTest {};
 
