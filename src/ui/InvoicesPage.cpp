@@ -277,15 +277,17 @@ void InvoicesPage::measureContents()
 
 int InvoicesPage::neededWidth(int column) const
 {
-    constexpr int padding = 10;
-    int need = column < int(m_contentWidth.size()) ? m_contentWidth[size_t(column)] : 0;
+    // What the cell and header styles keep free at the sides.
+    constexpr int cellMargins = 8;
+    constexpr int headerMargins = 10;
+    int need = (column < int(m_contentWidth.size()) ? m_contentWidth[size_t(column)] : 0) + cellMargins;
     const QString footer = footerText(column);
     if (!footer.isEmpty())
-        need = std::max(need, m_footer->fontMetrics().horizontalAdvance(footer));
+        need = std::max(need, m_footer->fontMetrics().horizontalAdvance(footer) + cellMargins);
     const QFontMetrics header = m_grid->horizontalHeader()->fontMetrics();
     for (const QString &line : m_model->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
-        need = std::max(need, header.horizontalAdvance(line) + 8);
-    return need + padding;
+        need = std::max(need, header.horizontalAdvance(line) + headerMargins);
+    return need;
 }
 
 void InvoicesPage::applyLayout()
