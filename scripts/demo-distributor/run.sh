@@ -7,7 +7,8 @@
 #
 # Env: BUILD_DIR (default build-run), VELDANA_DATA_DIR (default
 # ~/.local/share/veldana-client-demo). --no-window stops after the first
-# configuration and one price update (what the window would show is printed).
+# configuration, one price update and one invoice download (what the window
+# would show is printed).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -36,6 +37,12 @@ done
 # The price list of the demo client's category (3: Price2.abf).
 "$client" --data-dir "$data" demo-price-archive --out "$state/tree/Price2.abf" --lines "${DEMO_PRICE_LINES:-3000}" \
   > /dev/null
+# Three invoices for the demo client's branch, of goods from that price list,
+# from the suppliers of the contractors file ("Получить накладные").
+suppliers=$(cut -f1 "$here/tree/Contractors.abf" | paste -sd, -)
+filial=$(cut -d';' -f9 "$here/tree/DEMO01_1.ini")
+"$client" --data-dir "$data" demo-invoices --out "$state/tree" --for DEMO01_1 --suppliers "$suppliers" \
+  --filial "$filial" --lines "${DEMO_PRICE_LINES:-3000}" > /dev/null
 
 # A free port and a password made for this run only.
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -58,4 +65,5 @@ if ((window)); then
   "$client" --data-dir "$data"
 else
   "$client" --data-dir "$data" price-update
+  "$client" --data-dir "$data" invoices-fetch
 fi

@@ -3,6 +3,7 @@
 #include "CliInteraction.h"
 #include "ExchangeCommands.h"
 #include "InvoiceExportCommand.h"
+#include "InvoiceFetchCommand.h"
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
@@ -36,6 +37,9 @@ const Command kCommands[] = {
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
     {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ\n"
                        "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
+    {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном)\n", runInvoicesFetch},
+    {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
+                      "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

@@ -4,6 +4,7 @@
 #include "AnnouncementsPage.h"
 #include "ConnectionSettingsPanel.h"
 #include "InvoicesPage.h"
+#include "InvoicesWiring.h"
 #include "OrdersPage.h"
 #include "OrdersWiring.h"
 #include "PeriodFilter.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     m_baseTitle = windowTitle();
     buildExchange();
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
+    new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
 }
 
 MainWindow::~MainWindow() = default;

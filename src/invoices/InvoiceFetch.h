@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+class ExchangeSession;
+
+namespace invoices {
+
+struct FetchOutcome {
+    bool opened = false;    // a session was opened
+    int listed = 0;         // names the server listed for the mask
+    int imported = 0;       // invoices stored
+    QStringList kept;       // local files left behind (size mismatch or a bad file)
+};
+
+// "Получить накладные": lists the client's invoice files on the server
+// (over FTP, when there are none, on the backup server if the user agrees),
+// and for each one downloads it, checks its size against the server's,
+// imports it in one transaction, and only then removes it on the server
+// (a branch's invoice seen by the main pharmacy stays there unless
+// `Connection/BillDelete` is set) and deletes the local copy. A file whose
+// size differs or that fails to import stays in the data directory and on
+// the server, and the message names it; the other files still come.
+// The caller re-enables "Получить накладные" and refreshes the current order.
+FetchOutcome GetBillButtonClick(ExchangeSession &session);
+
+}  // namespace invoices

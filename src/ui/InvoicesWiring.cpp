@@ -1,0 +1,23 @@
+#include "InvoicesWiring.h"
+
+#include "InvoicesPage.h"
+#include "MainWindow.h"
+#include "OperationEdge.h"
+#include "OrderForm.h"
+#include "PricePage.h"
+#include "invoices/InvoiceFetch.h"
+
+InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices)
+    : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
+{
+    m_invoices->setInteraction(m_ui);
+    connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
+}
+
+void InvoicesWiring::GetBillButtonClick()
+{
+    RunWindowOperation(m_window.pricePage()->getBillButton(), m_window.interaction(),
+                       [&] { invoices::GetBillButtonClick(m_window.exchange()); });
+    // The invoices tab lists the new invoices the next time it is shown.
+    m_window.pricePage()->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+}
