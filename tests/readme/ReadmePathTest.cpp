@@ -4,12 +4,14 @@
 #include "startup/Workspace.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
+#include "ui/InvoicesPage.h"
 #include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,8 +44,23 @@ public:
         run({QStringLiteral("servers"), QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
              QStringLiteral("DirectFtpHost=127.0.0.1"), QStringLiteral("DirectFtpPort=%1").arg(server.port()),
              QStringLiteral("DirectLogin=") + FtpServer::user(), QStringLiteral("DirectPassword=") + FtpServer::password()});
+        // Invoices of goods from that list, from the contractors file's suppliers.
+        QStringList suppliers;
+        for (const QByteArray &line : readSource(QStringLiteral("Contractors.abf")).split('\n'))
+            if (!line.isEmpty())
+                suppliers << QString::fromUtf8(line).section(QLatin1Char('\t'), 0, 0);
+        const QString filial = QString::fromUtf8(readSource(QStringLiteral("DEMO01_1.ini"))).section(QLatin1Char(';'), 8, 8);
+        run({QStringLiteral("demo-invoices"), QStringLiteral("--out"), server.tree().root(), QStringLiteral("--for"),
+             QStringLiteral("DEMO01_1"), QStringLiteral("--suppliers"), suppliers.join(QLatin1Char(',')),
+             QStringLiteral("--filial"), filial, QStringLiteral("--lines"), QString::number(PriceLines)});
         run({QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"), QStringLiteral("--branch"),
              QStringLiteral("1")});
+    }
+
+    static QByteArray readSource(const QString &name)
+    {
+        QFile f(QStringLiteral(VELDANA_DEMO_TREE "/") + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     void run(const QStringList &args)
@@ -64,7 +81,7 @@ public:
     TempDataDir data;
 };
 
-TEST(ReadmePath, FirstStartUpdatesThePriceAndSendsAnOrder)
+TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
 {
     DemoDistributor demo;
     // The window starts the way main() starts it, on the prepared directory.
@@ -108,6 +125,26 @@ TEST(ReadmePath, FirstStartUpdatesThePriceAndSendsAnOrder)
     const QStringList lines = order.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0].section(QLatin1Char(';'), 2, 2), QStringLiteral("3")) << order.toStdString();
+
+    // The distributor's invoices: fetched, listed on their tab, one opened.
+    {
+        MessageBoxCloser boxes;
+        window.findChild<QPushButton *>(QStringLiteral("GetBillButton"))->click();
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Обмен завершен"))) << boxes.texts.join('|').toStdString();
+    }
+    window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    auto *invoiceGrid = window.findChild<QTableView *>(QStringLiteral("NakladnyeTableEh"));
+    ASSERT_NE(invoiceGrid, nullptr);
+    ASSERT_EQ(invoiceGrid->model()->rowCount(), 3);
+    auto *invoices = window.findChild<InvoicesPage *>();
+    // The 31-line invoice, by its number in whichever column shows it.
+    for (int column = 0; column < invoiceGrid->model()->columnCount(); ++column)
+        for (int row = 0; row < 3; ++row)
+            if (invoiceGrid->model()->index(row, column).data().toString() == QStringLiteral("ВФ-01482"))
+                invoiceGrid->setCurrentIndex(invoiceGrid->model()->index(row, column));
+    QTest::keyClick(invoiceGrid, Qt::Key_Return);
+    ASSERT_TRUE(invoices->LinesMode());
+    EXPECT_EQ(invoiceGrid->model()->rowCount(), 31);
     window.close();
 }
 
