@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <atomic>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace price {
@@ -122,7 +123,6 @@ public:
             page.reserveExactly(kPageRows * kRecord);
             m_rows.m_records.push_back(std::move(page));
         }
-        m_record = m_rows.m_records.back().data() + m_rows.m_records.back().size();
         m_record[0] = quint32(m_rows.m_blocks.size() - 1);
         m_record[1] = quint32(block().size());
         m_slot = 0;
@@ -155,7 +155,19 @@ public:
     size_t slotLength(int s) const { return m_record[2 + s] - m_record[1 + s]; }
     void endRow()
     {
-        m_rows.m_records.back().commit(kRecord);
+        // The record keeps the block and the row's start; the slot ends go
+        // in 16 bits each, counted from the start (a row longer than that is
+        // cut for the grid; the database keeps it whole).
+        GrowBuffer<quint32> &page = m_rows.m_records.back();
+        quint32 *out = page.data() + page.size();
+        out[0] = m_record[0];
+        out[1] = m_record[1];
+        auto *ends = reinterpret_cast<unsigned char *>(out + 2);
+        for (int s = 0; s < kSlots; ++s) {
+            const auto end = quint16(std::min<quint32>(m_record[2 + s] - m_record[1], 0xFFFF));
+            std::memcpy(ends + 2 * s, &end, sizeof end);
+        }
+        page.commit(kRecord);
         ++m_rows.m_size;
     }
     void finish()
@@ -180,7 +192,8 @@ private:
     }
 
     PriceRows &m_rows;
-    quint32 *m_record = nullptr;
+    // The row being read: its block, its start and where each slot ends there.
+    quint32 m_record[kSlots + 2] = {};
     int m_slot = 0;
 };
 

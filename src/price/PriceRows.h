@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -109,8 +110,9 @@ public:
 private:
     class Loader;
     static constexpr int kSlots = FieldCount + 1;  // every field, then the folded name
-    // A row's record: its block, where it starts there, where each slot ends.
-    static constexpr int kRecord = kSlots + 2;
+    // A row's record, in 32-bit units: its block, where it starts there, then
+    // where each slot ends, 16 bits each, counted from the start.
+    static constexpr int kRecord = 2 + (kSlots + 1) / 2;
     // Records are kept in pages of a fixed number of rows, which never grow
     // by copying either.
     static constexpr int kPageShift = 12;
@@ -118,8 +120,13 @@ private:
     QStringView slot(qsizetype row, int s) const
     {
         const quint32 *record = m_records[size_t(row) >> kPageShift].data() + (size_t(row) & (kPageRows - 1)) * kRecord;
-        const quint32 begin = record[1 + s];
-        return QStringView(m_blocks[record[0]].data() + begin, qsizetype(record[2 + s] - begin));
+        const auto *ends = reinterpret_cast<const unsigned char *>(record + 2);
+        quint16 end = 0;
+        quint16 begin = 0;
+        std::memcpy(&end, ends + 2 * s, sizeof end);
+        if (s > 0)
+            std::memcpy(&begin, ends + 2 * (s - 1), sizeof begin);
+        return QStringView(m_blocks[record[0]].data() + record[1] + begin, qsizetype(end - begin));
     }
 
     std::vector<GrowBuffer<char16_t>> m_blocks;
