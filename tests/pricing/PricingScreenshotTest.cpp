@@ -10,6 +10,7 @@
 #include "ui/WindowFixture.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 
