@@ -2,6 +2,7 @@
 // by eye. Run on a real X server:
 //   PRICING_SCREENSHOTS=DIR xvfb-run -a test_pricing_ui --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
 #include "InvoicesPage.h"
+#include "PricingSettingsPanel.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "db/ConfigRow.h"
@@ -26,6 +27,8 @@ TEST_F(PricingScreenshotTest, DISABLED_Screenshot)
     window->resize(1280, 760);
     ConfigRow(ws->db()).set({{QStringLiteral("m50"), 25}, {QStringLiteral("o50d500"), 20}, {QStringLiteral("o500"), 15},
                              {QStringLiteral("Region"), QStringLiteral("Московская область")}});
+    // As a session would have brought them before the window showed.
+    window->findChild<PricingSettingsPanel *>()->loadCapsAndRegion();
     const std::vector<price::PriceLine> goods = price::generatePriceLines(3000);
     invoices::InvoiceHeader h{QStringLiteral("ВФ-01482"), QDate(2026, 12, 13), QStringLiteral("Д-114/25"),
                               QDate(2025, 1, 9), QStringLiteral("Вельдана"), QStringLiteral("Центральный филиал")};
