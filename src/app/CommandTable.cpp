@@ -4,6 +4,7 @@
 #include "ExchangeCommands.h"
 #include "InvoiceExportCommand.h"
 #include "InvoiceFetchCommand.h"
+#include "InvoicePriceCommand.h"
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
@@ -37,6 +38,8 @@ const Command kCommands[] = {
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
     {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ\n"
                        "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
+    {"invoice-price", "  invoice-price НОМЕР  расценить накладную с сохранёнными настройками наценок и показать цены строк\n",
+     runInvoicePrice},
     {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном)\n", runInvoicesFetch},
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},

@@ -42,6 +42,11 @@ void BulkInsert::bind(int index, int value)
     sqlite3_bind_int(m_stmt, index, value);
 }
 
+void BulkInsert::bindInt64(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
 void BulkInsert::bindNull(int index)
 {
     sqlite3_bind_null(m_stmt, index);

@@ -20,6 +20,7 @@ public:
     void bindUtf8(int index, const char *text, int length);
     void bind(int index, double value);
     void bind(int index, int value);
+    void bindInt64(int index, qint64 value);
     void bindNull(int index);
     // Inserts the bound row and clears the bindings; throws AppError.
     void exec();

@@ -64,6 +64,18 @@ const QList<ColumnShare> &InvoiceLinesLayout()
     return layout;
 }
 
+const QList<ColumnShare> &InvoicePricedLinesLayout()
+{
+    static const QList<ColumnShare> layout = [] {
+        QList<ColumnShare> l = InvoiceLinesLayout();
+        for (ColumnShare &c : l)
+            if (qstrcmp(c.column, "%") == 0 || qstrcmp(c.column, "Прибль") == 0 || qstrcmp(c.column, "Приход") == 0)
+                c.share = 0.05;
+        return l;
+    }();
+    return layout;
+}
+
 const QStringList &InvoiceLinesSummedColumns()
 {
     static const QStringList columns{QStringLiteral("Колво"),   QStringLiteral("Сумма"),  QStringLiteral("Наценка"),

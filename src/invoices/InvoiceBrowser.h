@@ -33,6 +33,8 @@ struct ColumnShare {
 };
 const QList<ColumnShare> &InvoiceListLayout();
 const QList<ColumnShare> &InvoiceLinesLayout();
+// After pricing: "%", "Прибль" and "Приход" at 0.05.
+const QList<ColumnShare> &InvoicePricedLinesLayout();
 
 // The lines view's totals row: the caption column and the summed columns.
 inline constexpr const char *kLinesCaptionColumn = "Наименование";

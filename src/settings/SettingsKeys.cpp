@@ -17,7 +17,7 @@ std::span<const SettingKey *const> allKeys()
         &DirectSftpHost, &DirectSftpPort,     &DirectFtpHost,      &DirectFtpPort,
         &DirectLogin,  &DirectPassword,     &HostedSftpHost,     &HostedSftpPort,
         &HostedSftpLogin, &HostedSftpPassword, &HostedFtpHost,   &HostedFtpPort,
-        &HostedFtpLogin, &HostedFtpPassword,
+        &HostedFtpLogin, &HostedFtpPassword, &JvLowThreshold, &JvHighThreshold,
     };
     return keys;
 }

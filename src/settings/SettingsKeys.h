@@ -34,6 +34,10 @@ inline constexpr SettingKey MaxF50to500{"Calculate", "max_f50to500", SettingKey:
 inline constexpr SettingKey MaxF500{"Calculate", "max_f500", SettingKey::Text, "", ""};
 inline constexpr SettingKey JvAuto{"Calculate", "jv_auto", SettingKey::Bool, "1", "1"};
 inline constexpr SettingKey KindOfPrice{"Calculate", "KindOfPrice", SettingKey::Int, nullptr, "3"};
+// Base prices (rubles) where the vital caps change: up to the first the first
+// cap, up to the second the second, above it the third. Regions revise them.
+inline constexpr SettingKey JvLowThreshold{"Calculate", "jv_threshold_low", SettingKey::Int, nullptr, "50"};
+inline constexpr SettingKey JvHighThreshold{"Calculate", "jv_threshold_high", SettingKey::Int, nullptr, "500"};
 
 inline constexpr SettingKey PriceLastUpdate{"Price", "PriceLastUpdate", SettingKey::Text, "", ""};
 

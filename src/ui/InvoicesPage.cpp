@@ -175,6 +175,7 @@ void InvoicesPage::showEvent(QShowEvent *event)
 void InvoicesPage::TabSheet3Show()
 {
     m_linesMode = false;
+    m_pricedLayout = false;
     m_marginButton->setEnabled(false);
     m_model->setLinesMode(false);
     try {
@@ -212,6 +213,7 @@ void InvoicesPage::NakladnyeTableEhDblClick()
     m_marginButton->setEnabled(true);
     m_currentInvoice = currentDocument();
     m_linesMode = true;
+    m_pricedLayout = false;
     ShowInvoiceLines();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, m_model->rows().column(QStringLiteral("Наименование"))));
@@ -237,6 +239,12 @@ void InvoicesPage::ShowInvoiceLines()
     applyLayout();
     if (current.isValid() && current.row() < m_model->rowCount())
         m_grid->setCurrentIndex(m_model->index(current.row(), current.column()));
+}
+
+void InvoicesPage::ShowPricedInvoiceLines()
+{
+    m_pricedLayout = m_linesMode;
+    ShowInvoiceLines();
 }
 
 void InvoicesPage::BillBackButtonClick()
@@ -304,7 +312,9 @@ void InvoicesPage::applyLayout()
 {
     const ResultRows &rows = m_model->rows();
     const QList<invoices::ColumnShare> &layout =
-        m_linesMode ? invoices::InvoiceLinesLayout() : invoices::InvoiceListLayout();
+        !m_linesMode     ? invoices::InvoiceListLayout()
+        : m_pricedLayout ? invoices::InvoicePricedLinesLayout()
+                         : invoices::InvoiceLinesLayout();
     // Shares of the grid's width, rounded half to even to whole pixels. A
     // column too narrow for its numbers, title or total takes what it needs
     // from the first column (the name), which shows the rest of a long name

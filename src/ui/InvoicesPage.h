@@ -58,6 +58,9 @@ public:
     // columns, totals), keeping the current row; pricing calls it after it
     // changes pricing rows.
     void ShowInvoiceLines();
+    // The same after pricing: "%", "Прибль" and "Приход" wider until the
+    // invoice is opened again.
+    void ShowPricedInvoiceLines();
     void BillBackButtonClick();
     // "Удалить": the invoice of the current list row, after the question.
     void BitBtn2Click();
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<Interaction> m_windowUi;
     Interaction *m_ui;
     bool m_linesMode = false;
+    bool m_pricedLayout = false;
     QString m_currentInvoice;
     std::vector<int> m_contentWidth;  // widest cell text per column, measured once per read
     PeriodFilter *m_period;

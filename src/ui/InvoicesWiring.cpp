@@ -1,16 +1,22 @@
 #include "InvoicesWiring.h"
 
+#include "InvoicePricing.h"
 #include "InvoicesPage.h"
 #include "MainWindow.h"
 #include "OperationEdge.h"
 #include "OrderForm.h"
 #include "PricePage.h"
+#include "PricingSettingsPanel.h"
+#include "ServicePage.h"
+#include "exchange/ExchangeSession.h"
 #include "invoices/InvoiceFetch.h"
 
 InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices)
     : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
 {
     m_invoices->setInteraction(m_ui);
+    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_invoices,
+                                   m_window.servicePage()->pricing(), &m_window);
     connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
 }
 

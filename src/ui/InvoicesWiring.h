@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Interaction;
+class InvoicePricing;
 class InvoicesPage;
 class MainWindow;
 
@@ -14,9 +15,11 @@ public:
     InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices);
 
     void GetBillButtonClick();
+    InvoicePricing *pricing() const { return m_pricing; }
 
 private:
     MainWindow &m_window;
     Interaction &m_ui;
     InvoicesPage *m_invoices;
+    InvoicePricing *m_pricing = nullptr;
 };

@@ -1,11 +1,13 @@
 #include "PricingSettingsPanel.h"
 
 #include "db/ConfigRow.h"
+#include "pricing/MarginRules.h"
 #include "settings/Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -46,7 +48,8 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     : QGroupBox(QStringLiteral("Наценки"), parent), m_db(db), m_settings(settings),
       m_marginControl(new QCheckBox(QStringLiteral("Включить"), this)), m_kindOfPrice(new QComboBox(this)),
       m_jvControl(new QCheckBox(QStringLiteral("Автоматический контроль"), this)),
-      m_priceTypeForJV(new QComboBox(this)), m_region(new QLabel(QStringLiteral("Регион:"), this))
+      m_jvLow(new QSpinBox(this)), m_jvHigh(new QSpinBox(this)), m_priceTypeForJV(new QComboBox(this)),
+      m_region(new QLabel(QStringLiteral("Регион:"), this))
 {
     setObjectName(QStringLiteral("PricingPanel"));
     m_marginControl->setObjectName(QStringLiteral("MarginControl"));
@@ -78,9 +81,27 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     for (int i = 0; i < 3; ++i) {
         m_caps[i] = new QLineEdit(this);
         m_caps[i]->setObjectName(QString::fromLatin1(kCaps[i].objectName));
-        grid->addWidget(new QLabel(QString::fromUtf8(kCaps[i].caption), this), row, 0);
+        m_capLabels[i] = new QLabel(QString::fromUtf8(kCaps[i].caption), this);
+        grid->addWidget(m_capLabels[i], row, 0);
         grid->addWidget(m_caps[i], row++, 1);
     }
+    // Where the caps change: the regulations' 50 and 500 rubles unless a
+    // region has revised them.
+    m_jvLow->setObjectName(QStringLiteral("JvLowThresholdSpin"));
+    m_jvHigh->setObjectName(QStringLiteral("JvHighThresholdSpin"));
+    for (QSpinBox *spin : {m_jvLow, m_jvHigh}) {
+        spin->setRange(1, 1000000);
+        spin->setSuffix(QStringLiteral(" руб."));
+    }
+    m_jvLow->setValue(m_settings.intValue(cfg::JvLowThreshold));
+    m_jvHigh->setValue(m_settings.intValue(cfg::JvHighThreshold));
+    auto *thresholds = new QHBoxLayout;
+    thresholds->addWidget(m_jvLow);
+    thresholds->addWidget(new QLabel(QStringLiteral("и"), this));
+    thresholds->addWidget(m_jvHigh);
+    grid->addWidget(new QLabel(QStringLiteral("Границы цен ЖНВЛС"), this), row, 0);
+    grid->addLayout(thresholds, row++, 1);
+    thresholdsChanged();
     grid->addWidget(new QLabel(QStringLiteral("Выбор расчета цены на ЖНВЛС"), this), row, 0);
     grid->addWidget(m_priceTypeForJV, row++, 1);
     grid->setRowStretch(row, 1);
@@ -91,8 +112,23 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     connect(m_priceTypeForJV, &QComboBox::activated, this,
             [this](int i) { ConfigRow(m_db).set({{QStringLiteral("jvtype"), i}}); });
 
+    connect(m_jvLow, &QSpinBox::valueChanged, this, [this](int v) {
+        m_settings.setInt(cfg::JvLowThreshold, v);
+        thresholdsChanged();
+    });
+    connect(m_jvHigh, &QSpinBox::valueChanged, this, [this](int v) {
+        m_settings.setInt(cfg::JvHighThreshold, v);
+        thresholdsChanged();
+    });
+
     applyMarginControlState();
     applyJVControlState();
+}
+
+void PricingSettingsPanel::thresholdsChanged()
+{
+    for (int i = 0; i < 3; ++i)
+        m_capLabels[i]->setText(pricing::CapCaption(i, m_jvLow->value(), m_jvHigh->value()));
 }
 
 void PricingSettingsPanel::readBandsFromSettings()

@@ -41,6 +41,9 @@ public:
     QLineEdit *cap(int i) const { return m_caps[i]; }
     QComboBox *kindOfPrice() const { return m_kindOfPrice; }
     QComboBox *priceTypeForJV() const { return m_priceTypeForJV; }
+    // The base prices where the vital caps change (50 and 500 by default).
+    QSpinBox *jvLowThreshold() const { return m_jvLow; }
+    QSpinBox *jvHighThreshold() const { return m_jvHigh; }
     QLabel *region() const { return m_region; }
 
 private:
@@ -49,6 +52,7 @@ private:
     void readBandsFromSettings();
     void writeBandsToSettings();
     void showConfigCaps();
+    void thresholdsChanged();
 
     Database &m_db;
     Settings &m_settings;
@@ -59,6 +63,9 @@ private:
     QLineEdit *m_bands[6];
     QCheckBox *m_jvControl;
     QLineEdit *m_caps[3];
+    QLabel *m_capLabels[3];
+    QSpinBox *m_jvLow;
+    QSpinBox *m_jvHigh;
     QComboBox *m_priceTypeForJV;
     QLabel *m_region;
 };

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -265,10 +266,22 @@ TEST_F(InvoicesUiTest, RightClickInLinesModeAsksForThePriceArchiveOfThatLine)
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(page->model()->index(0, col("Документ"))).center());
     EXPECT_EQ(archive.count(), 0);  // the list has no archive
     open(0);
+    // The window answers with the modal archive dialog: close it when it shows.
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (d && d->objectName() == QLatin1String("TArhive")) {
+            shown = true;
+            d->reject();
+        }
+    });
+    closer.start(10);
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
                       grid->visualRect(page->model()->index(1, col("Наименование"))).center());
     ASSERT_EQ(archive.count(), 1);
     EXPECT_EQ(archive[0][0].toString(), "100");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(InvoicesUiTest, ShowInvoiceLinesRereadsPricingKeepingTheRow)

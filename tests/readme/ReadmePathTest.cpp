@@ -4,6 +4,7 @@
 #include "startup/Workspace.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
+#include "ui/InvoiceGridModel.h"
 #include "ui/InvoicesPage.h"
 #include "ui/MainWindow.h"
 
@@ -145,6 +146,20 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     QTest::keyClick(invoiceGrid, Qt::Key_Return);
     ASSERT_TRUE(invoices->LinesMode());
     EXPECT_EQ(invoiceGrid->model()->rowCount(), 31);
+
+    // "Расценить": every line gets a retail price above what it cost.
+    {
+        MessageBoxCloser boxes;
+        window.findChild<QPushButton *>(QStringLiteral("MarginButton"))->click();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    }
+    EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Накладная ВФ-01482 расценена, строк: 31")))
+        << window.statusText().toStdString();
+    const ResultRows &priced = invoices->model()->rows();
+    for (int row = 0; row < priced.rows.size(); ++row)
+        EXPECT_GT(priced.value(row, QStringLiteral("Розница")).toDouble(),
+                  priced.value(row, QStringLiteral("ЦенаСНДС")).toDouble())
+            << priced.value(row, QStringLiteral("Наименование")).toString().toStdString();
     window.close();
 }
 

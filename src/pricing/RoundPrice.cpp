@@ -1,0 +1,36 @@
+#include "RoundPrice.h"
+
+#include <cmath>
+
+namespace pricing {
+
+double RoundPrice(double x, int scale, bool truncate)
+{
+    double whole = 0;
+    const double b = std::modf(x, &whole) * scale;
+    double d = 0;
+    const double r = std::modf(b, &d);
+    if (!truncate) {
+        if (r >= 0.5)
+            d += 1;
+        if (r <= -0.5)
+            d -= 1;
+    }
+    return whole + d / scale;
+}
+
+int RoundingScale(int roundType)
+{
+    switch (roundType) {
+    case 0:
+        return 100;
+    case 1:
+        return 10;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace pricing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+class InvoiceGridModel;
+class QTableView;
+
+// TArhive, "Архив Цен по товару": every stored line of one product with the
+// prices it came at and was sold at.
+class PriceArchiveDialog : public QDialog {
+    Q_OBJECT
+public:
+    PriceArchiveDialog(Database &db, QWidget *parent = nullptr);
+
+    // Fills the grid for the product and shows the dialog modally.
+    void showFor(const QString &code);
+    // Fills the grid without showing the dialog.
+    void fill(const QString &code);
+
+    QTableView *grid() const { return m_grid; }
+    InvoiceGridModel *model() const { return m_model; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyLayout();
+
+    Database &m_db;
+    QTableView *m_grid;
+    InvoiceGridModel *m_model;
+};
