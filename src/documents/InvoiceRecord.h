@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+namespace documents {
+
+// The list record of an invoice (`BillList`) as the documents print it.
+struct InvoiceRecord {
+    QString doc, date, contract, contractDate, shipment, payTime, producer;
+};
+
+// A missing record gives empty fields.
+InvoiceRecord readInvoiceRecord(Database &db, const QString &doc);
+
+}  // namespace documents
