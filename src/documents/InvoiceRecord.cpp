@@ -16,9 +16,9 @@ InvoiceRecord readInvoiceRecord(Database &db, const QString &doc)
     r.doc = storedText(q.value(QStringLiteral("doc")));
     r.date = dateText(q.value(QStringLiteral("data")));
     r.contract = storedText(q.value(QStringLiteral("contract")));
-    r.contractDate = storedText(q.value(QStringLiteral("DateContract")));
-    r.shipment = storedText(q.value(QStringLiteral("DateOfShipment")));
-    r.payTime = storedText(q.value(QStringLiteral("PayTime")));
+    r.contractDate = dateText(q.value(QStringLiteral("DateContract")));
+    r.shipment = dateText(q.value(QStringLiteral("DateOfShipment")));
+    r.payTime = dateText(q.value(QStringLiteral("PayTime")));
     r.producer = storedText(q.value(QStringLiteral("producer")));
     return r;
 }

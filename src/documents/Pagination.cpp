@@ -40,7 +40,9 @@ Pagination torg12Pages(int n)
             return true;
         if (j > 10 && page == 1)
             return true;
-        if (j == n && page > 1 && onPage >= 19)
+        // The footer is about 240 units high: below the 15th row of a later
+        // page it would run off the sheet, so the last row takes it on.
+        if (j == n && page > 1 && onPage >= 15)
             return true;
         return page == 1 && n >= 5 && n <= 10 && j == n;
     });

@@ -21,7 +21,8 @@ struct Pagination {
 
 // TORG-12: rows 30 high from 435 on page 1 (at most 10; with 5 to 10 rows
 // the last one moves to page 2), from 105 on later pages (22 each); the last
-// row goes to a fresh page when its page already holds 19 or more.
+// row goes to a fresh page with the footer when its page already holds 15 or
+// more, so that the footer stays on the sheet.
 Pagination torg12Pages(int rowCount);
 // Pricing sheet: 8 rows from 460 on page 1, 21 from 105 after; the same
 // last-row rule as TORG-12.

@@ -50,7 +50,7 @@ PriceTags readPriceTags(Database &db, const QString &doc, const QString &date)
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };
-        tags.lines.append({v(0), v(1), v(2), v(3), v(4), q.value(5).toInt()});
+        tags.lines.append({v(0), v(1), v(2), v(3), dateText(q.value(4)), q.value(5).toInt()});
     }
     return tags;
 }

@@ -171,7 +171,7 @@ PricingSheet readPricingSheet(Database &db, const Settings &settings, const QStr
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };
-        sheet.lines.append({v(0), v(1), v(2), v(3), q.value(4).toBool(), v(5), v(6), v(7), v(8), v(9), v(10)});
+        sheet.lines.append({v(0), v(1), v(2), dateText(q.value(3)), q.value(4).toBool(), v(5), v(6), v(7), v(8), v(9), v(10)});
     }
     sheet.profitTotal = footerSum(sheet.lines, &PricingLine::profit);
     sheet.incomeTotal = footerSum(sheet.lines, &PricingLine::income);

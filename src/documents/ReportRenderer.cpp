@@ -3,6 +3,8 @@
 #include "core/AppError.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -13,7 +15,7 @@ namespace documents {
 namespace {
 
 // A text box keeps a small gap between its text and its edges.
-constexpr double kGapX = 2;
+constexpr double kGapX = 1.5;
 constexpr double kGapY = 1;
 
 QString familyOf(const QString &family)
@@ -28,26 +30,54 @@ QPageLayout layoutOf(const ReportPage &page)
                        QMarginsF(0, 0, 0, 0));
 }
 
-void drawText(QPainter &p, const ReportObject &o, double deviceDpi)
+QFont fontOf(const ReportObject &o, double points)
 {
     QFont font(familyOf(o.fontFamily));
     font.setStyleStrategy(QFont::PreferOutline);
-    // The painter is scaled to report units; a point is 96/72 of a unit.
-    font.setPointSizeF(o.fontSize * kUnitsPerInch / deviceDpi);
+    font.setHintingPreference(QFont::PreferNoHinting);  // the same widths on paper, PDF and screen
+    font.setPointSizeF(points);
     font.setBold(o.bold);
-    p.setFont(font);
-    p.setPen(Qt::black);
+    return font;
+}
+
+// The widest word of the text in the font, in device units.
+double widestWord(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QFontMetricsF metrics(font, device);
+    double widest = 0;
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Text is laid out in the device's own units at its real point size, so that
+// measuring and drawing agree at any resolution.
+void drawText(QPainter &p, const ReportObject &o, double scale)
+{
+    const QRectF box((o.left + kGapX) * scale, (o.top + kGapY) * scale, std::max(0.0, o.width - 2 * kGapX) * scale,
+                     std::max(0.0, o.height - 2 * kGapY) * scale);
+    QFont font = fontOf(o, o.fontSize);
     int flags = 0;
     flags |= o.hAlign == HAlign::Left ? Qt::AlignLeft : o.hAlign == HAlign::Centre ? Qt::AlignHCenter : Qt::AlignRight;
     flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : Qt::AlignVCenter;
-    if (o.wordWrap)
+    if (o.wordWrap) {
         flags |= Qt::TextWordWrap;
-    const QRectF box(o.left + kGapX, o.top + kGapY, std::max(0.0, o.width - 2 * kGapX),
-                     std::max(0.0, o.height - 2 * kGapY));
+        // A word wider than its box (a long sum in a narrow column) is drawn
+        // smaller rather than cut or broken at the box's edge.
+        const double widest = widestWord(o.text, font, p.device());
+        if (widest > box.width() && widest > 0) {
+            font = fontOf(o, std::max(o.fontSize * 0.6, o.fontSize * box.width() / widest * 0.97));
+            if (!o.text.contains(QLatin1Char(' ')))
+                flags &= ~Qt::TextWordWrap;
+        }
+    }
+    p.setFont(font);
+    p.setPen(Qt::black);
     p.drawText(box, flags, o.text);
 }
 
-void drawPage(QPainter &p, const ReportPage &page, double deviceDpi)
+void drawPage(QPainter &p, const ReportPage &page, double scale)
 {
     for (const ReportObject &o : page.objects) {
         QPen pen(Qt::black, o.outlineWidth);
@@ -55,7 +85,10 @@ void drawPage(QPainter &p, const ReportPage &page, double deviceDpi)
         pen.setCapStyle(Qt::SquareCap);
         switch (o.kind) {
         case ObjectKind::Text:
-            drawText(p, o, deviceDpi);
+            p.save();
+            p.resetTransform();
+            drawText(p, o, scale);
+            p.restore();
             break;
         case ObjectKind::Rectangle:
             p.setPen(pen);
@@ -95,10 +128,10 @@ void render(const Document &doc, QPagedPaintDevice &device)
             device.setPageLayout(layoutOf(page));
             device.newPage();
         }
-        const double dpi = device.logicalDpiX();
+        const double scale = device.logicalDpiX() / kUnitsPerInch;
         p.resetTransform();
-        p.scale(dpi / kUnitsPerInch, device.logicalDpiY() / kUnitsPerInch);
-        drawPage(p, page, device.logicalDpiY());
+        p.scale(scale, scale);
+        drawPage(p, page, scale);
     }
     p.end();
 }
