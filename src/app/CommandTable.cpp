@@ -8,6 +8,7 @@
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
+#include "PrintCommand.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -43,6 +44,10 @@ const Command kCommands[] = {
     {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном)\n", runInvoicesFetch},
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
+    {"print", "  print torg12|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
+              "  print sent-order НОМЕР --pdf ФАЙЛ\n"
+              "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
+     runPrint},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

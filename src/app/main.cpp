@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
@@ -114,7 +115,16 @@ int main(int argc, char **argv)
 
     try {
         if (!cl.command.isEmpty()) {
-            QCoreApplication app(argc, argv);
+            // Printing lays out text with fonts, which needs a GUI application;
+            // it draws to a file, so no display is needed.
+            std::unique_ptr<QCoreApplication> app;
+            if (cl.command == QLatin1String("print")) {
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                app = std::make_unique<QGuiApplication>(argc, argv);
+            } else {
+                app = std::make_unique<QCoreApplication>(argc, argv);
+            }
             const std::unique_ptr<Workspace> ws = openWorkspace(dataDir);
             return runHeadless(cl, *ws, callerDir);
         }

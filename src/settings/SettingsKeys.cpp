@@ -18,6 +18,7 @@ std::span<const SettingKey *const> allKeys()
         &DirectLogin,  &DirectPassword,     &HostedSftpHost,     &HostedSftpPort,
         &HostedSftpLogin, &HostedSftpPassword, &HostedFtpHost,   &HostedFtpPort,
         &HostedFtpLogin, &HostedFtpPassword, &JvLowThreshold, &JvHighThreshold,
+        &DistributorOkpo, &DistributorLine,
     };
     return keys;
 }

@@ -82,6 +82,11 @@ inline constexpr SettingKey HostedFtpPort{"Servers", "HostedFtpPort", SettingKey
 inline constexpr SettingKey HostedFtpLogin{"Servers", "HostedFtpLogin", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey HostedFtpPassword{"Servers", "HostedFtpPassword", SettingKey::Secret, nullptr, ""};
 
+// The distributor's requisites on the consignment note that no table holds:
+// its OKPO code and its name, address and telephone line. None built in.
+inline constexpr SettingKey DistributorOkpo{"Documents", "DistributorOkpo", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey DistributorLine{"Documents", "DistributorLine", SettingKey::Text, nullptr, ""};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

@@ -56,7 +56,10 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
       m_footer(new GridFooter(m_grid, [this](int c) { return footerText(c); }, this)),
       m_backButton(button(QStringLiteral("Назад"), "BillBackButton", this)),
       m_deleteButton(button(QStringLiteral("Удалить"), "BitBtn2", this)),
-      m_exportButton(button(QStringLiteral("Экспорт"), "BillExportButton", this))
+      m_exportButton(button(QStringLiteral("Экспорт"), "BillExportButton", this)),
+      m_billPrintButton(button(QStringLiteral("Печать"), "BillPrintButton", this)),
+      m_marginPrintButton(button(QStringLiteral("Расценки"), "MarginPrintButton", this)),
+      m_pricelistPrintButton(button(QStringLiteral("Ценники"), "PricelistPrintButton", this))
 {
     m_roundType->setObjectName(QStringLiteral("RoundTypeCombo"));
     m_roundType->addItems({QStringLiteral("До сотых рубля"), QStringLiteral("До десятичных рубля"),
@@ -127,7 +130,8 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     pricing->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_backButton, m_deleteButton, m_exportButton})
+    for (QPushButton *b : {m_backButton, m_deleteButton, m_exportButton, m_billPrintButton, m_marginPrintButton,
+                           m_pricelistPrintButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_billDelete);

@@ -33,6 +33,10 @@ public:
     QCheckBox *billDelete() const { return m_billDelete; }
     QPushButton *marginButton() const { return m_marginButton; }
     QPushButton *exportButton() const { return m_exportButton; }
+    // "Печать", "Расценки", "Ценники": the printouts (InvoiceDocuments).
+    QPushButton *billPrintButton() const { return m_billPrintButton; }
+    QPushButton *marginPrintButton() const { return m_marginPrintButton; }
+    QPushButton *pricelistPrintButton() const { return m_pricelistPrintButton; }
     QTableView *grid() const { return m_grid; }
     InvoiceGridModel *model() const { return m_model; }
     GridFooter *footer() const { return m_footer; }
@@ -101,4 +105,7 @@ private:
     QPushButton *m_backButton;
     QPushButton *m_deleteButton;
     QPushButton *m_exportButton;
+    QPushButton *m_billPrintButton;
+    QPushButton *m_marginPrintButton;
+    QPushButton *m_pricelistPrintButton;
 };

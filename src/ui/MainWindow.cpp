@@ -4,7 +4,10 @@
 #include "AnnouncementsPage.h"
 #include "ConnectionSettingsPanel.h"
 #include "InvoicesPage.h"
+#include "InvoiceDocuments.h"
 #include "InvoicesWiring.h"
+#include "OrderPrinting.h"
+#include "OrderForm.h"
 #include "OrdersPage.h"
 #include "OrdersWiring.h"
 #include "PeriodFilter.h"
@@ -80,6 +83,9 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     buildExchange();
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
+    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
+    new OrderPrinting(m_price->orderForm()->findChild<QPushButton *>(QStringLiteral("OrderNowPrintButton")), m_orders,
+                      m_ws.db(), m_clock, *m_interaction, this);
 }
 
 MainWindow::~MainWindow() = default;

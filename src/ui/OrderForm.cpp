@@ -50,7 +50,7 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
     m_footer->setCentred(orders::Name);
 
     auto *clear = button(QStringLiteral("Button1"), QStringLiteral("Очистить все"), this);
-    auto *print = button(QStringLiteral("PrintButton"), QStringLiteral("Печать"), this);
+    auto *print = button(QStringLiteral("OrderNowPrintButton"), QStringLiteral("Печать"), this);
     print->setEnabled(false);  // printing of orders comes with the order documents
     auto *exportButton = button(QStringLiteral("ExportButton"), QStringLiteral("Экспорт"), this);
     exportButton->setEnabled(false);

@@ -1,0 +1,66 @@
+#include "PrintCommand.h"
+
+#include "CliInteraction.h"
+#include "Commands.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "documents/InvoiceRecord.h"
+#include "documents/OrderPrintouts.h"
+#include "documents/PriceTags.h"
+#include "documents/PricingSheet.h"
+#include "documents/ReportRenderer.h"
+#include "documents/Torg12.h"
+#include "startup/Workspace.h"
+
+namespace {
+
+const char *const kUsage = "Использование: print torg12|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ\n"
+                           "               print order --pdf ФАЙЛ\n"
+                           "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ";
+
+}  // namespace
+
+int runPrint(CommandContext &ctx)
+{
+    QString kind, doc, pdf;
+    bool usage = false;
+    const QStringList &args = ctx.arguments;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
+            pdf = args[++i];
+        else if (kind.isNull() && !args[i].startsWith(QLatin1Char('-')))
+            kind = args[i];
+        else if (doc.isNull() && !args[i].startsWith(QLatin1Char('-')))
+            doc = args[i];
+        else
+            usage = true;
+    }
+    const bool needsDoc = kind != QLatin1String("order");
+    bool numberOk = true;
+    const int orderNumber = kind == QLatin1String("sent-order") ? doc.toInt(&numberOk) : 0;
+    if (usage || kind.isEmpty() || pdf.isEmpty() || needsDoc == doc.isNull() || !numberOk) {
+        ctx.ui.showError(QString::fromUtf8(kUsage));
+        return 2;
+    }
+    Database &db = ctx.ws.db();
+    documents::Document document;
+    if (kind == QLatin1String("torg12"))
+        document = documents::buildTorg12(documents::readTorg12(db, ctx.ws.settings(), doc));
+    else if (kind == QLatin1String("pricing-sheet"))
+        document = documents::buildPricingSheet(documents::readPricingSheet(db, ctx.ws.settings(), doc));
+    else if (kind == QLatin1String("price-tags"))
+        document = documents::buildPriceTags(
+            documents::readPriceTags(db, doc, documents::readInvoiceRecord(db, doc).date));
+    else if (kind == QLatin1String("order"))
+        document = documents::buildCurrentOrder(documents::readCurrentOrder(db, SystemClock().today()));
+    else if (kind == QLatin1String("sent-order"))
+        document = documents::buildSentOrder(documents::readSentOrder(db, orderNumber));
+    else {
+        ctx.ui.showError(QString::fromUtf8(kUsage));
+        return 2;
+    }
+    const QString path = ctx.callerPath(pdf);
+    documents::writePdf(document, path);
+    ctx.ui.showMessage(QStringLiteral("Документ записан в файл %1 (страниц: %2)").arg(path).arg(document.pages.size()));
+    return 0;
+}

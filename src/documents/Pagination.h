@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+
+// Where each row of a ruled table goes and where its closing block (totals,
+// footer) stands: the page breaks of every document, decided while rows are
+// placed. Pages and rows count from 0 here; tops are in report units.
+namespace documents {
+
+struct RowPlace {
+    int page;
+    double top;
+};
+
+struct Pagination {
+    QList<RowPlace> rows;  // one per row, in order
+    int closingPage = 0;
+    double closingTop = 0;
+    int pageCount() const { return closingPage + 1; }
+};
+
+// TORG-12: rows 30 high from 435 on page 1 (at most 10; with 5 to 10 rows
+// the last one moves to page 2), from 105 on later pages (22 each); the last
+// row goes to a fresh page with the footer when its page already holds 15 or
+// more, so that the footer stays on the sheet.
+Pagination torg12Pages(int rowCount);
+// Pricing sheet: 8 rows from 460 on page 1, 21 from 105 after; the same
+// last-row rule as TORG-12.
+Pagination pricingSheetPages(int rowCount);
+// Current order: 25 rows from 250 on page 1, 31 from 80 after.
+Pagination currentOrderPages(int rowCount);
+// Sent order: 10 rows from 245 on page 1, 22 from 75 after; on later pages
+// the last row moves to a new page when 19 or more stand before it.
+Pagination sentOrderPages(int rowCount);
+
+// Price tags: 40 to a portrait page, 5 across and 8 down.
+struct TagPlace {
+    int page;
+    double left;
+    double top;
+};
+TagPlace tagPlace(int index);  // index from 0
+inline constexpr int kTagsPerPage = 40;
+
+}  // namespace documents

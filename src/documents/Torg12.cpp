@@ -1,0 +1,352 @@
+#include "Torg12.h"
+
+#include "ObjectTable.h"
+#include "Pagination.h"
+#include "StoredText.h"
+#include "db/Database.h"
+#include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
+
+#include <QSqlQuery>
+
+namespace documents {
+namespace {
+
+using namespace cell;
+constexpr HAlign L = HAlign::Left, C = HAlign::Centre, R = HAlign::Right;
+constexpr VAlign VT = VAlign::Top, VC = VAlign::Centre;
+
+// Title block of page 1; the pharmacy's two lines exist only when it is chosen.
+constexpr Cell kTitle[] = {
+    text(930, 20, 160, 50, "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
+    rect(1020, 60, 50, 15),
+    text(1020, 60, 50, 15, "Код", 8, C),
+    rect(1020, 75, 50, 240, 2),
+    hline(1020, 90, 50),
+    text(920, 75, 100, 15, "Форма по ОКУД", 8, C),
+    text(1020, 75, 50, 15, "0330212", 8, C),
+    hline(1020, 120, 50),
+    text(930, 105, 100, 15, "по ОКПО", 8, C),
+    field(1020, 105, 50, 15, "okpo", 8, C),
+    hline(150, 120, 770),
+    text(15, 90, 150, 15, "Грузоотправитель:", 10),
+    field(150, 75, 770, 45, "supplier", 8),
+    hline(920, 135, 150),
+    hline(1020, 165, 50),
+    text(850, 150, 150, 15, "Вид деятельности по ОКДП", 8, C),
+    hline(150, 165, 770),
+    text(15, 135, 150, 15, "Грузополучатель:", 10),
+    hline(1020, 195, 50),
+    text(930, 180, 100, 15, "по ОКПО", 8, C),
+    field(1020, 180, 50, 15, "okpo", 8, C),
+    hline(150, 210, 770),
+    text(15, 180, 150, 15, "Поставщик:", 10),
+    field(150, 165, 770, 45, "supplier", 8),
+    hline(1020, 225, 50),
+    text(930, 210, 100, 15, "по ОКПО", 8, C),
+    hline(1020, 240, 50),
+    text(930, 225, 100, 15, "по ОКПО", 8, C),
+    hline(150, 255, 770),
+    text(15, 225, 150, 15, "Плательщик:", 10),
+    field(150, 125, 700, 55, "pharmacy", 8),
+    field(150, 215, 770, 45, "pharmacy", 8),
+    rect(970, 240, 50, 60),
+    hline(970, 255, 100),
+    text(970, 240, 50, 15, "номер", 8, C),
+    field(1020, 240, 50, 15, "contract", 6, C),
+    hline(970, 270, 100),
+    text(970, 255, 50, 15, "дата", 8, C),
+    field(1020, 255, 50, 15, "contractDate", 6, C),
+    hline(150, 270, 770),
+    text(15, 255, 150, 15, "Место деятельности:", 10),
+    hline(970, 285, 100),
+    text(970, 270, 50, 15, "номер", 8, C),
+    field(1020, 270, 50, 15, "doc", 6, C),
+    text(835, 270, 130, 15, "Транспортная накладная", 8, C),
+    hline(150, 285, 770),
+    text(15, 270, 150, 15, "Основание:", 10),
+    text(150, 270, 150, 15, "Договор поставки", 8, C),
+    hline(970, 300, 100),
+    text(970, 285, 50, 15, "дата", 8, C),
+    field(1020, 285, 50, 15, "date", 6, C),
+    text(150, 285, 150, 15, "Срок Отгрузки:", 10, C),
+    field(280, 285, 100, 15, "shipment", 10, C),
+    text(150, 300, 150, 15, "Срок Оплаты:", 10, C),
+    field(280, 300, 100, 15, "payTime", 10, C),
+    text(920, 300, 100, 15, "Вид операции", 8, C),
+    text(330, 330, 200, 18, "ТОВАРНАЯ НАКЛАДНАЯ", 12),
+    rect(530, 330, 100, 18, 3),
+    field(530, 330, 100, 18, "doc", 12, C),
+    rect(630, 330, 100, 18, 3),
+    field(630, 330, 100, 18, "date", 12, C),
+};
+
+// Column header, 75 high, at top 0.
+constexpr Cell kHeader[] = {
+    rect(15, 0, 1060, 75),
+    hline(15, 60, 1060),
+    vline(45, 0, 75),
+    text(15, 0, 30, 60, "№ п/п", 8, C, VC),
+    text(15, 60, 30, 15, "1", 8, C, VC),
+    text(45, 0, 490, 30, "Товар", 10, C, VC),
+    text(45, 30, 410, 30, "Наименование, характреристика, сорт, артикул товара, мнн, срок годности", 6, C, VC),
+    text(45, 60, 410, 15, "2", 8, C, VC),
+    vline(455, 30, 45),
+    text(455, 30, 80, 30, "Код / Серия", 6, C, VC),
+    text(455, 60, 80, 15, "3", 8, C, VC),
+    vline(535, 0, 75),
+    text(535, 0, 80, 30, "Единица измерения", 10, C, VC),
+    text(535, 30, 40, 30, "Наименование", 6, C, VC),
+    text(535, 60, 40, 15, "4", 8, C, VC),
+    hline(45, 30, 570),
+    vline(575, 30, 45),
+    text(575, 30, 40, 30, "ОКЕИ", 6, C, VC),
+    text(575, 60, 40, 15, "5", 8, C, VC),
+    vline(615, 0, 75),
+    text(615, 0, 50, 60, "Вид упаковки", 7, C, VC),
+    text(615, 60, 50, 15, "6", 8, C, VC),
+    vline(665, 0, 75),
+    hline(665, 30, 80),
+    text(665, 0, 80, 30, "Количество", 10, C, VC),
+    text(665, 30, 40, 30, "одно м мест", 6, C, VC),
+    text(665, 60, 40, 15, "7", 8, C, VC),
+    vline(705, 30, 45),
+    text(705, 30, 40, 30, "мест, штук", 6, C, VC),
+    text(705, 60, 40, 15, "8", 8, C, VC),
+    vline(745, 0, 75),
+    text(745, 0, 50, 60, "Количество (масса/ нетто)", 7, C, VC),
+    text(745, 60, 50, 15, "9", 8, C, VC),
+    vline(795, 0, 75),
+    text(795, 0, 50, 60, "Цена, руб. коп. без НДС", 7, C, VC),
+    text(795, 60, 50, 15, "10", 8, C, VC),
+    vline(845, 0, 75),
+    text(845, 0, 50, 60, "Сумма без учета НДС, руб. коп.", 7, C, VC),
+    text(845, 60, 50, 15, "11", 8, C, VC),
+    vline(895, 0, 75),
+    hline(895, 30, 80),
+    text(895, 0, 80, 30, "НДС", 10, C, VC),
+    text(895, 30, 40, 30, "ставка, %", 6, C, VC),
+    text(895, 60, 40, 15, "12", 8, C, VC),
+    vline(935, 30, 45),
+    text(935, 30, 40, 30, "сумма, руб. коп.", 6, C, VC),
+    text(935, 60, 40, 15, "13", 8, C, VC),
+    vline(975, 0, 75),
+    text(975, 0, 50, 60, "Цена, руб. коп. с НДС", 7, C, VC),
+    text(975, 60, 50, 15, "14", 8, C, VC),
+    vline(1025, 0, 75),
+    text(1025, 0, 50, 60, "Сумма с учетом НДС, руб. коп.", 7, C, VC),
+    text(1025, 60, 50, 15, "15", 8, C, VC),
+};
+
+// One goods row, 30 high, at top 0; columns 5 to 8 stay empty.
+constexpr Cell kRow[] = {
+    rect(15, 0, 1060, 30),
+    field(15, 0, 30, 30, "number", 10, R, VC),
+    vline(45, 0, 30),
+    field(45, 0, 410, 30, "name", 8, L, VC),
+    vline(455, 0, 30),
+    field(455, 0, 80, 30, "serial", 8, C, VC),
+    vline(535, 0, 30),
+    text(535, 0, 40, 30, "уп.", 8, C, VC),
+    vline(575, 0, 30),
+    vline(615, 0, 30),
+    vline(665, 0, 30),
+    vline(705, 0, 30),
+    vline(745, 0, 30),
+    field(745, 0, 50, 30, "quantity", 8, R, VC),
+    vline(795, 0, 30),
+    field(795, 0, 50, 30, "priceProducer", 8, R, VC),
+    vline(845, 0, 30),
+    field(845, 0, 50, 30, "sumWithoutVat", 8, R, VC),
+    vline(895, 0, 30),
+    field(895, 0, 40, 30, "nds", 8, R, VC),
+    vline(935, 0, 30),
+    field(935, 0, 40, 30, "vat", 8, R, VC),
+    vline(975, 0, 30),
+    field(975, 0, 50, 30, "price", 8, R, VC),
+    vline(1025, 0, 30),
+    field(1025, 0, 50, 30, "summ", 8, R, VC),
+};
+
+// Totals row and signatures at top 0; M is half the landscape page's width.
+constexpr double M = kA4Long / 2;
+constexpr Cell kFooter[] = {
+    rect(705, 0, 370, 20),
+    field(15, 5, 600, 15, "distributor", 8, L, VC),
+    text(645, 2, 50, 15, "Всего :", 10, R, VC, true),
+    text(45, 25, 600, 15, "Товарная накладная имеет приложение на", 8, L, VC),
+    field(500, 25, 600, 15, "pages", 8, L, VC, true),
+    text(700, 25, 600, 15, "листах", 8, L, VC),
+    hline(45, 40, 800),
+    text(60, 40, 100, 15, "и содержит", 8, L, VC),
+    text(400, 40, 200, 15, "порядковых номеров записей", 8, L, VC),
+    text(700, 40, 200, 15, "Всего мест", 8, L, VC),
+    hline(150, 55, 900),
+    text(45, 55, 250, 20, "Всего отпущено на сумму:", 10, L, VC, true),
+    hline(250, 75, 800),
+    vline(745, 0, 20),
+    vline(M, 100, 140),
+    text(M + 15, 100, 120, 15, "По доверенности №", 8, L, VC),
+    hline(M + 135, 115, 50),
+    text(M + 190, 100, 300, 15, "от       \"        \"                                               2011 года", 8, L, VC),
+    hline(M + 225, 115, 170),
+    text(M + 45, 115, 120, 15, "выданной", 8, L, VC),
+    hline(M + 110, 130, 400),
+    hline(M + 110, 145, 400),
+    text(M + 20, 150, 120, 15, "Груз принял", 8, L, VC),
+    hline(M + 110, 165, 140),
+    hline(M + 270, 165, 70),
+    hline(M + 370, 165, 100),
+    text(M + 20, 170, 120, 15, "Груз получил", 8, L, VC),
+    hline(M + 110, 185, 140),
+    hline(M + 270, 185, 70),
+    hline(M + 370, 185, 100),
+    text(M + 20, 190, 120, 15, "Грузополучатель", 8, L, VC),
+    hline(M + 110, 205, 140),
+    hline(M + 270, 205, 70),
+    hline(M + 370, 205, 100),
+    text(M + 60, 220, 150, 15, "М.П.", 10, L, VC),
+    text(M + 120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
+    text(15, 130, 120, 15, "Отпуск разрешил", 10, L, VC),
+    text(180, 130, 150, 15, "Директор", 10, L, VC, true),
+    field(450, 130, 120, 15, "director", 10, L, VC),
+    hline(150, 145, 400),
+    text(180, 160, 150, 15, "Главный бухгалтер", 10, L, VC, true),
+    field(450, 160, 120, 15, "bookKeeper", 10, L, VC),
+    hline(150, 175, 400),
+    text(15, 190, 150, 15, "Отпуск груза произвел", 10, L, VC),
+    text(180, 190, 150, 15, "Зав.складом", 10, L, VC, true),
+    field(450, 190, 120, 15, "storageManager", 10, L, VC),
+    hline(150, 205, 400),
+    text(80, 220, 150, 15, "М.П.", 10, L, VC),
+    text(120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
+    hline(450, 250, 150),
+    field(745, 0, 50, 15, "totalQuantity", 7, R, VC, true),
+    vline(795, 0, 20),
+    text(795, 0, 50, 15, "X", 7, C, VC, true),
+    vline(845, 0, 20),
+    field(845, 0, 50, 15, "totalWithoutVat", 7, R, VC, true),
+    vline(895, 0, 20),
+    text(895, 0, 40, 15, "X", 7, C, VC, true),
+    vline(935, 0, 20),
+    field(935, 0, 40, 15, "totalVat", 7, R, VC, true),
+    vline(975, 0, 20),
+    vline(1025, 0, 20),
+    field(1025, 0, 50, 15, "total", 7, R, VC, true),
+};
+
+constexpr double kFirstHeaderTop = 360;
+constexpr double kLaterHeaderTop = 30;
+
+}  // namespace
+
+VatColumns vatColumnsFor(const QString &nds)
+{
+    const QString rate = nds.trimmed();
+    if (rate == QLatin1String("10"))
+        return VatColumns::Ten;
+    if (rate == QLatin1String("0"))
+        return VatColumns::Zero;
+    return VatColumns::Standard;
+}
+
+LineVat lineVat(const Torg12Line &line)
+{
+    switch (vatColumnsFor(line.nds)) {
+    case VatColumns::Ten:
+        return {line.nds10, line.sumWithNds10};
+    case VatColumns::Zero:
+        return {QStringLiteral("0"), line.summ0};
+    case VatColumns::Standard:
+        break;
+    }
+    return {line.nds18, line.sumWithNds18};
+}
+
+Torg12 readTorg12(Database &db, const Settings &settings, const QString &doc)
+{
+    Torg12 note;
+    note.invoice = readInvoiceRecord(db, doc);
+    note.supplier = supplierByShortName(db, note.invoice.producer);
+    note.pharmacy = chosenPharmacy(db, settings);
+    note.okpo = settings.text(cfg::DistributorOkpo);
+    note.distributorLine = settings.text(cfg::DistributorLine);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT s.name, s.serial, s.quantity, s.PriceProducer, s.nds, s.nds10, s.SumWithNDS10, s.nds18,"
+                       " s.SumWithNDS18, s.summ0, s.price, s.summ"
+                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc"
+                       " ORDER BY s.name ASC"),
+        {{QStringLiteral("doc"), doc}});
+    while (q.next()) {
+        auto v = [&q](int i) { return storedText(q.value(i)); };
+        note.lines.append({v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)});
+    }
+    return note;
+}
+
+Document buildTorg12(const Torg12 &note)
+{
+    Document d;
+    d.title = QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ ") + note.invoice.doc;
+    const InvoiceRecord &inv = note.invoice;
+    Values title{{QStringLiteral("okpo"), note.okpo},
+                 {QStringLiteral("supplier"), RequisitesLine(note.supplier)},
+                 {QStringLiteral("contract"), inv.contract},
+                 {QStringLiteral("contractDate"), inv.contractDate},
+                 {QStringLiteral("doc"), inv.doc},
+                 {QStringLiteral("date"), inv.date},
+                 {QStringLiteral("shipment"), inv.shipment},
+                 {QStringLiteral("payTime"), inv.payTime}};
+    if (note.pharmacy)
+        title.insert(QStringLiteral("pharmacy"), RequisitesLine(*note.pharmacy));
+
+    const Pagination layout = torg12Pages(int(note.lines.size()));
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        ReportPage &page = d.addPage(true);
+        if (p == 0) {
+            place(page, kTitle, 0, 0, title);
+            place(page, kHeader, 0, kFirstHeaderTop);
+        } else {
+            place(page, kHeader, 0, kLaterHeaderTop);
+        }
+    }
+
+    double quantity = 0, withoutVat = 0, vat = 0, total = 0;
+    for (qsizetype j = 0; j < note.lines.size(); ++j) {
+        const Torg12Line &line = note.lines[j];
+        const LineVat lv = lineVat(line);
+        const RowPlace &at = layout.rows[j];
+        place(d.pages[at.page], kRow, 0, at.top,
+              {{QStringLiteral("number"), QString::number(j + 1)},
+               {QStringLiteral("name"), line.name},
+               {QStringLiteral("serial"), line.serial},
+               {QStringLiteral("quantity"), line.quantity},
+               {QStringLiteral("priceProducer"), line.priceProducer},
+               {QStringLiteral("sumWithoutVat"), lv.sumWithoutVat},
+               {QStringLiteral("nds"), line.nds},
+               {QStringLiteral("vat"), lv.amount},
+               {QStringLiteral("price"), line.price},
+               {QStringLiteral("summ"), line.summ}});
+        const double q = numberOf(line.quantity, "quantity");
+        quantity += q;
+        withoutVat += numberOf(line.priceProducer, "PriceProducer") * q;
+        vat += numberOf(lv.amount, "nds");
+        total += numberOf(line.summ, "summ");
+    }
+
+    const QString distributor = QStringLiteral(" ") + note.distributorLine + QStringLiteral(" отв. ") +
+                                note.supplier.storageManager;
+    place(d.pages[layout.closingPage], kFooter, 0, layout.closingTop,
+          {{QStringLiteral("distributor"), distributor},
+           {QStringLiteral("pages"), QString::number(layout.pageCount())},
+           {QStringLiteral("director"), note.supplier.director},
+           {QStringLiteral("bookKeeper"), note.supplier.bookKeeper},
+           {QStringLiteral("storageManager"), note.supplier.storageManager},
+           {QStringLiteral("totalQuantity"), totalText(quantity)},
+           {QStringLiteral("totalWithoutVat"), totalText(withoutVat)},
+           {QStringLiteral("totalVat"), totalText(vat)},
+           {QStringLiteral("total"), totalText(total)}});
+    return d;
+}
+
+}  // namespace documents

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "documents/Report.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <memory>
+
+class Interaction;
+
+// The print preview of a document: the user looks at it, prints it, or
+// saves it as a PDF ("Сохранить в PDF" on the preview's tool bar).
+class DocumentPreview : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    DocumentPreview(documents::Document doc, Interaction &ui, QWidget *parent = nullptr);
+    ~DocumentPreview() override;
+
+    const documents::Document &document() const { return m_doc; }
+    // "Сохранить в PDF": asks for a file and writes the document to it.
+    void savePdf();
+
+private:
+    DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Interaction &ui, QWidget *parent);
+
+    std::unique_ptr<QPrinter> m_printer;
+    documents::Document m_doc;
+    Interaction &m_ui;
+};
+
+// Shows the document modally.
+void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent);

@@ -1,0 +1,97 @@
+#include "DocumentPreview.h"
+#include "InvoiceDocuments.h"
+#include "InvoicesPage.h"
+#include "OrderPrinting.h"
+#include "PeriodFilter.h"
+#include "db/Database.h"
+#include "support/RecordingInteraction.h"
+#include "ui/WindowFixture.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+class DocumentButtonsTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        open();
+        Database &db = ws->db();
+        db.exec("INSERT INTO BillList (producer, doc, data, quantity, summ) VALUES ('Вельдана', 'N1', '2026-12-01',"
+                " 2, 420)");
+        for (const char *code : {"1", "2"}) {
+            db.exec("INSERT INTO Bills (producer, doc, data, code, name, price, quantity, summ, nds, cennik_counts)"
+                    " VALUES ('Вельдана', 'N1', '2026-12-01', :c, :n, 105, 2, 210, 10, 1)",
+                    {{"c", code}, {"n", QStringLiteral("Товар %1").arg(code)}});
+            db.exec("INSERT INTO margin (doc, code, price, profit, income) VALUES ('N1', :c, 126, 42, 252)",
+                    {{"c", code}});
+        }
+        page = window->findChild<InvoicesPage *>();
+        window->findChild<QTabWidget *>()->setCurrentWidget(page);
+        page->TabSheet3Show();
+        docs = page->findChild<InvoiceDocuments *>();
+        ASSERT_NE(docs, nullptr);
+        docs->preview = [this](const documents::Document &d) { shown.append(d); };
+    }
+
+    InvoicesPage *page = nullptr;
+    InvoiceDocuments *docs = nullptr;
+    QList<documents::Document> shown;
+};
+
+TEST_F(DocumentButtonsTest, InvoiceButtonsPrintTheInvoiceUnderTheCursor)
+{
+    ASSERT_EQ(page->grid()->model()->rowCount(), 1);
+    find<QPushButton>("BillPrintButton")->click();
+    find<QPushButton>("PricelistPrintButton")->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].title, "ТОВАРНАЯ НАКЛАДНАЯ N1");
+    EXPECT_TRUE(shown[0].pages[0].landscape);
+    EXPECT_FALSE(shown[1].pages[0].landscape);
+    EXPECT_FALSE(page->LinesMode());
+
+    // The pricing sheet from the list opens the invoice first and takes the
+    // grid's footer sums.
+    find<QPushButton>("MarginPrintButton")->click();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(page->LinesMode());
+    bool footerSums = false;
+    for (const documents::ReportObject &o : shown[2].pages[0].objects)
+        footerSums |= o.top == 520 && o.left == 1055 && o.text == "504,00";
+    EXPECT_TRUE(footerSums);
+}
+
+TEST_F(DocumentButtonsTest, EmptyGridPrintsNothing)
+{
+    page->period()->start()->setDate(QDate(2026, 12, 10));
+    ASSERT_EQ(page->grid()->model()->rowCount(), 0);
+    for (const char *name : {"BillPrintButton", "MarginPrintButton", "PricelistPrintButton"})
+        find<QPushButton>(name)->click();
+    EXPECT_TRUE(shown.isEmpty());
+
+    auto *orders = window->findChild<OrderPrinting *>();
+    ASSERT_NE(orders, nullptr);
+    orders->preview = [this](const documents::Document &d) { shown.append(d); };
+    orders->OrderNowPrintButtonClick();  // an empty current order
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
+{
+    RecordingInteraction ui;
+    ui.files << dir.file("saved.pdf");
+    find<QPushButton>("BillPrintButton")->click();
+    ASSERT_EQ(shown.size(), 1);
+    DocumentPreview preview(shown[0], ui, window.get());
+    auto *save = preview.findChild<QAction *>("SavePdfAction");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), "Сохранить в PDF");
+    save->trigger();
+    EXPECT_GT(QFileInfo(dir.file("saved.pdf")).size(), 1000);
+}
+
+}  // namespace

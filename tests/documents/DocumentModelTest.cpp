@@ -1,0 +1,249 @@
+#include "DocumentsFixture.h"
+#include "documents/OrderPrintouts.h"
+#include "documents/PriceTags.h"
+#include "documents/PricingSheet.h"
+#include "documents/Requisites.h"
+#include "documents/Torg12.h"
+
+#include <QMap>
+
+using namespace documents;
+
+namespace {
+
+// Texts of a page's text boxes that stand at `top`, by their left edge.
+QMap<double, QString> textsAt(const ReportPage &page, double top)
+{
+    QMap<double, QString> m;
+    for (const ReportObject &o : page.objects)
+        if (o.kind == ObjectKind::Text && o.top == top)
+            m.insert(o.left, o.text);
+    return m;
+}
+
+bool hasText(const Document &d, const QString &text)
+{
+    for (const ReportPage &p : d.pages)
+        for (const ReportObject &o : p.objects)
+            if (o.kind == ObjectKind::Text && o.text == text)
+                return true;
+    return false;
+}
+
+class DocumentModelTest : public DocumentsFixture {};
+
+TEST_F(DocumentModelTest, VatColumnsFollowTheRateAndEveryOtherRateIsStandard)
+{
+    struct Case {
+        int nds;
+        const char *sumWithoutVat;
+        const char *vat;
+    } const cases[] = {
+        {10, "11", "1,1"}, {18, "18", "1,8"}, {20, "18", "1,8"}, {22, "18", "1,8"}, {0, "100", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nds);
+        db().exec("DELETE FROM Bills");
+        db().exec("DELETE FROM margin");
+        addLine("N1", "1",
+                {{"nds", c.nds}, {"nds10", 1.1}, {"SumWithNDS10", 11.0}, {"nds18", 1.8}, {"SumWithNDS18", 18.0},
+                 {"summ0", 100.0}});
+        const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N1"));
+        const QMap<double, QString> row = textsAt(d.pages[0], 435);
+        EXPECT_EQ(row.value(845), c.sumWithoutVat);
+        EXPECT_EQ(row.value(895), QString::number(c.nds));  // the line's own rate
+        EXPECT_EQ(row.value(935), c.vat);
+        EXPECT_EQ(textsAt(d.pages[0], 465).value(935), c.vat);  // the VAT total
+    }
+}
+
+TEST_F(DocumentModelTest, Torg12PrintsStoredTextsAndTotals)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addInvoice("N7", 3);
+    db().exec("UPDATE Bills SET price = 120, quantity = 3, summ = 0.1 WHERE code = '00002'");
+    const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N7"));
+    ASSERT_EQ(d.pages.size(), 1);
+    const QMap<double, QString> second = textsAt(d.pages[0], 465);
+    EXPECT_EQ(second.value(15), "2");
+    EXPECT_EQ(second.value(745), "3");
+    EXPECT_EQ(second.value(975), "120");  // a stored 120.0 prints with no decimals
+    EXPECT_EQ(second.value(1025), "0,1");
+    EXPECT_EQ(second.value(535), "уп.");
+    const QMap<double, QString> totals = textsAt(d.pages[0], 525);
+    EXPECT_EQ(totals.value(745), "7");
+    EXPECT_EQ(totals.value(845), "668,15");       // 95.45 x 7
+    EXPECT_EQ(totals.value(935), "57,27");        // 3 x 19.09
+    EXPECT_EQ(totals.value(1025), "420,1");
+    EXPECT_EQ(textsAt(d.pages[0], 550).value(500), "1");  // number of pages
+    EXPECT_TRUE(hasText(d, "ООО \"Вельдана\" г. Тверь, ул. Мира, 1, р/с № 40702810000000000001 в ПАО Банк, "
+                           "К/С № 30101810000000000002 БИК 042809679"));
+    EXPECT_EQ(textsAt(d.pages[0], 525 + 130).value(450), "Иванов И.И.");
+}
+
+TEST_F(DocumentModelTest, RequisitesLineKeepsSeparatorsOfEmptyColumns)
+{
+    Contractor c;
+    EXPECT_EQ(RequisitesLine(c), " , р/с №  в , К/С №  БИК ");
+    c.pname = "ООО \"Аптека\"";
+    c.bik = "044525225";
+    EXPECT_EQ(RequisitesLine(c), "ООО \"Аптека\" , р/с №  в , К/С №  БИК 044525225");
+}
+
+TEST_F(DocumentModelTest, MissingContractorsPrintEmptyFieldsAndNoPharmacyMeansNoConsignee)
+{
+    addInvoice("N2", 1, "Неизвестный поставщик");
+    const QString empty = RequisitesLine({});
+    auto pharmacyBoxes = [](const Document &d) {
+        int n = 0;
+        for (const ReportObject &o : d.pages[0].objects)
+            n += o.kind == ObjectKind::Text && o.left == 150 && (o.top == 125 || o.top == 215);
+        return n;
+    };
+    Document d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
+    EXPECT_EQ(textsAt(d.pages[0], 75).value(150), empty);
+    EXPECT_EQ(pharmacyBoxes(d), 0);
+    EXPECT_EQ(textsAt(d.pages[0], 465 + 5).value(15), "  отв. ");
+
+    ws->settings().setInt(cfg::ClientInfoClient, 5);  // a choice with no row behind it
+    d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
+    EXPECT_EQ(pharmacyBoxes(d), 2);
+    EXPECT_EQ(textsAt(d.pages[0], 125).value(150), empty);
+
+    // No list record at all: empty fields, not a failure.
+    d = buildTorg12(readTorg12(db(), ws->settings(), "нет такой"));
+    EXPECT_EQ(d.pages.size(), 1);
+    EXPECT_EQ(textsAt(d.pages[0], 330).value(530), "");
+}
+
+TEST_F(DocumentModelTest, Torg12FooterCarriesTheDistributorSettings)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"", "Кузнецова");
+    addInvoice("N3", 11);
+    ws->settings().setText(cfg::DistributorOkpo, "12345678");
+    ws->settings().setText(cfg::DistributorLine, "ООО \"Вельдана\", Тверь, т. 555-55-55");
+    const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N3"));
+    ASSERT_EQ(d.pages.size(), 2);
+    EXPECT_EQ(textsAt(d.pages[0], 105).value(1020), "12345678");
+    EXPECT_EQ(textsAt(d.pages[1], 105).value(15), "11");  // row numbers run on
+    EXPECT_EQ(textsAt(d.pages[1], 140).value(15), " ООО \"Вельдана\", Тверь, т. 555-55-55 отв. Кузнецова");
+    EXPECT_EQ(textsAt(d.pages[1], 160).value(500), "2");
+    EXPECT_EQ(textsAt(d.pages[1], 30).value(15), "№ п/п");  // the header on every page
+}
+
+TEST_F(DocumentModelTest, PricingSheetRowsTotalsAndSignatures)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addContractor(2, "Аптека", "ООО \"Аптека №1\"", "Морозова");
+    addInvoice("N4", 2);
+    db().exec("UPDATE Bills SET jnvl = 0 WHERE code = '00002'");
+    Document d = buildPricingSheet(readPricingSheet(db(), ws->settings(), "N4"));
+    ASSERT_EQ(d.pages.size(), 1);
+    const QMap<double, QString> first = textsAt(d.pages[0], 460);
+    EXPECT_EQ(first.value(755), "ДА");
+    EXPECT_EQ(first.value(945), "126,00");  // the pricing row's stored text
+    EXPECT_EQ(first.value(885), "20");
+    EXPECT_EQ(textsAt(d.pages[0], 490).value(755), "НЕТ");
+    EXPECT_EQ(textsAt(d.pages[0], 520).value(1005), "84,00");
+    EXPECT_EQ(textsAt(d.pages[0], 520).value(1055), "504,00");
+    EXPECT_FALSE(textsAt(d.pages[0], 580).contains(100));  // no pharmacy: no "Принял"
+    EXPECT_EQ(textsAt(d.pages[0], 580).value(655), "Отпустил:______________ ");
+
+    ws->settings().setInt(cfg::ClientInfoClient, 2);
+    d = buildPricingSheet(readPricingSheet(db(), ws->settings(), "N4"));
+    EXPECT_EQ(textsAt(d.pages[0], 580).value(100), "Принял:______________ Морозова");
+
+    d = buildPricingSheet(readPricingSheet(db(), ws->settings(), "пустая"));
+    EXPECT_EQ(textsAt(d.pages[0], 460).value(100), "Принял:______________ Морозова");  // at the totals' top
+}
+
+TEST_F(DocumentModelTest, PriceTagsByCountOnFortyTagPages)
+{
+    struct Case {
+        QList<int> counts;
+        int pages;
+        int tags;
+    } const cases[] = {
+        {{}, 1, 0}, {{0, 0}, 1, 0}, {{1}, 1, 1}, {{40}, 1, 40}, {{39, 0, 2}, 2, 41}, {{80}, 2, 80},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tags);
+        PriceTags tags{"Аптека", "N5", "01.12.2026", {}};
+        for (int n : c.counts)
+            tags.lines.append({"Товар", "120", "Завод", "Россия", "01.2028", n});
+        const Document d = buildPriceTags(tags);
+        EXPECT_EQ(d.pages.size(), c.pages);
+        int rects = 0;
+        for (const ReportPage &p : d.pages) {
+            EXPECT_FALSE(p.landscape);
+            for (const ReportObject &o : p.objects)
+                rects += o.kind == ObjectKind::Rectangle;
+        }
+        EXPECT_EQ(rects, c.tags);
+    }
+}
+
+TEST_F(DocumentModelTest, PriceTagTexts)
+{
+    addInvoice("N6", 3);
+    db().exec("UPDATE Bills SET cennik_counts = 2 WHERE code = '00001'");
+    db().exec("UPDATE Bills SET cennik_counts = 0 WHERE code = '00002'");
+    db().exec("UPDATE Bills SET cennik_counts = 4 WHERE code = '00003'");
+    db().exec("UPDATE margin SET price = 120.0 WHERE code = '00003'");
+    db().exec("UPDATE config SET pname = 'ООО \"Аптека №1\"'");
+    const Document d = buildPriceTags(readPriceTags(db(), "N6", "01.12.2026"));
+    ASSERT_EQ(d.pages.size(), 1);
+    QList<QPointF> corners;
+    for (const ReportObject &o : d.pages[0].objects)
+        if (o.kind == ObjectKind::Rectangle)
+            corners << QPointF(o.left, o.top);
+    EXPECT_EQ(corners, (QList<QPointF>{{20, 20}, {155, 20}, {290, 20}, {425, 20}, {560, 20}, {20, 150}}));
+    const QMap<double, QString> first = textsAt(d.pages[0], 20 + 40);
+    EXPECT_EQ(first.value(20), "126,00 Руб.");
+    EXPECT_EQ(first.value(290), "120 Руб.");
+    EXPECT_EQ(textsAt(d.pages[0], 20 + 60).value(20), "Байер (Германия)");
+    EXPECT_EQ(textsAt(d.pages[0], 20).value(20), "ООО \"Аптека №1\"");
+    EXPECT_EQ(textsAt(d.pages[0], 20 + 94).value(20), "Страна: Германия");
+    EXPECT_EQ(textsAt(d.pages[0], 20 + 104).value(20), "годен до: 01.06.2027");
+    EXPECT_EQ(textsAt(d.pages[0], 20 + 114).value(20), "N6 от 01.12.2026");
+}
+
+TEST_F(DocumentModelTest, CurrentOrderListsEveryLineWhateverTheGroups)
+{
+    for (int i = 1; i <= 26; ++i) {
+        const QString code = QString::number(i);
+        db().exec("INSERT INTO price (code, name, price, ExpirationDate, balance, gr) VALUES (:c, :n, '10,5', '2027',"
+                  " '100', :g)",
+                  {{"c", code}, {"n", QString::asprintf("Товар %02d", i)}, {"g", i % 2 ? "1" : "2"}});
+        db().exec("INSERT INTO ordernow (code, quantity, summ) VALUES (:c, 2, 21)", {{"c", code}});
+    }
+    db().exec("INSERT INTO ordernow (code, quantity, summ) VALUES ('не в прайсе', 5, 50)");
+    const Document d = buildCurrentOrder(readCurrentOrder(db(), QDate(2026, 12, 15)));
+    ASSERT_EQ(d.pages.size(), 2);
+    EXPECT_EQ(textsAt(d.pages[0], 100).value(30), "Формирование заказа от 15.12.2026");
+    EXPECT_EQ(textsAt(d.pages[0], 250).value(60), "Товар 01");
+    EXPECT_EQ(textsAt(d.pages[1], 80).value(30), "26");
+    const QMap<double, QString> totals = textsAt(d.pages[1], 110);
+    EXPECT_EQ(totals.value(660), "52");
+    EXPECT_EQ(totals.value(720), "546");
+}
+
+TEST_F(DocumentModelTest, SentOrderTitleAndTotalFromTheHistory)
+{
+    db().exec("INSERT INTO orderlist (id, OrderDate, OrderTime, quantity, summ, status) VALUES (7, '2026-12-14',"
+              " '10:00:00', 11, 1234.5, 'Принят!')");
+    for (int i = 1; i <= 11; ++i)
+        db().exec("INSERT INTO orders (id, Code, Name, Price, quantity, summ) VALUES (7, :c, :n, '10,5', 1, 10.5)",
+                  {{"c", QString::number(i)}, {"n", "Товар " + QString::number(i)}});
+    const Document d = buildSentOrder(readSentOrder(db(), 7));
+    ASSERT_EQ(d.pages.size(), 2);
+    EXPECT_EQ(textsAt(d.pages[0], 100).value(30), "Заявка от 14.12.2026");
+    EXPECT_EQ(textsAt(d.pages[0], 245 + 270).value(60), "Товар 10");
+    EXPECT_EQ(textsAt(d.pages[1], 75).value(60), "Товар 11");
+    EXPECT_EQ(textsAt(d.pages[1], 105).value(650), "1234,5");
+
+    const Document none = buildSentOrder(readSentOrder(db(), 0));
+    EXPECT_EQ(none.pages.size(), 1);
+}
+
+}  // namespace
