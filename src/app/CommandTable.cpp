@@ -7,6 +7,7 @@
 #include "OrderCommands.h"
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
+#include "ServiceCommands.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -41,6 +42,10 @@ const Command kCommands[] = {
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
+    {"db-backup", "  db-backup           резервная копия базы данных (base_ДД.ММ.ГГГГ, одна в день)\n", runDbBackup},
+    {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},
+    {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n", runDbCheck},
+    {"db-compact", "  db-compact          сжать базу данных\n", runDbCompact},
 };
 
 }  // namespace
