@@ -162,9 +162,11 @@ QVariant convert(const QVariant &value, Kind kind, const QString &where)
     return value.toString();
 }
 
+// Brackets, not double quotes: SQLite reads a double-quoted name that is no
+// column as a text literal, and a missing old column must be an error.
 QString quoted(const char *name)
 {
-    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+    return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
 }
 
 // The old database, read only under the name "oldbase".

@@ -54,7 +54,9 @@ ClientInfoForm::ClientInfoForm(Database &db, Settings &settings, QWidget *parent
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    connect(m_grid, &QTableView::clicked, this, [this] { fillFields(false); });  // DBGridEh1CellMouseClick
+    // On the press: the press and release around a double click must not
+    // take back the editing the double click started.
+    connect(m_grid, &QTableView::pressed, this, [this] { fillFields(false); });  // DBGridEh1CellMouseClick
     connect(m_grid, &QTableView::doubleClicked, this, [this] { fillFields(true); });  // DBGridEh1DblClick
     m_grid->installEventFilter(new KeyWatcher(this, [this] { fillFields(false); }));  // DBGridEh1KeyDown
 
