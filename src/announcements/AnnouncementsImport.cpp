@@ -49,6 +49,12 @@ void ImportAnnouncements(Database &db, const QString &path, Interaction &ui)
     const QStringList lines = text::splitLines(text::decode(file.readAll()));
     file.close();
     const AnnouncementFile parsed = ParseAnnouncements(lines);
+    // A file cut short is refused whole: storing its first records would
+    // store them again when the file comes once more.
+    if (parsed.truncated)
+        throw AppError(QStringLiteral("Ошибка в файле объявлений: последнее сообщение не завершено (нужно не меньше "
+                                      "%1 полей в его последней строке). Объявления не загружены.")
+                           .arg(kRecordFields));
 
     int id = db.scalar(QStringLiteral("SELECT count(*) FROM announcement")).toInt();
     {
@@ -70,10 +76,6 @@ void ImportAnnouncements(Database &db, const QString &path, Interaction &ui)
         tx.commit();
     }
     ui.setProgress(int(lines.size()), 0);
-    if (parsed.truncated)
-        throw AppError(QStringLiteral("Ошибка в файле объявлений: последнее сообщение не завершено (нужно не меньше "
-                                      "%1 полей в его последней строке)")
-                           .arg(kRecordFields));
     if (!QFile::remove(path))
         throw AppError(QStringLiteral("Не удалось удалить файл %1").arg(path));
 }

@@ -30,9 +30,9 @@ struct AnnouncementFile {
 
 AnnouncementFile ParseAnnouncements(const QStringList &lines);
 
-// Imports the file into `announcement` (ids continue from the number of rows
-// stored) and deletes it. A file cut short stores its complete records and
-// then throws AppError, keeping the file.
+// Imports the file into `announcement` in one transaction (ids continue from
+// the number of rows stored) and deletes it. A file cut short stores
+// nothing and throws AppError, keeping the file.
 void ImportAnnouncements(Database &db, const QString &path, Interaction &ui);
 
 // Unread messages (Status 4) in the whole table.

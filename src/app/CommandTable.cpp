@@ -9,6 +9,7 @@
 #include "PriceCommands.h"
 #include "PriceUpdateCommand.h"
 #include "PrintCommand.h"
+#include "ServiceCommands.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -49,6 +50,10 @@ const Command kCommands[] = {
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
      runPrint},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
+    {"db-backup", "  db-backup           резервная копия базы данных (base_ДД.ММ.ГГГГ, одна в день)\n", runDbBackup},
+    {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},
+    {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n", runDbCheck},
+    {"db-compact", "  db-compact          сжать базу данных\n", runDbCompact},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "startup/Workspace.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
+#include "ui/WindowInteraction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,10 +51,11 @@ int runHeadless(const CommandLine &cl, Workspace &ws, const QString &callerDir)
     return 2;
 }
 
-// The window and every command start the installation here, the same way.
-std::unique_ptr<Workspace> openWorkspace(const QString &dataDir)
+// The window and every command start the installation here, the same way;
+// `ui` hears what the start has to say (the conversion of an older database).
+std::unique_ptr<Workspace> openWorkspace(const QString &dataDir, Interaction &ui)
 {
-    return std::make_unique<Workspace>(dataDir, FirstRunGeometry());
+    return std::make_unique<Workspace>(dataDir, FirstRunGeometry(), QStringLiteral("base"), &ui);
 }
 
 int runWindow(int argc, char **argv, const QString &dataDir)
@@ -62,8 +64,10 @@ int runWindow(int argc, char **argv, const QString &dataDir)
     QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
     InstallRussianQtTranslations(app);
     std::unique_ptr<Workspace> ws;
+    // Before the window exists its messages stand alone.
+    WindowInteraction startup(nullptr, nullptr, nullptr);
     try {
-        ws = openWorkspace(dataDir);
+        ws = openWorkspace(dataDir, startup);
     } catch (const AppError &e) {
         printErr(e.message());
         QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), e.message());
@@ -115,17 +119,13 @@ int main(int argc, char **argv)
 
     try {
         if (!cl.command.isEmpty()) {
-            // Printing lays out text with fonts, which needs a GUI application;
-            // it draws to a file, so no display is needed.
-            std::unique_ptr<QCoreApplication> app;
-            if (cl.command == QLatin1String("print")) {
-                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                    qputenv("QT_QPA_PLATFORM", "offscreen");
-                app = std::make_unique<QGuiApplication>(argc, argv);
-            } else {
-                app = std::make_unique<QCoreApplication>(argc, argv);
-            }
-            const std::unique_ptr<Workspace> ws = openWorkspace(dataDir);
+            // Printing and pictures lay out text with fonts, which needs a GUI
+            // application; commands draw to files, so no display is needed.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            CliInteraction startup(false);
+            const std::unique_ptr<Workspace> ws = openWorkspace(dataDir, startup);
             return runHeadless(cl, *ws, callerDir);
         }
         return runWindow(argc, argv, dataDir);

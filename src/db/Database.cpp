@@ -29,16 +29,21 @@ void checkIsDatabaseFile(const QString &path)
 
 Database::Database(const QString &path, const QString &connectionName) : m_path(path), m_name(connectionName)
 {
-    checkIsDatabaseFile(path);
+    open();
+}
+
+void Database::open()
+{
+    checkIsDatabaseFile(m_path);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
             const QString err = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            throw AppError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, err));
+            throw AppError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(m_path, err));
         }
     }
     try {
@@ -53,13 +58,37 @@ Database::Database(const QString &path, const QString &connectionName) : m_path(
     }
 }
 
-Database::~Database()
+void Database::close()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+}
+
+void Database::reopen()
+{
+    if (!isOpen())
+        open();
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+sqlite3 *Database::engine() const
+{
+    const QVariant h = handle().driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
+Database::~Database()
+{
+    close();
 }
 
 QSqlDatabase Database::handle() const
@@ -88,10 +117,7 @@ QVariant Database::scalar(const QString &sql, const QVariantMap &params)
 
 bool Database::inTransaction() const
 {
-    const QVariant h = handle().driver()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(h.data());
+    sqlite3 *db = isOpen() ? engine() : nullptr;
     return db && sqlite3_get_autocommit(db) == 0;
 }
 

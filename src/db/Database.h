@@ -18,6 +18,14 @@ public:
 
     const QString &path() const { return m_path; }
     QSqlDatabase handle() const;
+    // The engine's own handle of this connection (backup, progress handler).
+    struct sqlite3 *engine() const;
+
+    // Maintenance replaces the file under the connection: close it first and
+    // open it again afterwards. Nothing may use the database in between.
+    void close();
+    void reopen();
+    bool isOpen() const;
 
     QSqlQuery exec(const QString &sql, const QVariantMap &params = {});
     // First column of the first row, or an invalid QVariant when no row.
@@ -44,6 +52,8 @@ public:
     };
 
 private:
+    void open();
+
     QString m_path;
     QString m_name;
 };

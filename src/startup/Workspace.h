@@ -5,6 +5,7 @@
 #include <memory>
 
 class Database;
+class Interaction;
 class Settings;
 
 // Where the window opens the first time, whoever prepared the installation.
@@ -23,8 +24,11 @@ public:
     // `defaultGeometry` for the window) and upgrades it, opens or creates
     // base.abs, creates and upgrades the schema, completes the configuration
     // row and applies a client configuration an earlier session left.
+    // An older database "b.vt" found there is converted after the schema
+    // exists; `ui` is told before it starts and hears its failure.
     // Throws AppError; a damaged database file is left untouched.
-    Workspace(const QString &dataDir, const QRect &defaultGeometry = FirstRunGeometry(), const QString &connectionName = QStringLiteral("base"));
+    Workspace(const QString &dataDir, const QRect &defaultGeometry = FirstRunGeometry(),
+              const QString &connectionName = QStringLiteral("base"), Interaction *ui = nullptr);
     ~Workspace();
 
     const QString &dataDir() const { return m_dataDir; }
@@ -34,9 +38,18 @@ public:
     // applied at start; empty when it was applied or there was none.
     const QString &configurationError() const { return m_configurationError; }
 
+    // Why the older database "b.vt" could not be converted; empty when it
+    // was or there was none.
+    const QString &legacyConversionError() const { return m_legacyError; }
+
+    // Opens base.abs again after maintenance replaced it, and brings a file
+    // from an older program up to date as a start would.
+    void reopenDatabase();
+
 private:
     QString m_dataDir;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Database> m_db;
     QString m_configurationError;
+    QString m_legacyError;
 };

@@ -2,6 +2,8 @@
 
 #include "AboutDialog.h"
 #include "AnnouncementsPage.h"
+#include "ClientInfoForm.h"
+#include "DbServiceForm.h"
 #include "ConnectionSettingsPanel.h"
 #include "InvoicesPage.h"
 #include "InvoiceDocuments.h"
@@ -81,6 +83,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
         setWindowTitle(*title);
     m_baseTitle = windowTitle();
     buildExchange();
+    buildServiceDialogs();
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
     new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
@@ -89,6 +92,17 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::buildServiceDialogs()
+{
+    m_announcements->setup(m_ws.db(), *m_sessionHost);
+    m_clientInfo = new ClientInfoForm(m_ws.db(), m_ws.settings(), this);
+    m_dbService = new DbServiceForm(m_ws, m_clock, this);
+    connect(m_service->clientInfoButton(), &QPushButton::clicked, m_clientInfo, &QDialog::exec);
+    connect(m_service->dbServiceButton(), &QPushButton::clicked, m_dbService, &QDialog::exec);
+    // Pages read the database again when shown; the price grid is read now.
+    connect(m_dbService, &DbServiceForm::databaseReplaced, m_price, &PricePage::RefreshPriceGrid);
+}
 
 void MainWindow::buildMenus()
 {

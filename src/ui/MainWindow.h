@@ -4,6 +4,8 @@
 #include <memory>
 
 class AnnouncementsPage;
+class ClientInfoForm;
+class DbServiceForm;
 class Clock;
 class ExchangeSession;
 class InvoicesPage;
@@ -40,6 +42,9 @@ public:
     PricePage *pricePage() const { return m_price; }
     ServicePage *servicePage() const { return m_service; }
     InvoicesPage *invoicesPage() const { return m_invoices; }
+    AnnouncementsPage *announcementsPage() const { return m_announcements; }
+    ClientInfoForm *clientInfoForm() const { return m_clientInfo; }
+    DbServiceForm *dbServiceForm() const { return m_dbService; }
 
     void FormShow();
     // "Обновить прайс", and the price grid's request after a layout change.
@@ -63,6 +68,7 @@ private:
     void restoreGeometryAndFont();
     void updateClock();
     void buildExchange();  // MainWindowExchange.cpp
+    void buildServiceDialogs();
 
     Workspace &m_ws;
     const Clock &m_clock;
@@ -78,6 +84,8 @@ private:
     RejectionsPage *m_rejections = nullptr;
     AnnouncementsPage *m_announcements = nullptr;
     ServicePage *m_service = nullptr;
+    ClientInfoForm *m_clientInfo = nullptr;
+    DbServiceForm *m_dbService = nullptr;
     QLabel *m_clockPanel = nullptr;
     QLabel *m_statusPanel = nullptr;
     QTimer *m_timer1 = nullptr;

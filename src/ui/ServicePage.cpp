@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -32,6 +33,17 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
     (new QVBoxLayout(updateBox))->addWidget(m_updateCheck);
 
+    auto *serviceBox = new QGroupBox(QStringLiteral("Обслуживание"), this);
+    m_clientInfo = new QPushButton(QStringLiteral("О клиенте"), serviceBox);
+    m_clientInfo->setObjectName(QStringLiteral("BitBtn1"));
+    m_dbService = new QPushButton(QStringLiteral("Обслуживание"), serviceBox);
+    m_dbService->setObjectName(QStringLiteral("BitBtn3"));
+    auto *dbLabel = new QLabel(QStringLiteral("База данных"), serviceBox);
+    auto *serviceLayout = new QVBoxLayout(serviceBox);
+    serviceLayout->addWidget(m_clientInfo);
+    serviceLayout->addWidget(m_dbService);
+    serviceLayout->addWidget(dbLabel, 0, Qt::AlignHCenter);
+
     // Three columns read top-down; each box keeps the height its fields need
     // and what the window has beyond that stays below them.
     auto column = [](std::initializer_list<QWidget *> boxes) {
@@ -42,7 +54,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
         return v;
     };
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(column({m_connection, fontBox, updateBox}));
+    layout->addLayout(column({m_connection, fontBox, updateBox, serviceBox}));
     layout->addLayout(column({m_pricing}));
     layout->addLayout(column({m_servers}));
     layout->addStretch(1);

@@ -8,6 +8,7 @@ class PricingSettingsPanel;
 class ServerSettingsPanel;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 class Settings;
 
@@ -26,6 +27,9 @@ public:
     void setFontSize(int points);
     // "Автоматическое обновление": the price update checks the program version first.
     QCheckBox *updateCheck() const { return m_updateCheck; }
+    // "О клиенте" (BitBtn1) and the button above "База данных" (BitBtn3).
+    QPushButton *clientInfoButton() const { return m_clientInfo; }
+    QPushButton *dbServiceButton() const { return m_dbService; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -39,4 +43,6 @@ private:
     QSlider *m_fontSize;
     QLabel *m_fontSizeLabel;
     QCheckBox *m_updateCheck;
+    QPushButton *m_clientInfo;
+    QPushButton *m_dbService;
 };

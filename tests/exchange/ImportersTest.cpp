@@ -121,12 +121,19 @@ TEST_F(ImportTest, AnnouncementIdsContinueAfterStoredRows)
     EXPECT_EQ(ui.progress.last(), 0);
 }
 
-TEST_F(ImportTest, AnAnnouncementFileCutShortKeepsEarlierRecordsAndTheFile)
+TEST_F(ImportTest, AnAnnouncementFileCutShortStoresNothingAndKeepsTheFile)
 {
-    writeAnsi(QStringLiteral("announcement"), QStringLiteral("m1;01.03.2024;10:00;T1;M;1\r\nобрыв;01.03.2024\r\n"));
+    const QString cut = QStringLiteral("m1;01.03.2024;10:00;T1;M;1\r\nобрыв;01.03.2024\r\n");
+    writeAnsi(QStringLiteral("announcement"), cut);
     EXPECT_THROW(ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui), AppError);
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("announcement"))));
-    EXPECT_EQ(column(QStringLiteral("SELECT Topic FROM announcement")), QStringList{QStringLiteral("T1")});
+    EXPECT_TRUE(column(QStringLiteral("SELECT Topic FROM announcement")).isEmpty());
+
+    // The same file arriving complete later is stored once.
+    writeAnsi(QStringLiteral("announcement"), cut + QStringLiteral(";01.03.2024;10:05;T2;M;1\r\n"));
+    ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui);
+    EXPECT_EQ(column(QStringLiteral("SELECT Topic FROM announcement ORDER BY id")),
+              (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+
+struct CommandContext;
+
+// Database maintenance from the command line, for a scheduled backup (cron,
+// a systemd timer) as much as by hand.
+int runDbBackup(CommandContext &ctx);   // db-backup
+int runDbRestore(CommandContext &ctx);  // db-restore FILE
+int runDbCheck(CommandContext &ctx);    // db-check: check, and rebuild when damaged
+int runDbCompact(CommandContext &ctx);  // db-compact

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class Clock;
+class QProgressBar;
+class QPushButton;
+class WindowInteraction;
+class Workspace;
+
+// TDbServiceForm, "Обслуживание Базы Данных": backup, restore from a copy,
+// repair and compaction of base.abs, with ProgressBar1.
+class DbServiceForm : public QDialog {
+    Q_OBJECT
+public:
+    DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent = nullptr);
+    ~DbServiceForm() override;
+
+    // The dialog's face for the operations; tests answer its questions.
+    WindowInteraction &interaction() const { return *m_ui; }
+
+    void Button1Click();  // "Резервное Копирование"
+    void Button2Click();  // "Востановление структуры БД"
+    void Button3Click();  // "Восстановление из копии"
+    void Button4Click();  // "Сжатие базы данных"
+
+Q_SIGNALS:
+    // base.abs was replaced: views of the window read it again.
+    void databaseReplaced();
+
+private:
+    QPushButton *button(const char *text, const char *name, void (DbServiceForm::*slot)());
+
+    Workspace &m_ws;
+    const Clock &m_clock;
+    QProgressBar *m_progress;
+    std::unique_ptr<WindowInteraction> m_ui;
+};

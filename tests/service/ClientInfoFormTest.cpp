@@ -1,0 +1,103 @@
+#include "ClientInfoForm.h"
+#include "ServicePage.h"
+#include "contractors/ContractorsEditing.h"
+#include "db/Database.h"
+#include "ui/WindowFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+class ClientInfoFormTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        writeConfig("");
+        open();
+        ws->db().exec(QStringLiteral("INSERT INTO contractors (id, sname, pname, Type) VALUES (1, 'Вельдана', 'ООО', 'Поставщики'),"
+                                     " (2, 'Аптека 1', 'ООО Аптека', 'Покупатели'), (3, 'Аптека 2', 'ИП', 'Покупатели')"));
+        form = window->clientInfoForm();
+    }
+    // Opens the dialog from the service page and runs `body` while it shows.
+    void whileOpen(const std::function<void()> &body)
+    {
+        QTimer::singleShot(0, [&] {
+            body();
+            if (form->isVisible())
+                form->close();
+        });
+        window->servicePage()->clientInfoButton()->click();
+    }
+    QTableView *grid() { return form->grid(); }
+    QStringList ids()
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            out << grid()->model()->index(r, 0).data().toString();
+        return out;
+    }
+    void clickRow(int row)
+    {
+        const QModelIndex i = grid()->model()->index(row, 1);
+        grid()->setCurrentIndex(i);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(i).center());
+    }
+    int chosen() { return onDisk().intValue(cfg::ClientInfoClient); }
+
+    ClientInfoForm *form = nullptr;
+};
+
+TEST_F(ClientInfoFormTest, RowOneHiddenAndClosingByTheCloseBoxChoosesTheCurrentRow)
+{
+    whileOpen([&] {
+        EXPECT_EQ(ids(), (QStringList{"2", "3"}));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Аптека 1"));
+        EXPECT_EQ(form->fields()[0]->text(), QStringLiteral("Аптека 1"));
+        EXPECT_FALSE(form->fields()[0]->isEnabled());
+        clickRow(1);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Аптека 2"));
+        form->close();  // the close box
+    });
+    EXPECT_EQ(chosen(), 3);
+}
+
+TEST_F(ClientInfoFormTest, NewSaveDeleteAndChoose)
+{
+    whileOpen([&] {
+        // Double click: editing; an apostrophe is kept.
+        const QModelIndex second = grid()->model()->index(1, 1);
+        grid()->setCurrentIndex(second);
+        const QPoint at = grid()->visualRect(second).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(form->fields()[1]->isEnabled());
+        form->fields()[1]->setText(QStringLiteral("ООО \"Аптека О'Нил\""));
+        form->fields()[6]->setText(QStringLiteral("044525225"));
+        form->findChild<QPushButton *>("Button2")->click();
+        EXPECT_EQ(form->fields()[1]->text(), QStringLiteral("ООО \"Аптека О'Нил\""));
+        EXPECT_EQ(contractors::Requisites(ws->db(), 3)[1], QStringLiteral("ООО \"Аптека О'Нил\""));
+        EXPECT_EQ(ws->db().scalar("SELECT Edit FROM contractors WHERE id = 3").toInt(), 1);
+
+        // Delete the last row, then "Новый" gives an id no row has.
+        form->findChild<QPushButton *>("Button3")->click();
+        EXPECT_EQ(ids(), QStringList{"2"});
+        form->findChild<QPushButton *>("Button1")->click();
+        EXPECT_EQ(ids(), (QStringList{"2", "3"}));
+        EXPECT_EQ(ws->db().scalar("SELECT count(*) FROM contractors WHERE id = 3").toInt(), 1);
+        EXPECT_EQ(ws->db().scalar("SELECT Type FROM contractors WHERE id = 3").toString(), QStringLiteral("Покупатели"));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Новый"));
+        form->findChild<QPushButton *>("Button1")->click();
+        EXPECT_EQ(ids(), (QStringList{"2", "3", "4"}));
+
+        clickRow(0);
+        form->findChild<QPushButton *>("Button4")->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(chosen(), 2);
+}
+
+}  // namespace

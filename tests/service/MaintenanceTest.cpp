@@ -1,0 +1,232 @@
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "db/ConfigRow.h"
+#include "db/Database.h"
+#include "service/DatabaseMaintenance.h"
+#include "service/SqliteFile.h"
+#include "startup/Workspace.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MaintenanceTest : public ::testing::Test {
+protected:
+    MaintenanceTest() { open(); }
+    void open() { ws = std::make_unique<Workspace>(dir.path(), QRect(0, 0, 1000, 600)); }
+    Database &db() { return ws->db(); }
+    int count(const QString &table) { return db().scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt(); }
+    void addOrders(int n)
+    {
+        Database::Transaction tx(db());
+        for (int i = 0; i < n; ++i)
+            db().exec(QStringLiteral("INSERT INTO orders (id, Code, Name) VALUES (:id, :code, :name)"),
+                      {{"id", i}, {"code", QString::number(100000 + i)}, {"name", QString(200, QChar(u'Я'))}});
+        tx.commit();
+    }
+    QByteArray liveBytes()
+    {
+        // The connection is closed so that the bytes on disk are all there is.
+        db().close();
+        const QByteArray b = dir.read(QStringLiteral("base.abs"));
+        db().reopen();
+        return b;
+    }
+
+    TempDataDir dir;
+    std::unique_ptr<Workspace> ws;
+    RecordingInteraction ui;
+    FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+};
+
+TEST_F(MaintenanceTest, TwoBackupsOnOneDayLeaveOneFileWithTheLaterContent)
+{
+    ConfigRow(db()).set({{"RegistrationCode", "A1"}});
+    const QString first = maintenance::BackupDatabase(*ws, clock, ui);
+    EXPECT_EQ(first, dir.file(QStringLiteral("base_15.12.2026")));
+    addOrders(3);
+    clock.set(QDateTime(QDate(2026, 12, 15), QTime(17, 0, 0)));
+    EXPECT_EQ(maintenance::BackupDatabase(*ws, clock, ui), first);
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Создана копиия от 15.12.2026"), QStringLiteral("Создана копиия от 15.12.2026")}));
+    EXPECT_TRUE(ui.progress.contains(100));
+    EXPECT_EQ(ui.progress.last(), 0);
+
+    const QStringList backups = QDir(dir.path()).entryList({QStringLiteral("base_*")}, QDir::Files);
+    EXPECT_EQ(backups, QStringList{QStringLiteral("base_15.12.2026")});
+    SqliteFile copy(first, SqliteFile::ReadWrite);
+    EXPECT_EQ(sqlitefile::integrityCheck(copy.get()), QStringLiteral("ok"));
+    Database check(first, QStringLiteral("check"));
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT count(*) FROM orders")).toInt(), 3);
+}
+
+TEST_F(MaintenanceTest, RestoreBringsBackTheTablesAndTheConfigurationRow)
+{
+    ConfigRow(db()).set({{"RegistrationCode", "KEEP1"}, {"CodFilial", 7}});
+    addOrders(5);
+    const QString copy = maintenance::BackupDatabase(*ws, clock, ui);
+    db().exec(QStringLiteral("DELETE FROM orders"));
+    ConfigRow(db()).set({{"RegistrationCode", "CHANGED"}});
+
+    maintenance::RestoreDatabase(*ws, copy, ui);
+    EXPECT_EQ(count(QStringLiteral("orders")), 5);
+    EXPECT_EQ(count(QStringLiteral("config")), 1);
+    EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("KEEP1"));
+    EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("CodFilial")), QStringLiteral("7"));
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("Восстановлена копиия из ") + copy);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore"))));
+    // The connection works on the restored file.
+    addOrders(1);
+    EXPECT_EQ(count(QStringLiteral("orders")), 6);
+}
+
+TEST_F(MaintenanceTest, RestoreRefusesWhatIsNotASoundCopyAndLeavesBaseAbsByteIdentical)
+{
+    addOrders(50);
+    const QString good = maintenance::BackupDatabase(*ws, clock, ui);
+    QByteArray damaged = dir.read(QFileInfo(good).fileName());
+    for (qsizetype i = 4096 * 3; i < 4096 * 5 && i < damaged.size(); ++i)
+        damaged[i] = char(0x5A);
+    dir.write(QStringLiteral("damaged_copy"), damaged);
+    dir.write(QStringLiteral("text_file"), "это не база данных\r\n");
+    {
+        SqliteFile foreign(dir.file(QStringLiteral("foreign.db")), SqliteFile::Create);
+        foreign.exec(QStringLiteral("CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x')"));
+    }
+    const QByteArray before = liveBytes();
+    for (const char *name : {"damaged_copy", "text_file", "foreign.db", "missing_file"}) {
+        ui.messages.clear();
+        EXPECT_THROW(maintenance::RestoreDatabase(*ws, dir.file(QString::fromLatin1(name)), ui), AppError) << name;
+        EXPECT_TRUE(ui.messages.isEmpty()) << name;
+        EXPECT_EQ(liveBytes(), before) << name;
+        EXPECT_EQ(count(QStringLiteral("orders")), 50) << name;
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore")))) << name;
+    }
+}
+
+TEST_F(MaintenanceTest, CancelledRestoreChangesNothingAndSaysNothing)
+{
+    addOrders(2);
+    const QByteArray before = liveBytes();
+    ui.files = {QString()};
+    EXPECT_FALSE(maintenance::RestoreChosenCopy(*ws, ui));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.errors.isEmpty());
+    EXPECT_EQ(liveBytes(), before);
+}
+
+TEST_F(MaintenanceTest, RepairOfASoundDatabaseChangesNothing)
+{
+    addOrders(10);
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(count(QStringLiteral("orders")), 10);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("base_damaged_*")}).isEmpty());
+}
+
+TEST_F(MaintenanceTest, RepairOfADamagedFileKeepsWhatIsReadableAndTheDamagedFile)
+{
+    ConfigRow(db()).set({{"RegistrationCode", "R77"}});
+    addOrders(2000);
+    ws.reset();
+    // Overwrite a few pages in the middle of the orders' rows.
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    const qsizetype page = 4096;
+    ASSERT_GT(bytes.size(), page * 60);
+    const qsizetype at = (bytes.size() / page / 2) * page;
+    for (qsizetype i = at; i < at + 2 * page; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+
+    open();
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_NE(r.problems, QStringLiteral("ok"));
+    EXPECT_TRUE(r.tablesWithLoss.contains(QStringLiteral("orders"))) << r.tablesWithLoss.join(',').toStdString();
+    const int kept = count(QStringLiteral("orders"));
+    EXPECT_GT(kept, 1500);
+    EXPECT_LT(kept, 2000);
+    // Rows from both sides of the damage survive.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT min(id) FROM orders")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT max(id) FROM orders")).toInt(), 1999);
+    EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("R77"));
+    EXPECT_EQ(sqlitefile::integrityCheck(db().engine()), QStringLiteral("ok"));
+    EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName()), bytes);
+    EXPECT_TRUE(QFileInfo(r.damagedCopy).fileName().startsWith(QStringLiteral("base_damaged_15.12.2026")));
+    EXPECT_TRUE(ui.messages.last().contains(QFileInfo(r.damagedCopy).fileName()));
+}
+
+TEST_F(MaintenanceTest, CompactionShrinksTheFileAndKeepsTheRows)
+{
+    addOrders(3000);
+    db().exec(QStringLiteral("DELETE FROM orders WHERE id >= 10"));
+    const auto [before, after] = maintenance::CompactDatabase(*ws, ui);
+    EXPECT_LT(after, before);
+    EXPECT_EQ(count(QStringLiteral("orders")), 10);
+    EXPECT_FALSE(ui.progress.isEmpty());
+    EXPECT_EQ(ui.progress.last(), 0);
+}
+
+struct Outcome {
+    int code;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QString &dataDir, const QString &workingDir, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(MaintenanceCommands, BackupRestoreCheckAndCompact)
+{
+    TempDataDir data;
+    TempDataDir caller;
+    ASSERT_EQ(run(data.path(), caller.path(), {QStringLiteral("init")}).code, 0);
+    {
+        Workspace ws(data.path(), QRect());
+        ConfigRow(ws.db()).set({{"RegistrationCode", "CLI1"}});
+    }
+    const Outcome backup = run(data.path(), caller.path(), {QStringLiteral("db-backup")});
+    EXPECT_EQ(backup.code, 0) << backup.err.toStdString();
+    const QString name = maintenance::BackupFileName(QDate::currentDate());
+    EXPECT_TRUE(backup.out.contains(QStringLiteral("Создана копиия от ")));
+    ASSERT_TRUE(QFile::exists(data.file(name)));
+
+    // The copy, moved where the user works, restored by a path relative to there.
+    ASSERT_TRUE(QFile::rename(data.file(name), caller.file(QStringLiteral("copy"))));
+    {
+        Workspace ws(data.path(), QRect());
+        ConfigRow(ws.db()).set({{"RegistrationCode", "OTHER"}});
+    }
+    const Outcome restore = run(data.path(), caller.path(), {QStringLiteral("db-restore"), QStringLiteral("copy")});
+    EXPECT_EQ(restore.code, 0) << restore.err.toStdString();
+    EXPECT_TRUE(restore.out.contains(caller.file(QStringLiteral("copy"))));
+    {
+        Workspace ws(data.path(), QRect());
+        EXPECT_EQ(ConfigRow(ws.db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("CLI1"));
+    }
+
+    caller.write(QStringLiteral("junk"), "junk");
+    const Outcome refused = run(data.path(), caller.path(), {QStringLiteral("db-restore"), QStringLiteral("junk")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(refused.err.isEmpty());
+
+    const Outcome check = run(data.path(), caller.path(), {QStringLiteral("db-check")});
+    EXPECT_EQ(check.code, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("повреждений не найдено"))) << check.out.toStdString();
+    const Outcome compact = run(data.path(), caller.path(), {QStringLiteral("db-compact")});
+    EXPECT_EQ(compact.code, 0) << compact.err.toStdString();
+    EXPECT_EQ(run(data.path(), caller.path(), {QStringLiteral("db-restore")}).code, 2);
+}
+
+}  // namespace
