@@ -1,11 +1,14 @@
 #include "Commands.h"
 
 #include "CliInteraction.h"
+#include "CertificatesCommand.h"
 #include "ExchangeCommands.h"
 #include "InvoiceExportCommand.h"
 #include "InvoiceFetchCommand.h"
 #include "OrderCommands.h"
+#include "OrderImportCommand.h"
 #include "PriceCommands.h"
+#include "PriceExportCommand.h"
 #include "PriceUpdateCommand.h"
 #include "startup/Workspace.h"
 
@@ -40,6 +43,14 @@ const Command kCommands[] = {
     {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном)\n", runInvoicesFetch},
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
+    {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
+                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
+    {"order-import", "  order-import ФАЙЛ [--format txt|dbf|xls]\n"
+                     "                      добавить в текущий заказ заявку из файла (файл после загрузки удаляется)\n",
+     runOrderImport},
+    {"certificates", "  certificates НАКЛАДНАЯ [КОД] --pdf ФАЙЛ\n"
+                     "                      сертификаты строки КОД или всех строк накладной в файл PDF\n",
+     runCertificates},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

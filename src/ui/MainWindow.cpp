@@ -6,6 +6,7 @@
 #include "InvoicesPage.h"
 #include "InvoicesWiring.h"
 #include "OrdersPage.h"
+#include "OrderImportWiring.h"
 #include "OrdersWiring.h"
 #include "PeriodFilter.h"
 #include "PricePage.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     buildExchange();
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
+    new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);   // owned by the window
 }
 
 MainWindow::~MainWindow() = default;

@@ -7,6 +7,7 @@ class Database;
 class PricingSettingsPanel;
 class ServerSettingsPanel;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSlider;
 class Settings;
@@ -26,6 +27,8 @@ public:
     void setFontSize(int points);
     // "Автоматическое обновление": the price update checks the program version first.
     QCheckBox *updateCheck() const { return m_updateCheck; }
+    // "Формат импорта заявок" (ImportType): text, DBF or Excel.
+    QComboBox *importType() const { return m_importType; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -39,4 +42,5 @@ private:
     QSlider *m_fontSize;
     QLabel *m_fontSizeLabel;
     QCheckBox *m_updateCheck;
+    QComboBox *m_importType;
 };
