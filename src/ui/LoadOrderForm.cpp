@@ -43,15 +43,32 @@ private:
     QColor m_colour;
 };
 
-// Shares of the grid's width by column; 0 hides a column.
-const QList<QPair<QString, double>> kWidths[5] = {
-    {{"Код", 0.1}, {"Наименование", 0.42}, {"Производитель", 0.22}, {"ШтрихКод", 0.13}, {"Цена", 0.07}, {"Кол", 0.05}},
-    {{"Код", 0.18}, {"Наименование", 0.80}, {"Кол", 0}},
-    {{"Код", 0.08}, {"Наименование", 0.32}, {"Производитель", 0.16}, {"ШтрихКод", 0.13}, {"цена", 0.07}, {"Кол", 0.05},
-     {"СрокГодности", 0.09}, {"Остаток", 0.08}},
-    {{"Наименование", 0.62}, {"ШтрихКод", 0.22}, {"Количество", 0.14}},
-    {{"Наименование", 0.82}, {"Количество", 0.16}},
-};
+// Columns each list hides.
+const QStringList kHidden[5] = {{}, {"Кол"}, {}, {}, {}};
+
+// Every column as wide as its caption and texts need, the manufacturer at
+// most a fifth of the list; the name takes what is left (it is the one that
+// may be cut, never a bar code or a price).
+void fitToContents(QTableView *grid, const ResultRows &rows, const QStringList &hidden)
+{
+    auto *view = static_cast<QAbstractItemView *>(grid);
+    const int name = rows.column(QStringLiteral("Наименование"));
+    int used = 0;
+    for (int c = 0; c < rows.columns.size(); ++c) {
+        grid->setColumnHidden(c, hidden.contains(rows.columns[c]));
+        if (c == name || grid->isColumnHidden(c))
+            continue;
+        int w = std::max(grid->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)) + 4;
+        if (rows.columns[c] == QStringLiteral("Производитель"))
+            w = std::min(w, grid->viewport()->width() / 5);
+        grid->setColumnWidth(c, w);
+        used += w;
+    }
+    if (name >= 0) {
+        const int room = grid->viewport()->width() - used - 2;
+        grid->setColumnWidth(name, std::max(room, 140));
+    }
+}
 
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -106,6 +123,7 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
         g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
         g->verticalHeader()->hide();
         g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        g->viewport()->installEventFilter(this);  // widths follow the list's own size
         m_grids[i] = g;
     }
     m_grids[Ready]->installEventFilter(this);
@@ -148,8 +166,8 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     auto *top = new QSplitter(Qt::Horizontal, this);
     top->addWidget(titled(QStringLiteral("Список для загрузки в текущий заказ"), m_grids[Ready], this));
     top->addWidget(right);
-    top->setStretchFactor(0, 5);
-    top->setStretchFactor(1, 4);
+    top->setStretchFactor(0, 3);
+    top->setStretchFactor(1, 2);
     auto *bottom = new QSplitter(Qt::Horizontal, this);
     bottom->addWidget(
         titled(QStringLiteral("Отсутсвующий в прайсе товар"), m_grids[Rejects], this, {printReject, exportReject}));
@@ -173,7 +191,11 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
             });
 }
 
-LoadOrderForm::~LoadOrderForm() = default;
+LoadOrderForm::~LoadOrderForm()
+{
+    for (QTableView *g : m_grids)
+        g->viewport()->removeEventFilter(this);
+}
 
 void LoadOrderForm::showEvent(QShowEvent *event)
 {
@@ -196,7 +218,7 @@ void LoadOrderForm::fitColumns()
 {
     for (int i = 0; i < 5; ++i)
         if (!m_models[i]->rows().columns.isEmpty())
-            FitColumns(m_grids[i], m_models[i]->rows(), kWidths[i]);
+            fitToContents(m_grids[i], m_models[i]->rows(), kHidden[i]);
 }
 
 void LoadOrderForm::ShowLists()
@@ -224,7 +246,7 @@ void LoadOrderForm::showCandidates()
                                                : QString();
     m_models[Candidates]->setRows(current.isValid() ? m_import.candidates(lineCode) : ResultRows{});
     if (!m_models[Candidates]->rows().columns.isEmpty())
-        FitColumns(m_grids[Candidates], m_models[Candidates]->rows(), kWidths[Candidates]);
+        fitToContents(m_grids[Candidates], m_models[Candidates]->rows(), kHidden[Candidates]);
 }
 
 void LoadOrderForm::BitBtn1Click()
@@ -332,6 +354,11 @@ bool LoadOrderForm::DBGridEh1KeyDown(int key, const QString &text)
 
 bool LoadOrderForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        for (int i = 0; i < 5; ++i)
+            if (watched == m_grids[i]->viewport() && !m_models[i]->rows().columns.isEmpty())
+                fitToContents(m_grids[i], m_models[i]->rows(), kHidden[i]);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == m_grids[Ready])

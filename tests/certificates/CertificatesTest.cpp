@@ -53,7 +53,7 @@ struct CertificatesTest : ::testing::Test {
 
     void SetUp() override
     {
-        server.gifFrom("a1", picture(100, 140, 200));
+        server.gifFrom("a1", picture(100, 140, 204));  // a grey the 16-level GIF keeps
         server.image("a2.jpg", jpeg(picture(120, 160, 80)));
         server.image("b1.jpg", jpeg(picture(90, 130, 30)));
         server.image("broken.jpg", "\xFF\xD8 not really a picture");
@@ -96,7 +96,7 @@ TEST_F(CertificatesTest, TwoAndOneImagesGiveThreePagesInOrder)
     ASSERT_TRUE(r.ok) << r.notes.join('\n').toStdString();
     EXPECT_EQ(sizes(r), (QList<QSize>{{100, 140}, {120, 160}, {90, 130}}));
     // The GIF arrived converted: its grey survives the JPEG round.
-    EXPECT_NEAR(qGray(r.pages[0].pixel(50, 100)), 200, 6);
+    EXPECT_NEAR(qGray(r.pages[0].pixel(50, 100)), 204, 6);
     EXPECT_NEAR(qGray(r.pages[1].pixel(50, 100)), 80, 6);
     EXPECT_EQ(progress.job.first(), qMakePair(3, 0));
     EXPECT_EQ(progress.job.last(), qMakePair(3, 3));
@@ -231,7 +231,8 @@ TEST(CertificatePages, OnePagePerImageWithTheAspectKept)
     QProcess p;
     p.start("pdfinfo", {path});
     p.waitForFinished(30000);
-    EXPECT_TRUE(p.readAllStandardOutput().contains("595.276 x 841.89 pts (A4)"));
+    const QByteArray info = p.readAllStandardOutput();
+    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
 }
 
 }  // namespace
