@@ -2,6 +2,7 @@
 
 #include "CliInteraction.h"
 #include "Commands.h"
+#include "certificates/CertificateDemo.h"
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
@@ -70,5 +71,21 @@ int runCertificates(CommandContext &ctx)
         return 1;
     }
     ctx.ui.showMessage(QStringLiteral("Сертификатов: %1, страниц в файле %2").arg(result.pages.size()).arg(ctx.callerPath(pdf)));
+    return 0;
+}
+
+int runDemoCertificates(CommandContext &ctx)
+{
+    const QStringList &args = ctx.arguments;
+    if (args.size() != 2 || args[0] != QLatin1String("--out")) {
+        ctx.ui.showError(QStringLiteral("Использование: demo-certificates --out КАТАЛОГ"));
+        return 2;
+    }
+    try {
+        certificates::writeDemoCertificates(ctx.callerPath(args[1]));
+    } catch (const AppError &e) {
+        ctx.ui.showError(e.message());
+        return 1;
+    }
     return 0;
 }

@@ -51,6 +51,8 @@ const Command kCommands[] = {
     {"certificates", "  certificates НАКЛАДНАЯ [КОД] --pdf ФАЙЛ\n"
                      "                      сертификаты строки КОД или всех строк накладной в файл PDF\n",
      runCertificates},
+    {"demo-certificates", "  demo-certificates --out КАТАЛОГ  изображения для демонстрационной службы сертификатов\n",
+     runDemoCertificates},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
 };
 

@@ -12,6 +12,7 @@
 #include "ui/QtTranslations.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLocale>
 #include <QMessageBox>
@@ -114,7 +115,11 @@ int main(int argc, char **argv)
 
     try {
         if (!cl.command.isEmpty()) {
-            QCoreApplication app(argc, argv);
+            // Commands may paint (certificate pages, demo pictures): a GUI
+            // application, on no display unless one is asked for.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
             const std::unique_ptr<Workspace> ws = openWorkspace(dataDir);
             return runHeadless(cl, *ws, callerDir);
         }
