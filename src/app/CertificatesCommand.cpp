@@ -10,9 +10,11 @@
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 
-namespace {
+namespace
+{
 
-class CliProgress : public certificates::CertificateProgress {
+class CliProgress : public certificates::CertificateProgress
+{
 public:
     explicit CliProgress(CliInteraction &ui) : m_ui(ui) {}
     void currentFile(int) override {}
@@ -22,7 +24,7 @@ private:
     CliInteraction &m_ui;
 };
 
-}  // namespace
+} // namespace
 
 int runCertificates(CommandContext &ctx)
 {
@@ -70,7 +72,8 @@ int runCertificates(CommandContext &ctx)
         ctx.ui.showError(e.message());
         return 1;
     }
-    ctx.ui.showMessage(QStringLiteral("Сертификатов: %1, страниц в файле %2").arg(result.pages.size()).arg(ctx.callerPath(pdf)));
+    ctx.ui.showMessage(
+        QStringLiteral("Сертификатов: %1, страниц в файле %2").arg(result.pages.size()).arg(ctx.callerPath(pdf)));
     return 0;
 }
 

@@ -5,7 +5,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
-namespace certificates {
+namespace certificates
+{
 
 CertificateAnswer parseCertificateAnswer(const QByteArray &json)
 {
@@ -36,4 +37,4 @@ QByteArray certificateRequestBody(const QString &code)
     return QByteArrayLiteral("code=") + QUrl::toPercentEncoding(code);
 }
 
-}  // namespace certificates
+} // namespace certificates

@@ -3,9 +3,11 @@
 #include <QUrl>
 #include <curl/curl.h>
 
-namespace certificates {
+namespace certificates
+{
 
-namespace {
+namespace
+{
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -23,7 +25,7 @@ size_t onData(char *data, size_t size, size_t count, void *user)
     const size_t n = size * count;
     if (t->body.size() + qint64(n) > CertificateHttp::MaxBody) {
         t->tooLarge = true;
-        return 0;  // stops the transfer
+        return 0; // stops the transfer
     }
     t->body.append(data, qsizetype(n));
     return n;
@@ -42,7 +44,7 @@ size_t ignoreHeader(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-}  // namespace
+} // namespace
 
 CertificateHttp::CertificateHttp()
 {
@@ -133,4 +135,4 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
     return result;
 }
 
-}  // namespace certificates
+} // namespace certificates

@@ -3,9 +3,11 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace certificates {
+namespace certificates
+{
 
-namespace {
+namespace
+{
 
 QImage readAs(const QByteArray &bytes, const char *format)
 {
@@ -17,7 +19,7 @@ QImage readAs(const QByteArray &bytes, const char *format)
     return reader.read();
 }
 
-}  // namespace
+} // namespace
 
 DecodedImage decodeCertificateImage(const QByteArray &body)
 {
@@ -37,4 +39,4 @@ DecodedImage decodeCertificateImage(const QByteArray &body)
     return out;
 }
 
-}  // namespace certificates
+} // namespace certificates

@@ -8,7 +8,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-namespace certificates {
+namespace certificates
+{
 
 QString certificateRequestUrl(const QString &serviceAddress)
 {
@@ -20,9 +21,10 @@ QString certificateRequestUrl(const QString &serviceAddress)
 
 QStringList invoiceCertificateCodes(Database &db, const QString &doc)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT s.code, MIN(s.name) AS n FROM Bills s INNER JOIN margin m ON "
-                                         "s.doc=m.doc AND s.code=m.code WHERE s.doc=:doc GROUP BY s.code ORDER BY n ASC"),
-                          {{QStringLiteral("doc"), doc}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT s.code, MIN(s.name) AS n FROM Bills s INNER JOIN margin m ON "
+                               "s.doc=m.doc AND s.code=m.code WHERE s.doc=:doc GROUP BY s.code ORDER BY n ASC"),
+                {{QStringLiteral("doc"), doc}});
     QStringList codes;
     while (q.next())
         codes.append(q.value(0).toString());
@@ -82,4 +84,4 @@ CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &req
     return result;
 }
 
-}  // namespace certificates
+} // namespace certificates

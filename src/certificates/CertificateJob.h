@@ -9,12 +9,14 @@ class Database;
 
 // Fetching the certificate images of a list of product codes: one request
 // to the service per code, then every image in order, one page each.
-namespace certificates {
+namespace certificates
+{
 
 class CertificateHttp;
 
 // What the progress window shows: the file arriving and the whole job.
-class CertificateProgress {
+class CertificateProgress
+{
 public:
     virtual ~CertificateProgress() = default;
     virtual void currentFile(int percent) = 0;
@@ -22,10 +24,10 @@ public:
 };
 
 struct CertificateJobResult {
-    bool ok = false;         // false: the job ended on an image, nothing is shown
-    QList<QImage> pages;     // in the order of the codes and of their answers
-    QString message;         // for the user when !ok; empty for a failed download
-    QStringList notes;       // codes that gave nothing and why, images that failed
+    bool ok = false;     // false: the job ended on an image, nothing is shown
+    QList<QImage> pages; // in the order of the codes and of their answers
+    QString message;     // for the user when !ok; empty for a failed download
+    QStringList notes;   // codes that gave nothing and why, images that failed
 };
 
 // The service's address from the setting: the base address and "sert_json.php".
@@ -41,4 +43,4 @@ QStringList invoiceCertificateCodes(Database &db, const QString &doc);
 CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &requestUrl, const QStringList &codes,
                                        CertificateProgress &progress);
 
-}  // namespace certificates
+} // namespace certificates

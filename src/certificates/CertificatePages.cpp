@@ -9,16 +9,18 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace certificates {
+namespace certificates
+{
 
-namespace {
+namespace
+{
 
 // The picture object's place on the page, in report units of 1/96 inch: 1050
 // high from (20, 20), and as wide as the page leaves with the same margin on
 // the right (the page is 794 wide), so a landscape picture is not cut off.
 constexpr double kLeft = 20, kTop = 20, kWidth = 794 - 2 * 20, kHeight = 1050;
 
-}  // namespace
+} // namespace
 
 void paintCertificatePages(QPagedPaintDevice &device, const QList<QImage> &pages)
 {
@@ -57,4 +59,4 @@ void writeCertificatePdf(const QString &path, const QList<QImage> &pages)
     target.commit();
 }
 
-}  // namespace certificates
+} // namespace certificates

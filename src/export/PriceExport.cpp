@@ -8,9 +8,11 @@
 
 #include <QSqlQuery>
 
-namespace price {
+namespace price
+{
 
-namespace {
+namespace
+{
 
 struct PriceColumn {
     const char *name;
@@ -21,7 +23,7 @@ struct PriceColumn {
 // (the price keeps its decimal comma and two decimals).
 constexpr PriceColumn kColumns[] = {{"code", 20}, {"name", 250}, {"producer", 250}, {"price", 20}, {"EAN", 13}};
 
-}  // namespace
+} // namespace
 
 QString priceExportFilter()
 {
@@ -84,4 +86,4 @@ QString exportPrice(Database &db, PriceExportFormat format, const QString &chose
     return path;
 }
 
-}  // namespace price
+} // namespace price

@@ -11,7 +11,8 @@ class Interaction;
 
 // "Экспорт Прайса": the stored price list (code, name, producer, price, EAN,
 // in stored order) to a DBF or XLS file for other pharmacy programs.
-namespace price {
+namespace price
+{
 
 // The two choices of the save dialog, in its order.
 enum class PriceExportFormat { Dbf, Xls };
@@ -20,7 +21,7 @@ enum class PriceExportFormat { Dbf, Xls };
 QString priceExportFilter();
 // The format of a filter the dialog reports as chosen; DBF when unknown.
 PriceExportFormat priceExportFormatOfFilter(const QString &filter);
-std::optional<PriceExportFormat> priceExportFormatByName(const QString &name);  // "dbf", "xls"
+std::optional<PriceExportFormat> priceExportFormatByName(const QString &name); // "dbf", "xls"
 
 // The extension is always appended: "price.xls" becomes "price.xls.xls".
 QString priceExportFileName(const QString &chosenName, PriceExportFormat format);
@@ -37,4 +38,4 @@ exporting::Table priceExportTable(Database &db);
 // written, empty on failure.
 QString exportPrice(Database &db, PriceExportFormat format, const QString &chosenName, Interaction &ui);
 
-}  // namespace price
+} // namespace price

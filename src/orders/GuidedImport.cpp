@@ -11,9 +11,11 @@
 #include <QFile>
 #include <cmath>
 
-namespace orders {
+namespace orders
+{
 
-namespace {
+namespace
+{
 
 const QString kCode = QStringLiteral("code");
 const QString kName = QStringLiteral("name");
@@ -37,7 +39,7 @@ qint64 quantityOf(const QVariant &v)
     return num::parseInt(v.toString()).value_or(0);
 }
 
-}  // namespace
+} // namespace
 
 QString GuidedImport::readyStatement()
 {
@@ -119,8 +121,7 @@ void GuidedImport::load(const QString &path, Interaction &ui)
     tx.commit();
 }
 
-void GuidedImport::classify(const QString &code, const QString &name, const QString &barCodes,
-                            const QString &quantity)
+void GuidedImport::classify(const QString &code, const QString &name, const QString &barCodes, const QString &quantity)
 {
     auto intoChoices = [&](const QString &ean) {
         m_db.exec(QStringLiteral("INSERT INTO LoadOrderFromFile (code, name, EAN, quantity) VALUES (:code, :name, "
@@ -163,9 +164,10 @@ void GuidedImport::classify(const QString &code, const QString &name, const QStr
     }
 
     const bool byName = barCodes.size() < kMinBarCode;
-    QSqlQuery goods = byName ? m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE name=:name"), {{kName, name}})
-                             : m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE ean=:ean"), {{kEan, barCodes}});
-    QList<QPair<QString, QString>> rows;  // code, ean; two are enough to decide
+    QSqlQuery goods = byName
+                          ? m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE name=:name"), {{kName, name}})
+                          : m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE ean=:ean"), {{kEan, barCodes}});
+    QList<QPair<QString, QString>> rows; // code, ean; two are enough to decide
     while (rows.size() < 2 && goods.next())
         rows.append({goods.value(0).toString(), goods.value(1).toString()});
     if (rows.isEmpty()) {
@@ -235,7 +237,8 @@ ResultRows GuidedImport::rejects()
 ResultRows GuidedImport::withoutBarCode()
 {
     // An older database may lack the table until its first guided load.
-    m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrderFromFileNoEAN (name VARCHAR(100), quantity VARCHAR(3))"));
+    m_db.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrderFromFileNoEAN (name VARCHAR(100), quantity VARCHAR(3))"));
     QSqlQuery q = m_db.exec(withoutBarCodeStatement());
     return ResultRows::read(q);
 }
@@ -243,7 +246,8 @@ ResultRows GuidedImport::withoutBarCode()
 void GuidedImport::assign(const QString &priceCode, const QString &lineCode, qint64 remaining, qint64 quantity)
 {
     Database::Transaction tx(m_db);
-    QSqlQuery existing = m_db.exec(QStringLiteral("SELECT quantity FROM LoadOrder WHERE code=:code"), {{kCode, priceCode}});
+    QSqlQuery existing =
+        m_db.exec(QStringLiteral("SELECT quantity FROM LoadOrder WHERE code=:code"), {{kCode, priceCode}});
     if (existing.next())
         m_db.exec(QStringLiteral("UPDATE LoadOrder SET quantity=:quantity WHERE code=:code"),
                   {{kCode, priceCode}, {kQuantity, QString::number(quantityOf(existing.value(0)) + quantity)}});
@@ -269,8 +273,9 @@ void GuidedImport::removeReady(const QString &code)
 bool GuidedImport::loadIntoCurrentOrder(Interaction &ui)
 {
     ui.setStatus(QStringLiteral("Прогресс операции - загрузка заказа"));
-    if (m_db.scalar(QStringLiteral("select count(name) as col  from LoadOrderFromFile where quantity <>0")).toInt() > 0
-        && !ui.askYesNo(QStringLiteral("Не все позиции выбраны, продолжить?"))) {
+    if (m_db.scalar(QStringLiteral("select count(name) as col  from LoadOrderFromFile where quantity <>0")).toInt() >
+            0 &&
+        !ui.askYesNo(QStringLiteral("Не все позиции выбраны, продолжить?"))) {
         ui.setStatus(QStringLiteral("Прогресс операции"));
         return false;
     }
@@ -351,4 +356,4 @@ bool ReadyTyping::press(Key key, QChar digit, const QString &code, const QString
     return true;
 }
 
-}  // namespace orders
+} // namespace orders

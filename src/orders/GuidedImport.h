@@ -14,9 +14,11 @@ class Interaction;
 // LoadOrderFromFile (needing a choice), LoadOrderFromFileReject (bar codes
 // not in the price list) and LoadOrderFromFileNoEAN (no usable bar code, name
 // not in the price list). The tables keep the last load across restarts.
-namespace orders {
+namespace orders
+{
 
-class GuidedImport {
+class GuidedImport
+{
 public:
     explicit GuidedImport(Database &db) : m_db(db) {}
 
@@ -71,7 +73,8 @@ private:
 
 // Digits typed into the ready list: a digit continues the number when the
 // previous acting key came within 3000 ms, else it starts a new one.
-class ReadyTyping {
+class ReadyTyping
+{
 public:
     explicit ReadyTyping(const Clock &clock) : m_window(clock, 3000) {}
 
@@ -85,4 +88,4 @@ private:
     TypingWindow m_window;
 };
 
-}  // namespace orders
+} // namespace orders

@@ -13,9 +13,11 @@
 #include <shapefil.h>
 #include <unzip.h>
 
-namespace orders {
+namespace orders
+{
 
-namespace {
+namespace
+{
 
 // A workbook part larger than this is not an order someone typed.
 constexpr qint64 kMaxPartSize = 64 * 1024 * 1024;
@@ -70,7 +72,8 @@ QString xlsCellText(const FreeXL_CellValue &cell)
 
 // ---- .xlsx ----
 
-class Zip {
+class Zip
+{
 public:
     explicit Zip(const QString &path) : m_path(path), m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
     ~Zip()
@@ -100,7 +103,7 @@ public:
             if (out.size() > kMaxPartSize)
                 break;
         }
-        const int closeRc = unzCloseCurrentFile(m_zip);  // checks the CRC
+        const int closeRc = unzCloseCurrentFile(m_zip); // checks the CRC
         if (n < 0 || closeRc != UNZ_OK || out.size() > kMaxPartSize)
             damaged(m_path, QStringLiteral("повреждена часть книги %1").arg(name));
         return out;
@@ -135,7 +138,7 @@ QStringList sharedStrings(Zip &zip, const QString &path)
                 inSi = true;
                 current.clear();
             } else if (xml.name() == QLatin1String("rPh")) {
-                inPhonetic = true;  // reading aids, not part of the text
+                inPhonetic = true; // reading aids, not part of the text
             } else if (inSi && !inPhonetic && xml.name() == QLatin1String("t")) {
                 current += xml.readElementText();
             }
@@ -186,8 +189,8 @@ QString activeSheetPart(Zip &zip, const QString &path)
     QString target;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("Relationship")
-            && r.attributes().value(QLatin1String("Id")) == id)
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship") &&
+            r.attributes().value(QLatin1String("Id")) == id)
             target = r.attributes().value(QLatin1String("Target")).toString();
     }
     checkXml(r, path, relsPart);
@@ -213,7 +216,7 @@ int columnOf(QStringView ref)
     return letters ? col - 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
 OrderSheet readXls(const QString &path)
 {
@@ -276,7 +279,7 @@ OrderSheet readXlsx(const QString &path)
                 inCell = true;
             } else if (inCell && name == QLatin1String("v")) {
                 value = xml.readElementText();
-            } else if (inCell && name == QLatin1String("t")) {  // inline string, possibly in runs
+            } else if (inCell && name == QLatin1String("t")) { // inline string, possibly in runs
                 value += xml.readElementText();
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && inCell) {
@@ -292,7 +295,7 @@ OrderSheet readXlsx(const QString &path)
                 bool ok = false;
                 const double d = value.toDouble(&ok);
                 text = ok ? num::general(d) : value;
-            } else {  // inlineStr, str (a formula's text), b, e
+            } else { // inlineStr, str (a formula's text), b, e
                 text = value;
             }
             if (column > 16383 || row > 1048575)
@@ -332,8 +335,8 @@ OrderSheet readDbf(const QString &path)
             damaged(path, QStringLiteral("это не таблица DBF"));
         const qint64 headerSize = quint8(head[8]) | (quint8(head[9]) << 8);
         const qint64 recordSize = quint8(head[10]) | (quint8(head[11]) << 8);
-        const qint64 records = quint8(head[4]) | (quint8(head[5]) << 8) | (quint8(head[6]) << 16)
-                               | (qint64(quint8(head[7])) << 24);
+        const qint64 records =
+            quint8(head[4]) | (quint8(head[5]) << 8) | (quint8(head[6]) << 16) | (qint64(quint8(head[7])) << 24);
         if (headerSize < 33 || recordSize < 1 || headerSize + records * recordSize > f.size() + 1)
             damaged(path, QStringLiteral("таблица DBF повреждена"));
     }
@@ -346,9 +349,7 @@ OrderSheet readDbf(const QString &path)
     Encoding codePage = Encoding::Windows1251;
     if (mark == QLatin1String("LDID/38") || mark == QLatin1String("LDID/101") || mark == QLatin1String("LDID/2"))
         codePage = Encoding::Cp866;
-    auto textOf = [codePage](const char *s) {
-        return QString(text::decode(QByteArray(s), codePage)).trimmed();
-    };
+    auto textOf = [codePage](const char *s) { return QString(text::decode(QByteArray(s), codePage)).trimmed(); };
 
     OrderSheet sheet;
     const int fields = DBFGetFieldCount(dbf);
@@ -375,4 +376,4 @@ OrderSheet readDbf(const QString &path)
     return sheet;
 }
 
-}  // namespace orders
+} // namespace orders

@@ -8,7 +8,8 @@
 // row 0 is the first row of the file. Numbers come as their shortest text
 // with a decimal comma ("12", "12,5"), so a quantity typed as a number and
 // one typed as text read alike.
-namespace orders {
+namespace orders
+{
 
 struct OrderSheet {
     QList<QStringList> rows;
@@ -31,4 +32,4 @@ OrderSheet readWorkbook(const QString &path);
 // field names, as a spreadsheet's heading row.
 OrderSheet readDbf(const QString &path);
 
-}  // namespace orders
+} // namespace orders

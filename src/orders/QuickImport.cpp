@@ -15,14 +15,16 @@
 #include <QFileInfo>
 #include <limits>
 
-namespace orders {
+namespace orders
+{
 
-namespace {
+namespace
+{
 
 enum class Key { Code, Dag };
 
 struct ImportLine {
-    int number;  // 1-based line or row of the file
+    int number; // 1-based line or row of the file
     QString key;
     QString quantity;
 };
@@ -60,7 +62,7 @@ ImportSource readExcel(const QString &path)
     src.key = Key::Dag;
     for (int r = 1; r < sheet.rows.size(); ++r) {
         if (sheet.cell(r, 0).trimmed().isEmpty())
-            continue;  // an empty row (or one without a code) matches nothing
+            continue; // an empty row (or one without a code) matches nothing
         src.lines.append({r + 1, sheet.cell(r, 0).trimmed(), sheet.cell(r, 2)});
     }
     return src;
@@ -96,12 +98,12 @@ ImportSource readDbfOrder(const QString &path)
     return src;
 }
 
-}  // namespace
+} // namespace
 
 const QStringList &importTypeNames()
 {
-    static const QStringList names{QStringLiteral("Текстовый формат (*.txt)"), QStringLiteral("Табличный формат (*.dbf)"),
-                                   QStringLiteral("Таблица Excel (*.xls)")};
+    static const QStringList names{QStringLiteral("Текстовый формат (*.txt)"),
+                                   QStringLiteral("Табличный формат (*.dbf)"), QStringLiteral("Таблица Excel (*.xls)")};
     return names;
 }
 
@@ -118,8 +120,7 @@ QString importFileFilter(ImportType type)
     return {};
 }
 
-QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock,
-                              Interaction &ui)
+QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock, Interaction &ui)
 {
     const ImportSource src = type == ImportType::Text  ? readText(path)
                              : type == ImportType::Dbf ? readDbfOrder(path)
@@ -169,4 +170,4 @@ QuickImportResult quickImport(Database &db, ImportType type, const QString &path
     return result;
 }
 
-}  // namespace orders
+} // namespace orders

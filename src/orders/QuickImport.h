@@ -10,7 +10,8 @@ class Interaction;
 // The quick import of an order prepared in another program ("Импорт" on the
 // orders page): every line whose goods are in the price list is added to the
 // current order.
-namespace orders {
+namespace orders
+{
 
 // "Формат импорта заявок", in the order of the service page's list.
 enum class ImportType { Text, Dbf, Excel };
@@ -19,9 +20,9 @@ const QStringList &importTypeNames();
 QString importFileFilter(ImportType type);
 
 struct QuickImportResult {
-    int added = 0;     // lines put into the order
-    int skipped = 0;   // lines whose goods are not in the price list
-    QString date;      // DateOfOrder and TimeOfOrder as the workstation writes them
+    int added = 0;   // lines put into the order
+    int skipped = 0; // lines whose goods are not in the price list
+    QString date;    // DateOfOrder and TimeOfOrder as the workstation writes them
     QString time;
 };
 
@@ -34,7 +35,6 @@ struct QuickImportResult {
 //    the alternative code (price.dag), column C the quantity.
 //  - DBF: a code field (CODE or KOD: the price list's code; DAG: the
 //    alternative code) and a quantity field (QUANTITY, QNT, KOL, KOLVO or QTY).
-QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock,
-                              Interaction &ui);
+QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock, Interaction &ui);
 
-}  // namespace orders
+} // namespace orders

@@ -58,9 +58,10 @@ void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settin
     if (page.LinesMode()) {
         codes << model->rows().value(row, QStringLiteral("Код")).toString();
     } else {
-        if (!ui.askYesNo(QStringLiteral("Распечатать сертификаты на все позиции в накладной?\n\r Для этой операции может "
-                                        "потребоваться большое количество времени.\n\r Имеется возможность печати на "
-                                        "отдельные позиции, для этого войдите в накладную.")))
+        if (!ui.askYesNo(
+                QStringLiteral("Распечатать сертификаты на все позиции в накладной?\n\r Для этой операции может "
+                               "потребоваться большое количество времени.\n\r Имеется возможность печати на "
+                               "отдельные позиции, для этого войдите в накладную.")))
             return;
         const QVariant doc = model->rows().value(row, QStringLiteral("Документ"));
         if (doc.isNull())

@@ -20,13 +20,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 enum List { Ready, Choices, Candidates, Rejects, NoBarCode };
 
 // A list whose rows with "Кол" = "0" stand out: fully assigned lines in
 // green, candidates of such a line in sky blue.
-class HighlightModel : public ResultRowsModel {
+class HighlightModel : public ResultRowsModel
+{
 public:
     HighlightModel(QColor colour, QObject *parent) : ResultRowsModel(parent), m_colour(colour) {}
     QVariant data(const QModelIndex &index, int role) const override
@@ -93,7 +95,7 @@ QGroupBox *titled(const QString &title, QWidget *grid, QWidget *parent, std::ini
     return box;
 }
 
-}  // namespace
+} // namespace
 
 LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window), m_db(db), m_settings(settings), m_import(db), m_typing(clock),
@@ -123,7 +125,7 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
         g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
         g->verticalHeader()->hide();
         g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        g->viewport()->installEventFilter(this);  // widths follow the list's own size
+        g->viewport()->installEventFilter(this); // widths follow the list's own size
         m_grids[i] = g;
     }
     m_grids[Ready]->installEventFilter(this);
@@ -171,7 +173,8 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     auto *bottom = new QSplitter(Qt::Horizontal, this);
     bottom->addWidget(
         titled(QStringLiteral("Отсутсвующий в прайсе товар"), m_grids[Rejects], this, {printReject, exportReject}));
-    bottom->addWidget(titled(QStringLiteral("Товар без штрих-кода"), m_grids[NoBarCode], this, {printNoEan, exportNoEan}));
+    bottom->addWidget(
+        titled(QStringLiteral("Товар без штрих-кода"), m_grids[NoBarCode], this, {printNoEan, exportNoEan}));
     auto *all = new QSplitter(Qt::Vertical, this);
     all->addWidget(top);
     all->addWidget(bottom);
@@ -242,8 +245,9 @@ void LoadOrderForm::ShowLists()
 void LoadOrderForm::showCandidates()
 {
     const QModelIndex current = m_grids[Choices]->currentIndex();
-    const QString lineCode = current.isValid() ? m_models[Choices]->rows().value(current.row(), QStringLiteral("Код")).toString()
-                                               : QString();
+    const QString lineCode = current.isValid()
+                                 ? m_models[Choices]->rows().value(current.row(), QStringLiteral("Код")).toString()
+                                 : QString();
     m_models[Candidates]->setRows(current.isValid() ? m_import.candidates(lineCode) : ResultRows{});
     if (!m_models[Candidates]->rows().columns.isEmpty())
         fitToContents(m_grids[Candidates], m_models[Candidates]->rows(), kHidden[Candidates]);
@@ -251,7 +255,8 @@ void LoadOrderForm::showCandidates()
 
 void LoadOrderForm::BitBtn1Click()
 {
-    const QString path = m_ui->chooseOpenFile(QStringLiteral("Файл заказа"), QStringLiteral("Текстовый файл (*.txt);;Все файлы (*)"));
+    const QString path =
+        m_ui->chooseOpenFile(QStringLiteral("Файл заказа"), QStringLiteral("Текстовый файл (*.txt);;Все файлы (*)"));
     if (path.isEmpty())
         return;
     m_edit1->setText(path);
@@ -296,7 +301,8 @@ void LoadOrderForm::DBGridEh3DblClick()
     if (!line.isValid())
         return;
     const QString lineCode = m_models[Choices]->rows().value(line.row(), QStringLiteral("Код")).toString();
-    const qint64 remaining = num::parseInt(candidates.value(current.row(), QStringLiteral("Кол")).toString()).value_or(0);
+    const qint64 remaining =
+        num::parseInt(candidates.value(current.row(), QStringLiteral("Кол")).toString()).value_or(0);
     const QString code = candidates.value(current.row(), QStringLiteral("Код")).toString();
     m_quantity->prepare(code, candidates.value(current.row(), QStringLiteral("Наименование")).toString(), remaining);
     if (m_quantity->exec() != QDialog::Accepted)
@@ -317,7 +323,8 @@ void LoadOrderForm::exportList(int list)
     const ResultRows &rows = m_models[list]->rows();
     if (rows.isEmpty())
         return;
-    const QString name = m_ui->chooseSaveFile(QStringLiteral("Экспорт в xls"), QStringLiteral("*.xls (*.xls)"), QString());
+    const QString name =
+        m_ui->chooseSaveFile(QStringLiteral("Экспорт в xls"), QStringLiteral("*.xls (*.xls)"), QString());
     if (name.isEmpty())
         return;
     try {

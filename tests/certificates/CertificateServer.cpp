@@ -31,7 +31,8 @@ void CertificateServer::image(const QString &name, const QByteArray &bytes)
 
 void CertificateServer::gifFrom(const QString &name, const QImage &image)
 {
-    image.convertToFormat(QImage::Format_RGB32).save(m_dir.file(QStringLiteral("img/") + name + QStringLiteral(".ppm")), "PPM");
+    image.convertToFormat(QImage::Format_RGB32)
+        .save(m_dir.file(QStringLiteral("img/") + name + QStringLiteral(".ppm")), "PPM");
 }
 
 void CertificateServer::start()

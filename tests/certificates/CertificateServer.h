@@ -10,7 +10,8 @@
 // The demo distributor's certificate service (scripts/demo-distributor/
 // certificates.py) on a free port of 127.0.0.1, serving a directory of this
 // test: answers/<code>.json and img/<name>. Started once the files are in place.
-class CertificateServer {
+class CertificateServer
+{
 public:
     CertificateServer();
     ~CertificateServer();

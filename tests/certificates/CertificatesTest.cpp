@@ -17,9 +17,11 @@
 
 using namespace certificates;
 
-namespace {
+namespace
+{
 
-class RecordingProgress : public CertificateProgress {
+class RecordingProgress : public CertificateProgress
+{
 public:
     void currentFile(int percent) override { files << percent; }
     void wholeJob(int maximum, int position) override { job << qMakePair(maximum, position); }
@@ -53,12 +55,15 @@ struct CertificatesTest : ::testing::Test {
 
     void SetUp() override
     {
-        server.gifFrom("a1", picture(100, 140, 204));  // a grey the 16-level GIF keeps
+        server.gifFrom("a1", picture(100, 140, 204)); // a grey the 16-level GIF keeps
         server.image("a2.jpg", jpeg(picture(120, 160, 80)));
         server.image("b1.jpg", jpeg(picture(90, 130, 30)));
         server.image("broken.jpg", "\xFF\xD8 not really a picture");
         server.image("broken.gif", "GIF89a but nothing more");
-        server.image("page.png", QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+        server.image(
+            "page.png",
+            QByteArray::fromBase64(
+                "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
         server.answer("A", R"({"col": 2, "link_array": ["{base}/img/a1.gif", "{base}/img/a2.jpg"], "other": 1})");
         server.answer("B", R"({"col": "1", "link_array": ["{base}/img/b1.jpg"]})");
         server.answer("NONE", R"({"col": 0, "link_array": []})");
@@ -196,7 +201,8 @@ TEST_F(CertificatesTest, CommandPrintsAnInvoiceOrOneLineIntoAPdf)
         ws.settings().setText(cfg::CertificateService, server.base());
         // Two lines; by name "Аспирин" (code B) comes before "Бинт" (code A).
         for (auto [code, name] : {std::pair{"A", "Бинт"}, std::pair{"B", "Аспирин"}}) {
-            ws.db().exec("INSERT INTO Bills (doc, code, name) VALUES ('D-1', :code, :name)", {{"code", code}, {"name", name}});
+            ws.db().exec("INSERT INTO Bills (doc, code, name) VALUES ('D-1', :code, :name)",
+                         {{"code", code}, {"name", name}});
             ws.db().exec("INSERT INTO margin (doc, code) VALUES ('D-1', :code)", {{"code", code}});
         }
         EXPECT_EQ(invoiceCertificateCodes(ws.db(), "D-1"), (QStringList{"B", "A"}));
@@ -235,4 +241,4 @@ TEST(CertificatePages, OnePagePerImageWithTheAspectKept)
     EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
 }
 
-}  // namespace
+} // namespace

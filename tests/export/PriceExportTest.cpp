@@ -1,8 +1,8 @@
 // The price export read back by python3-dbf and python3-xlrd.
+#include "export/PriceExport.h"
 #include "ReadBack.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
-#include "export/PriceExport.h"
 #include "price/PriceGenerator.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
@@ -15,7 +15,8 @@
 
 using namespace price;
 
-namespace {
+namespace
+{
 
 const QStringList kColumns{"code", "name", "producer", "price", "EAN"};
 
@@ -28,9 +29,10 @@ struct PriceExportTest : ::testing::Test {
     void fill()
     {
         std::vector<PriceLine> lines(3);
-        const char *data[3][5] = {{"300", "Фурацилин табл. 20мг №10", "Авексима, Россия", "45,60", "4602565000183"},
-                                  {"100", "Аспирин Кардио табл. 100мг №28", "Байер, Германия", "128,00", "4008500120254"},
-                                  {"200", "Ёршик \"Ёлка\" №1", "Ёж-фарм", "5,00", ""}};
+        const char *data[3][5] = {
+            {"300", "Фурацилин табл. 20мг №10", "Авексима, Россия", "45,60", "4602565000183"},
+            {"100", "Аспирин Кардио табл. 100мг №28", "Байер, Германия", "128,00", "4008500120254"},
+            {"200", "Ёршик \"Ёлка\" №1", "Ёж-фарм", "5,00", ""}};
         for (int i = 0; i < 3; ++i) {
             lines[i].code = QString::fromUtf8(data[i][0]);
             lines[i].name = QString::fromUtf8(data[i][1]);
@@ -49,7 +51,7 @@ TEST_F(PriceExportTest, DbfAndXlsHoldTheColumnsAndRowsInStoredOrder)
     const QString dbf = exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("price"), ui);
     ASSERT_EQ(dbf, dir.file("price.dbf")) << ui.errors.join('\n').toStdString();
     const QJsonObject d = readBack("dbf", dbf);
-    EXPECT_EQ(d["ldid"].toInt(), 201);  // Windows-1251
+    EXPECT_EQ(d["ldid"].toInt(), 201); // Windows-1251
     const QJsonArray fields = d["fields"].toArray();
     ASSERT_EQ(fields.size(), kColumns.size());
     for (int i = 0; i < kColumns.size(); ++i) {
@@ -84,7 +86,7 @@ TEST_F(PriceExportTest, DbfAndXlsHoldTheColumnsAndRowsInStoredOrder)
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(sheet[r + 1][0]["value"].toString(), codes[r]);
     EXPECT_EQ(sheet[3][1]["value"].toString(), "Ёршик \"Ёлка\" №1");
-    EXPECT_EQ(sheet[1][4]["value"].toString(), "4602565000183");  // a bar code stays text
+    EXPECT_EQ(sheet[1][4]["value"].toString(), "4602565000183"); // a bar code stays text
 }
 
 TEST_F(PriceExportTest, TheExtensionIsAlwaysAppendedAndAnEmptyListKeepsTheStructure)
@@ -136,4 +138,4 @@ TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
     EXPECT_EQ(run({"--format", "dbf"}).first, 2);
 }
 
-}  // namespace
+} // namespace

@@ -9,17 +9,18 @@
 
 using namespace orders;
 
-namespace {
+namespace
+{
 
 const std::vector<Goods> kGoods{
     {"P1", "Аспирин табл. 500мг №10", "4600000000011"},
     {"P2", "Анальгин табл. 500мг №10", "4600000000028", "10,50"},
     {"P3", "Бинт стерильный 7х14", "4600000000035"},
-    {"P4", "Бинт стерильный 7х14", "4600000000042"},  // the same name twice
+    {"P4", "Бинт стерильный 7х14", "4600000000042"}, // the same name twice
     {"P5", "Вата хирургическая 100г", "4600000000059"},
-    {"P6", "Йод 5% 10мл", ""},                         // the same name, first without a bar code
+    {"P6", "Йод 5% 10мл", ""}, // the same name, first without a bar code
     {"P7", "Йод 5% 10мл", "4600000000073"},
-    {"P8", "Зелёнка 1% 10мл", "4600000000066"},        // one bar code on two goods
+    {"P8", "Зелёнка 1% 10мл", "4600000000066"}, // one bar code on two goods
     {"P9", "Зелёнка 1% 10мл фл.", "4600000000066"},
 };
 
@@ -28,10 +29,7 @@ struct Fixture : ImportFixture {
     GuidedImport import{db()};
     RecordingInteraction ui;
 
-    void load(const QStringList &lines)
-    {
-        import.load(writeText(QStringLiteral("order.txt"), lines), ui);
-    }
+    void load(const QStringList &lines) { import.load(writeText(QStringLiteral("order.txt"), lines), ui); }
     QStringList ready() { return rows(QStringLiteral("SELECT code, quantity FROM LoadOrder ORDER BY code")); }
     QStringList choosing()
     {
@@ -52,21 +50,45 @@ TEST(GuidedImport, EachLineLandsInItsList)
 {
     const ClassifyCase cases[] = {
         {"\"~\" with only the second bar code known: one candidate, resolved",
-         "12345;Что-то;1111111111111~4600000000011;10", {"P1|10"}, {}, {}, {}},
+         "12345;Что-то;1111111111111~4600000000011;10",
+         {"P1|10"},
+         {},
+         {},
+         {}},
         {"short bar code, name found once", "777;Анальгин табл. 500мг №10;123;5", {"P2|5"}, {}, {}, {}},
-        {"13-character bar code not in the price list", "778;Неизвестное;4999999999999;3", {}, {},
-         {"Неизвестное|4999999999999|3"}, {}},
-        {"no bar code, name found twice: the first one's bar code resolves it", "779;Бинт стерильный 7х14;;4",
-         {"P3|4"}, {}, {}, {}},
-        {"no bar code, name found twice, the first without a bar code", "780;Йод 5% 10мл;;2", {}, {}, {},
+        {"13-character bar code not in the price list",
+         "778;Неизвестное;4999999999999;3",
+         {},
+         {},
+         {"Неизвестное|4999999999999|3"},
+         {}},
+        {"no bar code, name found twice: the first one's bar code resolves it",
+         "779;Бинт стерильный 7х14;;4",
+         {"P3|4"},
+         {},
+         {},
+         {}},
+        {"no bar code, name found twice, the first without a bar code",
+         "780;Йод 5% 10мл;;2",
+         {},
+         {},
+         {},
          {"Йод 5% 10мл|2"}},
         {"no bar code, name unknown", "781;Нечто;;1", {}, {}, {}, {"Нечто|1"}},
-        {"one bar code on two goods: a choice", "782;Зелёнка;4600000000066;6", {},
-         {"782|Зелёнка|4600000000066|6"}, {}, {}},
+        {"one bar code on two goods: a choice",
+         "782;Зелёнка;4600000000066;6",
+         {},
+         {"782|Зелёнка|4600000000066|6"},
+         {},
+         {}},
         {"a price code: resolved by code", "P5;Вата;;7", {"P5|7"}, {}, {}, {}},
         {"\"~\" with none known", "783;X;111~222;1", {}, {}, {"X|111~222|1"}, {}},
-        {"\"~\" with both known: a choice between them", "784;Y;4600000000035~4600000000042;8", {},
-         {"784|Y|4600000000035|8", "784|Y|4600000000042|8"}, {}, {}},
+        {"\"~\" with both known: a choice between them",
+         "784;Y;4600000000035~4600000000042;8",
+         {},
+         {"784|Y|4600000000035|8", "784|Y|4600000000042|8"},
+         {},
+         {}},
     };
     for (const ClassifyCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,7 +159,7 @@ TEST(GuidedImport, TypingRunsInTheReadyList)
     EXPECT_EQ(quantity(), QStringLiteral("1"));
     press(ReadyTyping::Key::Digit, u'2', 2900);
     EXPECT_EQ(quantity(), QStringLiteral("12"));
-    press(ReadyTyping::Key::Digit, u'5', 5900 + 100);  // more than 3 s after the 2
+    press(ReadyTyping::Key::Digit, u'5', 5900 + 100); // more than 3 s after the 2
     EXPECT_EQ(quantity(), QStringLiteral("5"));
     press(ReadyTyping::Key::Clear, QChar(), 20000);
     EXPECT_EQ(f.ready(), (QStringList{"P5|"}));
@@ -147,12 +169,12 @@ TEST(GuidedImport, TypingRunsInTheReadyList)
 
 struct LoadCase {
     const char *what;
-    bool pendingChoice;       // a line still needs a choice
-    bool orderHasQuantities;  // ordernow holds a line with a quantity
+    bool pendingChoice;      // a line still needs a choice
+    bool orderHasQuantities; // ordernow holds a line with a quantity
     QList<bool> answers;
     QStringList questions;
     bool loaded;
-    QStringList order;        // ordernow afterwards: code|quantity|summ
+    QStringList order; // ordernow afterwards: code|quantity|summ
 };
 
 TEST(GuidedImport, LoadingIntoTheCurrentOrderAsksItsTwoQuestions)
@@ -216,4 +238,4 @@ TEST(GuidedImport, ABadLineLoadsNothingAndKeepsThePreviousLoad)
     }
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@ struct Goods {
     const char *dag = " ";
 };
 
-class ImportFixture {
+class ImportFixture
+{
 public:
     explicit ImportFixture(const std::vector<Goods> &goods)
     {

@@ -1,7 +1,7 @@
 // The guided import window over a realistic order file. For a picture:
 //   LOAD_ORDER_SCREENSHOT=FILE.png xvfb-run -a test_orderimport_ui
-#include "ChangeQntForm.h"
 #include "LoadOrderForm.h"
+#include "ChangeQntForm.h"
 #include "ResultRowsModel.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
@@ -19,7 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // An order another program made from the demo price list: lines by code, by
 // bar code, by "~" bar codes, by name, some unknown and some ambiguous.
@@ -40,7 +41,11 @@ QStringList realisticOrder(const std::vector<price::PriceLine> &goods)
             lines << QStringLiteral("X%1;%2;%3;%4").arg(i).arg(g.name, g.ean, q);
             break;
         case 5:
-            lines << QStringLiteral("X%1;%2;2900000%3~%4;%5").arg(i).arg(g.name).arg(i, 6, 10, QLatin1Char('0')).arg(g.ean, q);
+            lines << QStringLiteral("X%1;%2;2900000%3~%4;%5")
+                         .arg(i)
+                         .arg(g.name)
+                         .arg(i, 6, 10, QLatin1Char('0'))
+                         .arg(g.ean, q);
             break;
         case 6:
             lines << QStringLiteral("X%1;%2;;%3").arg(i).arg(g.name, q);
@@ -97,7 +102,7 @@ TEST(LoadOrderForm, LoadsARealisticFileAndSplitsALine)
             QSpinBox *spin = form.quantityDialog()->spin();
             EXPECT_GE(spin->value(), 1);
             spin->setValue(quantity);
-            QTest::keyClick(spin, Qt::Key_Return);  // Enter is "Ok"
+            QTest::keyClick(spin, Qt::Key_Return); // Enter is "Ok"
         });
         form.DBGridEh3DblClick();
     };
@@ -119,4 +124,4 @@ TEST(LoadOrderForm, LoadsARealisticFileAndSplitsALine)
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 using namespace orders;
 
-namespace {
+namespace
+{
 
 const std::vector<Goods> kGoods{
     {"101", "Аспирин табл. 500мг №10", "4600000000011", "12,50", "A-101"},
@@ -75,11 +76,14 @@ QByteArray orderSheetXml()
     // number as text (shared), an inline string; an unknown code; an empty row.
     return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
            "<sheetData>"
-           "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+           "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+           "t=\"s\"><v>2</v></c></row>"
            "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"C2\"><v>2</v></c></row>"
-           "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c><c r=\"C3\" t=\"s\"><v>6</v></c></row>"
+           "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c><c r=\"C3\" "
+           "t=\"s\"><v>6</v></c></row>"
            "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>Z-999</t></is></c><c r=\"C5\"><v>1</v></c></row>"
-           "<row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>A-101</t></is></c><c r=\"C6\" t=\"inlineStr\"><is><t>3</t></is></c></row>"
+           "<row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>A-101</t></is></c><c r=\"C6\" "
+           "t=\"inlineStr\"><is><t>3</t></is></c></row>"
            "</sheetData></worksheet>";
 }
 
@@ -97,8 +101,8 @@ void writeXls(const QString &path, bool quantityAsNumber)
     exporting::Table t;
     t.columns = {{QStringLiteral("Код"), exporting::ColumnKind::Text, 20, 0},
                  {QStringLiteral("Наименование"), exporting::ColumnKind::Text, 100, 0},
-                 {QStringLiteral("Количество"), quantityAsNumber ? exporting::ColumnKind::Number : exporting::ColumnKind::Text,
-                  10, 0}};
+                 {QStringLiteral("Количество"),
+                  quantityAsNumber ? exporting::ColumnKind::Number : exporting::ColumnKind::Text, 10, 0}};
     auto q = [&](int n) { return quantityAsNumber ? QVariant(double(n)) : QVariant(QString::number(n)); };
     t.rows = {{QStringLiteral("A-101"), QStringLiteral("Аспирин"), q(2)},
               {QStringLiteral("Z-999"), QStringLiteral("Нет в прайсе"), q(1)},
@@ -135,12 +139,14 @@ TEST(QuickImport, SpreadsheetsMatchTheAlternativeCodeInColumnAWithTheQuantityInC
     const Case cases[] = {
         {"xls, quantities as numbers", [](const QString &p) { writeXls(p, true); }, "a.xls", xlsOrder},
         {"xls, quantities as text", [](const QString &p) { writeXls(p, false); }, "b.xls", xlsOrder},
-        {"xlsx: the active sheet, shared and inline strings, numbers", [](const QString &p) {
-             writeXlsx(p, orderSheetXml(), sharedStringsXml());
-         }, "c.xlsx", {"101|2|25", "102|4|12", "101|3|37.5"}},
-        {"xlsx named .xls: the content decides", [](const QString &p) {
-             writeXlsx(p, orderSheetXml(), sharedStringsXml());
-         }, "d.xls", {"101|2|25", "102|4|12", "101|3|37.5"}},
+        {"xlsx: the active sheet, shared and inline strings, numbers",
+         [](const QString &p) { writeXlsx(p, orderSheetXml(), sharedStringsXml()); },
+         "c.xlsx",
+         {"101|2|25", "102|4|12", "101|3|37.5"}},
+        {"xlsx named .xls: the content decides",
+         [](const QString &p) { writeXlsx(p, orderSheetXml(), sharedStringsXml()); },
+         "d.xls",
+         {"101|2|25", "102|4|12", "101|3|37.5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,7 +168,8 @@ TEST(QuickImport, DbfByCodeOrAlternativeCode)
         const char *first;
         const char *second;
     };
-    const Case cases[] = {{"CODE", "QNT", "101", "102"}, {"KOD", "KOLVO", "101", "102"}, {"DAG", "QUANTITY", "A-101", "A-102"}};
+    const Case cases[] = {
+        {"CODE", "QNT", "101", "102"}, {"KOD", "KOLVO", "101", "102"}, {"DAG", "QUANTITY", "A-101", "A-102"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.codeField);
         Fixture f;
@@ -195,12 +202,14 @@ TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
          "Строка 2: количество \"2,5\""},
         {"no quantity", ImportType::Text, "b.txt", "101;3\r\n102\r\n", "Строка 2: количество \"\""},
         {"a price that cannot be read", ImportType::Text, "c.txt", "101;3\r\n103;1\r\n", "Строка 2: цена \"нет цены\""},
-        {"text named .xls", ImportType::Excel, "d.xls", "101;3\r\n", "Не удалось прочитать файл d.xls: это не книга Excel"},
+        {"text named .xls", ImportType::Excel, "d.xls", "101;3\r\n",
+         "Не удалось прочитать файл d.xls: это не книга Excel"},
         {"a damaged compound file", ImportType::Excel, "e.xls", compoundHead + QByteArray(600, '\x07'),
          "Не удалось прочитать файл e.xls"},
         {"a cut-off zip", ImportType::Excel, "f.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'),
          "Не удалось прочитать файл f.xlsx"},
-        {"not a DBF", ImportType::Dbf, "g.dbf", "hello, world, this is not a table at all", "Не удалось прочитать файл g.dbf"},
+        {"not a DBF", ImportType::Dbf, "g.dbf", "hello, world, this is not a table at all",
+         "Не удалось прочитать файл g.dbf"},
         {"a DBF without the fields", ImportType::Dbf, "h.dbf", {}, "В таблице h.dbf нет поля кода"},
     };
     for (const Case &c : cases) {
@@ -234,10 +243,10 @@ TEST(OrderSheet, XlsxCellsLandInTheirColumns)
     writeXlsx(path, orderSheetXml(), sharedStringsXml());
     const OrderSheet s = readXlsx(path);
     EXPECT_EQ(s.cell(0, 2), QStringLiteral("Количество"));
-    EXPECT_EQ(s.cell(2, 0), QStringLiteral("A-102"));  // rich text in runs
+    EXPECT_EQ(s.cell(2, 0), QStringLiteral("A-102")); // rich text in runs
     EXPECT_EQ(s.cell(2, 1), QStringLiteral("Анальгин"));
-    EXPECT_EQ(s.cell(3, 0), QString());                 // row 4 is missing
+    EXPECT_EQ(s.cell(3, 0), QString()); // row 4 is missing
     EXPECT_EQ(s.cell(4, 0), QStringLiteral("Z-999"));
 }
 
-}  // namespace
+} // namespace
