@@ -28,7 +28,7 @@ mkdir -p "$data"
 # The distributor's files, in its code page, fresh on every run (a session
 # deletes the announcement once it is stored).
 state=$(mktemp -d)
-trap 'kill "${server:-}" "${desk:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
+trap 'kill "${server:-}" "${desk:-}" "${sert:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
 mkdir -p "$state/tree/announcement" "$state/tree/log"
 (cd "$here/tree" && find . -type f) | while read -r f; do
   iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed 's/$/\r/' > "$state/tree/$f"
@@ -58,6 +58,18 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# The certificate service ("Сертификат" on "Электронные накладные"): every
+# product has a GIF certificate and a JPEG declaration.
+"$client" --data-dir "$data" demo-certificates --out "$state/sert/img" > /dev/null
+/usr/bin/python3 "$here/certificates.py" "$state/sert" > "$state/sert.port" 2> "$state/sert.log" &
+sert=$!
+for _ in $(seq 100); do
+  [[ -s "$state/sert.port" ]] && break
+  sleep 0.1
+done
+sert_port=$(head -1 "$state/sert.port")
+
+"$client" --data-dir "$data" servers "CertificateService=http://127.0.0.1:$sert_port/" > /dev/null
 "$client" --data-dir "$data" servers SFTP=0 DirectConnection=1 DirectFtpHost=127.0.0.1 "DirectFtpPort=$port" \
   DirectLogin=demo "DirectPassword=$password" > /dev/null
 "$client" --data-dir "$data" configure --client DEMO01 --branch 1

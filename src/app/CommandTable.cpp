@@ -1,12 +1,15 @@
 #include "Commands.h"
 
 #include "CliInteraction.h"
+#include "CertificatesCommand.h"
 #include "ExchangeCommands.h"
 #include "InvoiceExportCommand.h"
 #include "InvoiceFetchCommand.h"
 #include "InvoicePriceCommand.h"
 #include "OrderCommands.h"
+#include "OrderImportCommand.h"
 #include "PriceCommands.h"
+#include "PriceExportCommand.h"
 #include "PriceUpdateCommand.h"
 #include "PrintCommand.h"
 #include "ServiceCommands.h"
@@ -49,6 +52,16 @@ const Command kCommands[] = {
               "  print sent-order НОМЕР --pdf ФАЙЛ\n"
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
      runPrint},
+    {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
+                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
+    {"order-import", "  order-import ФАЙЛ [--format txt|dbf|xls]\n"
+                     "                      добавить в текущий заказ заявку из файла (файл после загрузки удаляется)\n",
+     runOrderImport},
+    {"certificates", "  certificates НАКЛАДНАЯ [КОД] --pdf ФАЙЛ\n"
+                     "                      сертификаты строки КОД или всех строк накладной в файл PDF\n",
+     runCertificates},
+    {"demo-certificates", "  demo-certificates --out КАТАЛОГ  изображения для демонстрационной службы сертификатов\n",
+     runDemoCertificates},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
     {"db-backup", "  db-backup           резервная копия базы данных (base_ДД.ММ.ГГГГ, одна в день)\n", runDbBackup},
     {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},

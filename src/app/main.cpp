@@ -13,6 +13,7 @@
 #include "ui/WindowInteraction.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>

@@ -13,12 +13,13 @@ std::span<const SettingKey *const> allKeys()
         &ProxyServer,  &ProxyPort,         &ProxyLogin,         &ProxyPassword,
         &ProxyEnable,  &ProxyType,         &ProxyAuth,          &DirectConnection,
         &Sftp,         &TestConnection,    &FtpActive,          &BillDelete,
-        &ConfigVesion, &ImportOrderFilePath, &ClientInfoClient,
+        &ConfigVesion, &ImportOrderFilePath, &ImportOrderType, &ClientInfoClient,
         &DirectSftpHost, &DirectSftpPort,     &DirectFtpHost,      &DirectFtpPort,
         &DirectLogin,  &DirectPassword,     &HostedSftpHost,     &HostedSftpPort,
         &HostedSftpLogin, &HostedSftpPassword, &HostedFtpHost,   &HostedFtpPort,
         &HostedFtpLogin, &HostedFtpPassword, &JvLowThreshold, &JvHighThreshold,
         &DistributorOkpo, &DistributorLine,
+        &CertificateService,
     };
     return keys;
 }

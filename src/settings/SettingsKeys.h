@@ -62,6 +62,9 @@ inline constexpr SettingKey BillDelete{"Connection", "BillDelete", SettingKey::B
 inline constexpr SettingKey ConfigVesion{"Version", "ConfigVesion", SettingKey::Int, nullptr, "0"};
 
 inline constexpr SettingKey ImportOrderFilePath{"ImportOrder", "FilePath", SettingKey::Text, nullptr, ""};
+// "Формат импорта заявок" of the service page, remembered between runs
+// (index of its list: text, DBF, Excel).
+inline constexpr SettingKey ImportOrderType{"ImportOrder", "ImportType", SettingKey::Int, nullptr, "0"};
 inline constexpr SettingKey ClientInfoClient{"ClientInfo", "client", SettingKey::Int, nullptr, "0"};
 
 // The distributor's servers: no address or account is built in. Ports have
@@ -81,6 +84,9 @@ inline constexpr SettingKey HostedFtpHost{"Servers", "HostedFtpHost", SettingKey
 inline constexpr SettingKey HostedFtpPort{"Servers", "HostedFtpPort", SettingKey::Int, nullptr, "21"};
 inline constexpr SettingKey HostedFtpLogin{"Servers", "HostedFtpLogin", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey HostedFtpPassword{"Servers", "HostedFtpPassword", SettingKey::Secret, nullptr, ""};
+// The certificate service: the address "sert_json.php" is asked under
+// ("http://host/path/"); no host is built in.
+inline constexpr SettingKey CertificateService{"Servers", "CertificateService", SettingKey::Text, nullptr, ""};
 
 // The distributor's requisites on the consignment note that no table holds:
 // its OKPO code and its name, address and telephone line. None built in.

@@ -3,6 +3,7 @@
 #include "GridFont.h"
 #include "InvoiceExportDialog.h"
 #include "GridFooter.h"
+#include "InvoiceCertificates.h"
 #include "InvoiceGridModel.h"
 #include "PeriodFilter.h"
 #include "WindowInteraction.h"
@@ -116,6 +117,8 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     connect(m_backButton, &QPushButton::clicked, this, &InvoicesPage::BillBackButtonClick);
     connect(m_deleteButton, &QPushButton::clicked, this, &InvoicesPage::BitBtn2Click);
     connect(m_exportButton, &QPushButton::clicked, this, &InvoicesPage::BillExportButtonClick);
+    auto *certificates = button(QStringLiteral("Сертификат"), "BitBtn4", this);
+    connect(certificates, &QPushButton::clicked, this, [this] { InvoiceCertificatesClick(*this, m_db, m_settings, *m_ui); });
 
     auto *pricing = new QHBoxLayout;
     pricing->addWidget(m_period);
@@ -131,7 +134,7 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {m_backButton, m_deleteButton, m_exportButton, m_billPrintButton, m_marginPrintButton,
-                           m_pricelistPrintButton})
+                           m_pricelistPrintButton, certificates})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_billDelete);

@@ -11,6 +11,7 @@
 #include "OrderPrinting.h"
 #include "OrderForm.h"
 #include "OrdersPage.h"
+#include "OrderImportWiring.h"
 #include "OrdersWiring.h"
 #include "PeriodFilter.h"
 #include "PricePage.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
     new OrderPrinting(m_price->orderForm()->findChild<QPushButton *>(QStringLiteral("OrderNowPrintButton")), m_orders,
                       m_ws.db(), m_clock, *m_interaction, this);
+    new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);   // owned by the window
 }
 
 MainWindow::~MainWindow() = default;

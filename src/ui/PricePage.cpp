@@ -58,6 +58,9 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     auto *exportButton = new QPushButton(QStringLiteral("Экспорт Прайса"), this);
     exportButton->setObjectName(QStringLiteral("PriceExportButton"));
     exportButton->setMinimumHeight(30);
+    auto *loadOrderButton = new QPushButton(QStringLiteral("Импорт заказа"), this);
+    loadOrderButton->setObjectName(QStringLiteral("LoadOrderBtn"));
+    loadOrderButton->setMinimumHeight(30);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PriceTableEh"));
@@ -102,6 +105,7 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     top->addWidget(m_stockLabel, 1);
     top->addWidget(m_label12);
     top->addWidget(m_label7);
+    top->addWidget(loadOrderButton);
     top->addWidget(exportButton);
 
     auto *main = new QVBoxLayout;

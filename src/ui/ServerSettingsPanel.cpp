@@ -25,10 +25,11 @@ const Field kFields[] = {
     {&cfg::HostedSftpHost, 1, 2},     {&cfg::HostedSftpPort, 2, 2},     {&cfg::HostedSftpLogin, 3, 2},
     {&cfg::HostedSftpPassword, 4, 2}, {&cfg::HostedFtpHost, 5, 2},      {&cfg::HostedFtpPort, 6, 2},
     {&cfg::HostedFtpLogin, 7, 2},     {&cfg::HostedFtpPassword, 8, 2},
+    {&cfg::CertificateService, 9, 1},
 };
 
 const char *const kRowLabels[] = {"", "Адрес SFTP", "Порт SFTP", "Логин", "Пароль", "Адрес FTP", "Порт FTP", "Логин FTP",
-                                  "Пароль FTP"};
+                                  "Пароль FTP", "Сертификаты"};
 
 }  // namespace
 

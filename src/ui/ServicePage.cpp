@@ -3,8 +3,11 @@
 #include "ConnectionSettingsPanel.h"
 #include "PricingSettingsPanel.h"
 #include "ServerSettingsPanel.h"
+#include "orders/QuickImport.h"
+#include "settings/Settings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +46,13 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     serviceLayout->addWidget(m_clientInfo);
     serviceLayout->addWidget(m_dbService);
     serviceLayout->addWidget(dbLabel, 0, Qt::AlignHCenter);
+    auto *importBox = new QGroupBox(QStringLiteral("Формат импорта заявок"), this);
+    m_importType = new QComboBox(importBox);
+    m_importType->setObjectName(QStringLiteral("ImportType"));
+    m_importType->addItems(orders::importTypeNames());
+    m_importType->setCurrentIndex(std::clamp(settings.intValue(cfg::ImportOrderType), 0, m_importType->count() - 1));
+    connect(m_importType, &QComboBox::activated, this, [&settings](int i) { settings.setInt(cfg::ImportOrderType, i); });
+    (new QVBoxLayout(importBox))->addWidget(m_importType);
 
     // Three columns read top-down; each box keeps the height its fields need
     // and what the window has beyond that stays below them.
@@ -54,7 +64,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
         return v;
     };
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(column({m_connection, fontBox, updateBox, serviceBox}));
+    layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
     layout->addLayout(column({m_pricing}));
     layout->addLayout(column({m_servers}));
     layout->addStretch(1);

@@ -7,6 +7,7 @@ class Database;
 class PricingSettingsPanel;
 class ServerSettingsPanel;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -30,6 +31,8 @@ public:
     // "О клиенте" (BitBtn1) and the button above "База данных" (BitBtn3).
     QPushButton *clientInfoButton() const { return m_clientInfo; }
     QPushButton *dbServiceButton() const { return m_dbService; }
+    // "Формат импорта заявок" (ImportType): text, DBF or Excel.
+    QComboBox *importType() const { return m_importType; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -45,4 +48,5 @@ private:
     QCheckBox *m_updateCheck;
     QPushButton *m_clientInfo;
     QPushButton *m_dbService;
+    QComboBox *m_importType;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// HTTP for the certificate service through libcurl: HTTP/1.0 requests with
+// the agent and accept headers the service knows, at most 5 redirections,
+// never to another scheme, bodies up to a limit.
+namespace certificates
+{
+
+struct HttpResult {
+    bool ok = false;
+    QByteArray body;
+    QString error; // why it failed, for the log or the command line
+};
+
+class CertificateHttp
+{
+public:
+    // A body larger than this is refused: no certificate image is that big.
+    static constexpr qint64 MaxBody = 20 * 1024 * 1024;
+
+    // (received, expected) while a body arrives; expected 0 when unknown.
+    using Progress = std::function<void(qint64 received, qint64 expected)>;
+
+    CertificateHttp();
+    ~CertificateHttp();
+    CertificateHttp(const CertificateHttp &) = delete;
+    CertificateHttp &operator=(const CertificateHttp &) = delete;
+
+    // POST `url` with `form` as application/x-www-form-urlencoded.
+    HttpResult post(const QString &url, const QByteArray &form, const Progress &progress = {});
+    // GET `url` (already percent-encoded).
+    HttpResult get(const QString &url, const Progress &progress = {});
+
+private:
+    HttpResult perform(const QString &url, const QByteArray *form, const Progress &progress);
+    void *m_curl;
+};
+
+} // namespace certificates

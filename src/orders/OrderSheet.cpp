@@ -1,0 +1,379 @@
+#include "OrderSheet.h"
+
+#include "core/AppError.h"
+#include "core/DecimalFormat.h"
+#include "core/TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <freexl.h>
+#include <memory>
+#include <shapefil.h>
+#include <unzip.h>
+
+namespace orders
+{
+
+namespace
+{
+
+// A workbook part larger than this is not an order someone typed.
+constexpr qint64 kMaxPartSize = 64 * 1024 * 1024;
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+[[noreturn]] void damaged(const QString &path, const QString &what)
+{
+    throw AppError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName(path), what));
+}
+
+void setCell(QStringList &row, int column, const QString &text)
+{
+    while (row.size() <= column)
+        row.append(QString());
+    row[column] = text;
+}
+
+void setRowCell(OrderSheet &sheet, int row, int column, const QString &text)
+{
+    while (sheet.rows.size() <= row)
+        sheet.rows.append(QStringList());
+    setCell(sheet.rows[row], column, text);
+}
+
+// ---- .xls ----
+
+struct XlsCloser {
+    void operator()(const void *h) const { freexl_close(h); }
+};
+
+QString xlsCellText(const FreeXL_CellValue &cell)
+{
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return QString::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return num::general(cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME:
+        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    default:
+        return {};
+    }
+}
+
+// ---- .xlsx ----
+
+class Zip
+{
+public:
+    explicit Zip(const QString &path) : m_path(path), m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    ~Zip()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    bool isOpen() const { return m_zip != nullptr; }
+
+    // The entry's bytes; nullopt when there is no such entry.
+    std::optional<QByteArray> read(const QString &name)
+    {
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
+            return std::nullopt;
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            damaged(m_path, QStringLiteral("повреждён архив книги"));
+        if (qint64(info.uncompressed_size) > kMaxPartSize)
+            damaged(m_path, QStringLiteral("часть книги %1 слишком велика").arg(name));
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            damaged(m_path, QStringLiteral("повреждён архив книги"));
+        QByteArray out;
+        char buf[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(m_zip, buf, sizeof buf)) > 0) {
+            out.append(buf, n);
+            if (out.size() > kMaxPartSize)
+                break;
+        }
+        const int closeRc = unzCloseCurrentFile(m_zip); // checks the CRC
+        if (n < 0 || closeRc != UNZ_OK || out.size() > kMaxPartSize)
+            damaged(m_path, QStringLiteral("повреждена часть книги %1").arg(name));
+        return out;
+    }
+
+private:
+    QString m_path;
+    unzFile m_zip;
+};
+
+void checkXml(const QXmlStreamReader &xml, const QString &path, const QString &part)
+{
+    if (xml.hasError())
+        damaged(path, QStringLiteral("часть книги %1 не читается (%2)").arg(part, xml.errorString()));
+}
+
+QStringList sharedStrings(Zip &zip, const QString &path)
+{
+    const QString part = QStringLiteral("xl/sharedStrings.xml");
+    const std::optional<QByteArray> bytes = zip.read(part);
+    QStringList out;
+    if (!bytes)
+        return out;
+    QXmlStreamReader xml(*bytes);
+    QString current;
+    bool inSi = false;
+    bool inPhonetic = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("si")) {
+                inSi = true;
+                current.clear();
+            } else if (xml.name() == QLatin1String("rPh")) {
+                inPhonetic = true; // reading aids, not part of the text
+            } else if (inSi && !inPhonetic && xml.name() == QLatin1String("t")) {
+                current += xml.readElementText();
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("si")) {
+                out.append(current);
+                inSi = false;
+            } else if (xml.name() == QLatin1String("rPh")) {
+                inPhonetic = false;
+            }
+        }
+    }
+    checkXml(xml, path, part);
+    return out;
+}
+
+// The worksheet part the workbook opens on.
+QString activeSheetPart(Zip &zip, const QString &path)
+{
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const std::optional<QByteArray> workbook = zip.read(workbookPart);
+    if (!workbook)
+        damaged(path, QStringLiteral("это не книга Excel"));
+    QStringList sheetIds;
+    int activeTab = 0;
+    QXmlStreamReader xml(*workbook);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("workbookView"))
+            activeTab = xml.attributes().value(QLatin1String("activeTab")).toInt();
+        else if (xml.name() == QLatin1String("sheet"))
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("/relationships")))
+                    sheetIds.append(a.value().toString());
+    }
+    checkXml(xml, path, workbookPart);
+    if (sheetIds.isEmpty())
+        damaged(path, QStringLiteral("в книге нет листов"));
+    const QString id = sheetIds.value(activeTab, sheetIds.first());
+
+    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const std::optional<QByteArray> rels = zip.read(relsPart);
+    if (!rels)
+        damaged(path, QStringLiteral("нет описания листов книги"));
+    QXmlStreamReader r(*rels);
+    QString target;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship") &&
+            r.attributes().value(QLatin1String("Id")) == id)
+            target = r.attributes().value(QLatin1String("Target")).toString();
+    }
+    checkXml(r, path, relsPart);
+    if (target.isEmpty())
+        damaged(path, QStringLiteral("нет листа %1").arg(id));
+    return target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+}
+
+// "C12" -> column 2 (0-based); -1 when the reference has no letters.
+int columnOf(QStringView ref)
+{
+    int col = 0;
+    int letters = 0;
+    for (QChar ch : ref) {
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) {
+            col = col * 26 + (ch.unicode() - 'A' + 1);
+            if (++letters > 3)
+                return -1;
+        } else {
+            break;
+        }
+    }
+    return letters ? col - 1 : -1;
+}
+
+} // namespace
+
+OrderSheet readXls(const QString &path)
+{
+    const void *raw = nullptr;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
+    std::unique_ptr<const void, XlsCloser> book(raw);
+    if (rc != FREEXL_OK || !raw)
+        damaged(path, QStringLiteral("это не книга Excel 97-2003 или она повреждена (код %1)").arg(rc));
+    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
+        damaged(path, QStringLiteral("в книге нет листов"));
+    unsigned int height = 0;
+    unsigned short width = 0;
+    if (freexl_worksheet_dimensions(raw, &height, &width) != FREEXL_OK)
+        damaged(path, QStringLiteral("лист не читается"));
+    OrderSheet sheet;
+    for (unsigned int r = 0; r < height; ++r) {
+        QStringList row;
+        for (unsigned short c = 0; c < width; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
+                damaged(path, QStringLiteral("ячейка %1 строки %2 не читается").arg(c + 1).arg(r + 1));
+            row.append(xlsCellText(cell));
+        }
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+OrderSheet readXlsx(const QString &path)
+{
+    Zip zip(path);
+    if (!zip.isOpen())
+        damaged(path, QStringLiteral("это не книга Excel (.xlsx) или она повреждена"));
+    const QStringList strings = sharedStrings(zip, path);
+    const QString part = activeSheetPart(zip, path);
+    const std::optional<QByteArray> bytes = zip.read(part);
+    if (!bytes)
+        damaged(path, QStringLiteral("нет листа %1").arg(part));
+
+    OrderSheet sheet;
+    QXmlStreamReader xml(*bytes);
+    int row = -1;
+    int column = -1;
+    QString type;
+    QString value;
+    bool inCell = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("row")) {
+                const int r = xml.attributes().value(QLatin1String("r")).toInt();
+                row = r > 0 ? r - 1 : row + 1;
+                column = -1;
+            } else if (name == QLatin1String("c") && row >= 0) {
+                const int c = columnOf(xml.attributes().value(QLatin1String("r")));
+                column = c >= 0 ? c : column + 1;
+                type = xml.attributes().value(QLatin1String("t")).toString();
+                value.clear();
+                inCell = true;
+            } else if (inCell && name == QLatin1String("v")) {
+                value = xml.readElementText();
+            } else if (inCell && name == QLatin1String("t")) { // inline string, possibly in runs
+                value += xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && inCell) {
+            inCell = false;
+            QString text;
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int index = value.toInt(&ok);
+                if (!ok || index < 0 || index >= strings.size())
+                    damaged(path, QStringLiteral("ссылка на несуществующую строку в строке %1").arg(row + 1));
+                text = strings[index];
+            } else if (type.isEmpty() || type == QLatin1String("n")) {
+                bool ok = false;
+                const double d = value.toDouble(&ok);
+                text = ok ? num::general(d) : value;
+            } else { // inlineStr, str (a formula's text), b, e
+                text = value;
+            }
+            if (column > 16383 || row > 1048575)
+                damaged(path, QStringLiteral("ячейка за пределами листа"));
+            setRowCell(sheet, row, column, text);
+        }
+    }
+    checkXml(xml, path, part);
+    return sheet;
+}
+
+OrderSheet readWorkbook(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
+    const QByteArray head = f.read(8);
+    f.close();
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+        return readXls(path);
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return readXlsx(path);
+    damaged(path, QStringLiteral("это не книга Excel"));
+}
+
+OrderSheet readDbf(const QString &path)
+{
+    {
+        // shapelib trusts the header; a file too short for one is refused first.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
+        const QByteArray head = f.read(32);
+        const quint8 version = head.isEmpty() ? 0 : quint8(head[0]);
+        const bool known = (version & 0x07) == 0x03 || version == 0x30 || version == 0x31;
+        if (head.size() < 32 || !known)
+            damaged(path, QStringLiteral("это не таблица DBF"));
+        const qint64 headerSize = quint8(head[8]) | (quint8(head[9]) << 8);
+        const qint64 recordSize = quint8(head[10]) | (quint8(head[11]) << 8);
+        const qint64 records =
+            quint8(head[4]) | (quint8(head[5]) << 8) | (quint8(head[6]) << 16) | (qint64(quint8(head[7])) << 24);
+        if (headerSize < 33 || recordSize < 1 || headerSize + records * recordSize > f.size() + 1)
+            damaged(path, QStringLiteral("таблица DBF повреждена"));
+    }
+    DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    if (!dbf)
+        damaged(path, QStringLiteral("это не таблица DBF"));
+    const std::unique_ptr<DBFInfo, void (*)(DBFHandle)> guard(dbf, DBFClose);
+    const char *cp = DBFGetCodePage(dbf);
+    const QString mark = cp ? QString::fromLatin1(cp) : QString();
+    Encoding codePage = Encoding::Windows1251;
+    if (mark == QLatin1String("LDID/38") || mark == QLatin1String("LDID/101") || mark == QLatin1String("LDID/2"))
+        codePage = Encoding::Cp866;
+    auto textOf = [codePage](const char *s) { return QString(text::decode(QByteArray(s), codePage)).trimmed(); };
+
+    OrderSheet sheet;
+    const int fields = DBFGetFieldCount(dbf);
+    QStringList heading;
+    for (int i = 0; i < fields; ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        DBFGetFieldInfo(dbf, i, name, nullptr, nullptr);
+        heading.append(QString::fromLatin1(name).trimmed());
+    }
+    sheet.rows.append(heading);
+    const int records = DBFGetRecordCount(dbf);
+    for (int r = 0; r < records; ++r) {
+        if (DBFIsRecordDeleted(dbf, r))
+            continue;
+        QStringList row;
+        for (int i = 0; i < fields; ++i) {
+            const char *s = DBFReadStringAttribute(dbf, r, i);
+            if (!s)
+                damaged(path, QStringLiteral("запись %1 не читается").arg(r + 1));
+            row.append(textOf(s));
+        }
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+} // namespace orders

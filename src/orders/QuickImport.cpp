@@ -1,0 +1,173 @@
+#include "QuickImport.h"
+
+#include "OrderSheet.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/DateTimeText.h"
+#include "core/DecimalFormat.h"
+#include "core/Interaction.h"
+#include "core/TextCodec.h"
+#include "db/ConfigRow.h"
+#include "db/Database.h"
+#include "db/SplitFields.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+namespace orders
+{
+
+namespace
+{
+
+enum class Key { Code, Dag };
+
+struct ImportLine {
+    int number; // 1-based line or row of the file
+    QString key;
+    QString quantity;
+};
+
+struct ImportSource {
+    Key key = Key::Code;
+    QList<ImportLine> lines;
+};
+
+QString lineName(ImportType type)
+{
+    return type == ImportType::Text ? QStringLiteral("Строка") : QStringLiteral("Строка таблицы");
+}
+
+ImportSource readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, f.errorString()));
+    const QStringList lines = text::splitLines(text::decode(f.readAll()));
+    ImportSource src;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QStringList fields = SplitFields(lines[i], QStringLiteral(";"));
+        src.lines.append({i + 1, fields[0], fields.size() > 1 ? fields[1] : QString()});
+    }
+    return src;
+}
+
+ImportSource readExcel(const QString &path)
+{
+    const OrderSheet sheet = readWorkbook(path);
+    ImportSource src;
+    src.key = Key::Dag;
+    for (int r = 1; r < sheet.rows.size(); ++r) {
+        if (sheet.cell(r, 0).trimmed().isEmpty())
+            continue; // an empty row (or one without a code) matches nothing
+        src.lines.append({r + 1, sheet.cell(r, 0).trimmed(), sheet.cell(r, 2)});
+    }
+    return src;
+}
+
+int findField(const QStringList &heading, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        for (int i = 0; i < heading.size(); ++i)
+            if (heading[i].compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+                return i;
+    return -1;
+}
+
+ImportSource readDbfOrder(const QString &path)
+{
+    const OrderSheet sheet = readDbf(path);
+    const QStringList heading = sheet.rows.value(0);
+    int code = findField(heading, {"CODE", "KOD"});
+    ImportSource src;
+    if (code < 0) {
+        code = findField(heading, {"DAG"});
+        src.key = Key::Dag;
+    }
+    const int quantity = findField(heading, {"QUANTITY", "QNT", "KOL", "KOLVO", "QTY"});
+    if (code < 0 || quantity < 0)
+        throw AppError(QStringLiteral("В таблице %1 нет поля кода товара (CODE, KOD или DAG) или поля количества "
+                                      "(QUANTITY, QNT, KOL, KOLVO или QTY)")
+                           .arg(QFileInfo(path).fileName()));
+    for (int r = 1; r < sheet.rows.size(); ++r)
+        if (!sheet.cell(r, code).isEmpty())
+            src.lines.append({r, sheet.cell(r, code), sheet.cell(r, quantity)});
+    return src;
+}
+
+} // namespace
+
+const QStringList &importTypeNames()
+{
+    static const QStringList names{QStringLiteral("Текстовый формат (*.txt)"),
+                                   QStringLiteral("Табличный формат (*.dbf)"), QStringLiteral("Таблица Excel (*.xls)")};
+    return names;
+}
+
+QString importFileFilter(ImportType type)
+{
+    switch (type) {
+    case ImportType::Text:
+        return QStringLiteral("Текстовый файл (*.txt);;Все файлы (*)");
+    case ImportType::Dbf:
+        return QStringLiteral("Таблица DBF (*.dbf);;Все файлы (*)");
+    case ImportType::Excel:
+        return QStringLiteral("Таблица Excel (*.xls *.xlsx);;Все файлы (*)");
+    }
+    return {};
+}
+
+QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock, Interaction &ui)
+{
+    const ImportSource src = type == ImportType::Text  ? readText(path)
+                             : type == ImportType::Dbf ? readDbfOrder(path)
+                                                       : readExcel(path);
+    const QDateTime now = clock.now();
+    QuickImportResult result;
+    result.date = stamp::shortDate(now.date());
+    result.time = stamp::longTime(now.time());
+
+    Database::Transaction tx(db);
+    ConfigRow(db).set({{QStringLiteral("DateOfOrder"), now.date().toString(Qt::ISODate)},
+                       {QStringLiteral("TimeOfOrder"), now.time().toString(QStringLiteral("HH:mm:ss"))}});
+    const QString lookup = src.key == Key::Code ? QStringLiteral("SELECT code, price FROM price WHERE code = :code")
+                                                : QStringLiteral("SELECT code, price FROM price WHERE dag = :code");
+    const QString where = lineName(type);
+    for (int i = 0; i < src.lines.size(); ++i) {
+        const ImportLine &line = src.lines[i];
+        ui.setProgress(int(src.lines.size()), i + 1);
+        QSqlQuery goods = db.exec(lookup, {{QStringLiteral("code"), line.key}});
+        if (!goods.next()) {
+            ++result.skipped;
+            continue;
+        }
+        const QString code = goods.value(0).toString();
+        const QString priceText = goods.value(1).toString();
+        const std::optional<qint64> quantity = num::parseInt(line.quantity);
+        if (!quantity || *quantity < 0 || *quantity > std::numeric_limits<qint32>::max())
+            throw AppError(QStringLiteral("%1 %2: количество \"%3\" не целое число. Заказ не загружен.")
+                               .arg(where)
+                               .arg(line.number)
+                               .arg(line.quantity));
+        const std::optional<double> price = num::parse(priceText);
+        if (!price)
+            throw AppError(QStringLiteral("%1 %2: цена \"%3\" товара %4 не читается. Заказ не загружен.")
+                               .arg(where)
+                               .arg(line.number)
+                               .arg(priceText, code));
+        db.exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES (:code, :quantity, :summ)"),
+                {{QStringLiteral("code"), code},
+                 {QStringLiteral("quantity"), qint32(*quantity)},
+                 {QStringLiteral("summ"), *price * double(*quantity)}});
+        ++result.added;
+    }
+    tx.commit();
+    ui.setProgress(0, 0);
+    QFile::remove(path);
+    return result;
+}
+
+} // namespace orders

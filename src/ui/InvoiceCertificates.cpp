@@ -1,0 +1,72 @@
+#include "InvoiceCertificates.h"
+
+#include "InvoiceGridModel.h"
+#include "InvoicesPage.h"
+#include "ProgressSertForm.h"
+#include "certificates/CertificateHttp.h"
+#include "certificates/CertificateJob.h"
+#include "certificates/CertificatePages.h"
+#include "core/AppError.h"
+#include "core/Interaction.h"
+#include "settings/Settings.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
+
+void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, const QStringList &codes)
+{
+    const QString url = certificates::certificateRequestUrl(settings.text(cfg::CertificateService));
+    if (url.isEmpty()) {
+        ui.showError(QStringLiteral("Не задан адрес службы сертификатов (Сервис, \"Сертификаты\")."));
+        return;
+    }
+    ProgressSertForm progress(parent);
+    progress.show();
+    certificates::CertificateHttp http;
+    const certificates::CertificateJobResult result = certificates::fetchCertificates(http, url, codes, progress);
+    if (!result.ok) {
+        progress.close();
+        if (!result.message.isEmpty())
+            ui.showError(result.message);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("SertPrintForm"));
+    preview.setWindowTitle(QStringLiteral("Сертификаты"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&result, &ui](QPrinter *p) {
+        try {
+            certificates::paintCertificatePages(*p, result.pages);
+        } catch (const AppError &e) {
+            ui.showError(e.message());
+        }
+    });
+    preview.exec();
+    progress.reset();
+    progress.close();
+}
+
+void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settings, Interaction &ui)
+{
+    const InvoiceGridModel *model = page.model();
+    const QModelIndex current = page.grid()->currentIndex();
+    if (model->rowCount() == 0)
+        return;
+    const int row = current.isValid() ? current.row() : 0;
+    QStringList codes;
+    if (page.LinesMode()) {
+        codes << model->rows().value(row, QStringLiteral("Код")).toString();
+    } else {
+        if (!ui.askYesNo(
+                QStringLiteral("Распечатать сертификаты на все позиции в накладной?\n\r Для этой операции может "
+                               "потребоваться большое количество времени.\n\r Имеется возможность печати на "
+                               "отдельные позиции, для этого войдите в накладную.")))
+            return;
+        const QVariant doc = model->rows().value(row, QStringLiteral("Документ"));
+        if (doc.isNull())
+            return;
+        codes = certificates::invoiceCertificateCodes(db, doc.toString());
+    }
+    PrintCertificates(&page, settings, ui, codes);
+}

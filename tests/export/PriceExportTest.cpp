@@ -1,0 +1,141 @@
+// The price export read back by python3-dbf and python3-xlrd.
+#include "export/PriceExport.h"
+#include "ReadBack.h"
+#include "core/TextCodec.h"
+#include "db/Database.h"
+#include "price/PriceGenerator.h"
+#include "startup/Workspace.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDataDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace price;
+
+namespace
+{
+
+const QStringList kColumns{"code", "name", "producer", "price", "EAN"};
+
+struct PriceExportTest : ::testing::Test {
+    TempDataDir dir;
+    Workspace ws{dir.path()};
+    RecordingInteraction ui;
+
+    // Stored order is not name order: the file keeps the stored one.
+    void fill()
+    {
+        std::vector<PriceLine> lines(3);
+        const char *data[3][5] = {
+            {"300", "Фурацилин табл. 20мг №10", "Авексима, Россия", "45,60", "4602565000183"},
+            {"100", "Аспирин Кардио табл. 100мг №28", "Байер, Германия", "128,00", "4008500120254"},
+            {"200", "Ёршик \"Ёлка\" №1", "Ёж-фарм", "5,00", ""}};
+        for (int i = 0; i < 3; ++i) {
+            lines[i].code = QString::fromUtf8(data[i][0]);
+            lines[i].name = QString::fromUtf8(data[i][1]);
+            lines[i].producer = QString::fromUtf8(data[i][2]);
+            lines[i].price = QString::fromUtf8(data[i][3]);
+            lines[i].ean = QString::fromUtf8(data[i][4]);
+        }
+        writePriceTable(ws.db(), lines);
+    }
+};
+
+TEST_F(PriceExportTest, DbfAndXlsHoldTheColumnsAndRowsInStoredOrder)
+{
+    fill();
+    const QStringList codes{"300", "100", "200"};
+    const QString dbf = exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("price"), ui);
+    ASSERT_EQ(dbf, dir.file("price.dbf")) << ui.errors.join('\n').toStdString();
+    const QJsonObject d = readBack("dbf", dbf);
+    EXPECT_EQ(d["ldid"].toInt(), 201); // Windows-1251
+    const QJsonArray fields = d["fields"].toArray();
+    ASSERT_EQ(fields.size(), kColumns.size());
+    for (int i = 0; i < kColumns.size(); ++i) {
+        EXPECT_EQ(fields[i]["name"].toString().toUpper(), kColumns[i].toUpper());
+        EXPECT_EQ(fields[i]["type"].toString(), "C");
+    }
+    const QJsonArray rows = d["rows"].toArray();
+    ASSERT_EQ(rows.size(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(rows[r][0].toString(), codes[r]);
+    EXPECT_EQ(rows[1][1].toString(), "Аспирин Кардио табл. 100мг №28");
+    EXPECT_EQ(rows[1][3].toString(), "128,00");
+    EXPECT_EQ(rows[2][2].toString(), "Ёж-фарм");
+    // The bytes are Windows-1251 ("Ё" is 0xA8, "№" 0xB9).
+    QFile raw(dbf);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_TRUE(bytes.contains(text::encode("Ёршик \"Ёлка\" №1", Encoding::Windows1251)));
+    EXPECT_TRUE(bytes.contains(QByteArray("\xA8\xF0\xF8\xE8\xEA")));
+
+    const QString xls = exportPrice(ws.db(), PriceExportFormat::Xls, dir.file("price"), ui);
+    ASSERT_EQ(xls, dir.file("price.xls"));
+    const QJsonObject x = readBack("xls", xls);
+    EXPECT_EQ(x["sheets"].toArray(), QJsonArray{"Sheet 1"});
+    EXPECT_EQ(x["footer"].toString(), "Page &P of &N");
+    const QJsonArray sheet = x["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 4);
+    for (int i = 0; i < kColumns.size(); ++i) {
+        EXPECT_EQ(sheet[0][i]["value"].toString(), kColumns[i]);
+        EXPECT_TRUE(sheet[0][i]["bold"].toBool());
+    }
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(sheet[r + 1][0]["value"].toString(), codes[r]);
+    EXPECT_EQ(sheet[3][1]["value"].toString(), "Ёршик \"Ёлка\" №1");
+    EXPECT_EQ(sheet[1][4]["value"].toString(), "4602565000183"); // a bar code stays text
+}
+
+TEST_F(PriceExportTest, TheExtensionIsAlwaysAppendedAndAnEmptyListKeepsTheStructure)
+{
+    // writePriceTable with no lines: the table exists and is empty.
+    writePriceTable(ws.db(), {});
+    const QString xls = exportPrice(ws.db(), PriceExportFormat::Xls, dir.file("price.xls"), ui);
+    EXPECT_EQ(xls, dir.file("price.xls.xls"));
+    const QJsonArray sheet = readBack("xls", xls)["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 1);
+    EXPECT_EQ(sheet[0].toArray().size(), kColumns.size());
+    const QString dbf = exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("price"), ui);
+    const QJsonObject d = readBack("dbf", dbf);
+    EXPECT_EQ(d["fields"].toArray().size(), kColumns.size());
+    EXPECT_TRUE(d["rows"].toArray().isEmpty());
+    EXPECT_EQ(priceExportFileName("price", PriceExportFormat::Dbf), "price.dbf");
+    EXPECT_EQ(priceExportFormatOfFilter("*.xls (*.xls)"), PriceExportFormat::Xls);
+    EXPECT_EQ(priceExportFormatOfFilter("*.dbf (*.dbf)"), PriceExportFormat::Dbf);
+}
+
+TEST_F(PriceExportTest, AListLongerThanASheetIsRefusedForXlsAndWrittenAsDbf)
+{
+    writePriceTable(ws.db(), generatePriceLines(70000));
+    EXPECT_TRUE(exportPrice(ws.db(), PriceExportFormat::Xls, dir.file("big"), ui).isEmpty());
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains("DBF")) << ui.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("big.xls")));
+    EXPECT_EQ(exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("big"), ui), dir.file("big.dbf"));
+}
+
+TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
+{
+    fill();
+    TempDataDir caller;
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(caller.path());
+        p.start(VELDANA_CLIENT_BINARY, QStringList{"--data-dir", dir.path(), "price-export"} + args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    auto [code, err] = run({"--format", "xls", "--out", "прайс"});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_EQ(readBack("xls", caller.file("прайс.xls"))["rows"].toArray().size(), 4);
+    std::tie(code, err) = run({"--format", "dbf", "--out", "прайс.dbf"});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(caller.file("прайс.dbf.dbf")));
+    EXPECT_EQ(run({"--format", "csv", "--out", "x"}).first, 2);
+    EXPECT_EQ(run({"--format", "dbf"}).first, 2);
+}
+
+} // namespace

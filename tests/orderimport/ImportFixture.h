@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/TextCodec.h"
+#include "db/Database.h"
+#include "price/PriceGenerator.h"
+#include "startup/Workspace.h"
+#include "support/TempDataDir.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <memory>
+
+// A data directory whose price list holds the given goods.
+struct Goods {
+    const char *code;
+    const char *name;
+    const char *ean = "";
+    const char *price = "10,00";
+    const char *dag = " ";
+};
+
+class ImportFixture
+{
+public:
+    explicit ImportFixture(const std::vector<Goods> &goods)
+    {
+        m_ws = std::make_unique<Workspace>(m_dir.path());
+        std::vector<price::PriceLine> lines;
+        for (const Goods &g : goods) {
+            price::PriceLine l;
+            l.code = QString::fromUtf8(g.code);
+            l.name = QString::fromUtf8(g.name);
+            l.producer = QStringLiteral("Фармстандарт, Россия");
+            l.price = QString::fromUtf8(g.price);
+            l.ean = QString::fromUtf8(g.ean);
+            l.dag = QString::fromUtf8(g.dag);
+            l.expirationDate = QStringLiteral("01.12.2027");
+            l.balance = QStringLiteral("100");
+            l.limit = QStringLiteral("0");
+            l.cold = QStringLiteral(" ");
+            lines.push_back(l);
+        }
+        price::writePriceTable(m_ws->db(), lines);
+    }
+
+    Database &db() { return m_ws->db(); }
+    Workspace &ws() { return *m_ws; }
+    const TempDataDir &dir() const { return m_dir; }
+
+    // A file of the data directory written in Windows-1251 with CR LF.
+    QString writeText(const QString &name, const QStringList &lines) const
+    {
+        QByteArray bytes;
+        for (const QString &l : lines)
+            bytes += text::encode(l, Encoding::Windows1251) + "\r\n";
+        m_dir.write(name, bytes);
+        return m_dir.file(name);
+    }
+
+    // The rows of a table as "a|b|c" texts, in stored order.
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        QSqlQuery q = db().exec(sql);
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields << q.value(i).toString();
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+private:
+    TempDataDir m_dir;
+    std::unique_ptr<Workspace> m_ws;
+};

@@ -1,0 +1,252 @@
+#include "ImportFixture.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "db/ConfigRow.h"
+#include "export/DbfWriter.h"
+#include "export/XlsWriter.h"
+#include "orders/OrderSheet.h"
+#include "orders/QuickImport.h"
+#include "support/RecordingInteraction.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace orders;
+
+namespace
+{
+
+const std::vector<Goods> kGoods{
+    {"101", "Аспирин табл. 500мг №10", "4600000000011", "12,50", "A-101"},
+    {"102", "Анальгин табл. 500мг №10", "4600000000028", "3,00", "A-102"},
+    {"103", "Бинт стерильный 7х14", "4600000000035", "нет цены", "A-103"},
+};
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 7, 9));
+
+struct Fixture : ImportFixture {
+    Fixture() : ImportFixture(kGoods) {}
+    RecordingInteraction ui;
+    FixedClock clock{kNow};
+
+    QuickImportResult run(ImportType type, const QString &path) { return quickImport(db(), type, path, clock, ui); }
+    QStringList order() { return rows(QStringLiteral("SELECT code, quantity, summ FROM ordernow ORDER BY rowid")); }
+};
+
+// A minimal .xlsx written here: shared strings, inline strings, numbers.
+// Two sheets; the workbook opens on the second (activeTab 1).
+void writeXlsx(const QString &path, const QByteArray &sheetXml, const QByteArray &sharedStrings)
+{
+    const QList<QPair<const char *, QByteArray>> parts{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<bookViews><workbookView activeTab=\"1\"/></bookViews><sheets>"
+         "<sheet name=\"Пусто\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Заказ\" sheetId=\"2\" r:id=\"rId2\"/>"
+         "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A-102</t></is></c><c r=\"C2\"><v>99</v></c></row>"
+         "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet2.xml", sheetXml},
+        {"xl/sharedStrings.xml", sharedStrings},
+    };
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto &[name, bytes] : parts) {
+        ASSERT_EQ(zipOpenNewFileInZip(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+QByteArray orderSheetXml()
+{
+    // Row 1 a heading; A the alternative code, C the quantity: a number, a
+    // number as text (shared), an inline string; an unknown code; an empty row.
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>"
+           "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+           "t=\"s\"><v>2</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"C2\"><v>2</v></c></row>"
+           "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"s\"><v>5</v></c><c r=\"C3\" "
+           "t=\"s\"><v>6</v></c></row>"
+           "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>Z-999</t></is></c><c r=\"C5\"><v>1</v></c></row>"
+           "<row r=\"6\"><c r=\"A6\" t=\"inlineStr\"><is><t>A-101</t></is></c><c r=\"C6\" "
+           "t=\"inlineStr\"><is><t>3</t></is></c></row>"
+           "</sheetData></worksheet>";
+}
+
+QByteArray sharedStringsXml()
+{
+    return "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<si><t>Код</t></si><si><t>Наименование</t></si><si><t>Количество</t></si><si><t>A-101</t></si>"
+           "<si><r><t>A-</t></r><r><t>102</t></r></si><si><t>Анальгин</t></si><si><t>4</t></si></sst>";
+}
+
+// The .xls fixture, written by the export's BIFF8 writer: the quantity as
+// a number in one file and as text in the other.
+void writeXls(const QString &path, bool quantityAsNumber)
+{
+    exporting::Table t;
+    t.columns = {{QStringLiteral("Код"), exporting::ColumnKind::Text, 20, 0},
+                 {QStringLiteral("Наименование"), exporting::ColumnKind::Text, 100, 0},
+                 {QStringLiteral("Количество"),
+                  quantityAsNumber ? exporting::ColumnKind::Number : exporting::ColumnKind::Text, 10, 0}};
+    auto q = [&](int n) { return quantityAsNumber ? QVariant(double(n)) : QVariant(QString::number(n)); };
+    t.rows = {{QStringLiteral("A-101"), QStringLiteral("Аспирин"), q(2)},
+              {QStringLiteral("Z-999"), QStringLiteral("Нет в прайсе"), q(1)},
+              {QStringLiteral("A-102"), QStringLiteral("Анальгин"), q(4)}};
+    exporting::XlsWriter().write(t, path);
+}
+
+TEST(QuickImport, TextAddsTheKnownCodesStampsTheOrderAndDeletesTheFile)
+{
+    Fixture f;
+    f.db().exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES ('101', 1, 12.5)"));
+    const QString path = f.writeText(QStringLiteral("zakaz.txt"), {"101;3", "999;5", "", "102;2"});
+    const QuickImportResult r = f.run(ImportType::Text, path);
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(r.skipped, 1);
+    // A code already in the order gets a second line.
+    EXPECT_EQ(f.order(), (QStringList{"101|1|12.5", "101|3|37.5", "102|2|6"}));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(ConfigRow(f.db()).text(QStringLiteral("DateOfOrder")), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(ConfigRow(f.db()).text(QStringLiteral("TimeOfOrder")), QStringLiteral("09:07:09"));
+    EXPECT_EQ(r.date, QStringLiteral("02.03.2026"));
+    EXPECT_EQ(r.time, QStringLiteral("9:07:09"));
+}
+
+TEST(QuickImport, SpreadsheetsMatchTheAlternativeCodeInColumnAWithTheQuantityInC)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &)> write;
+        const char *name;
+        QStringList order;
+    };
+    const QStringList xlsOrder{"101|2|25", "102|4|12"};
+    const Case cases[] = {
+        {"xls, quantities as numbers", [](const QString &p) { writeXls(p, true); }, "a.xls", xlsOrder},
+        {"xls, quantities as text", [](const QString &p) { writeXls(p, false); }, "b.xls", xlsOrder},
+        {"xlsx: the active sheet, shared and inline strings, numbers",
+         [](const QString &p) { writeXlsx(p, orderSheetXml(), sharedStringsXml()); },
+         "c.xlsx",
+         {"101|2|25", "102|4|12", "101|3|37.5"}},
+        {"xlsx named .xls: the content decides",
+         [](const QString &p) { writeXlsx(p, orderSheetXml(), sharedStringsXml()); },
+         "d.xls",
+         {"101|2|25", "102|4|12", "101|3|37.5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString path = f.dir().file(QString::fromLatin1(c.name));
+        c.write(path);
+        const QuickImportResult r = f.run(ImportType::Excel, path);
+        EXPECT_EQ(f.order(), c.order);
+        EXPECT_EQ(r.skipped, 1);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+TEST(QuickImport, DbfByCodeOrAlternativeCode)
+{
+    struct Case {
+        const char *codeField;
+        const char *quantityField;
+        const char *first;
+        const char *second;
+    };
+    const Case cases[] = {
+        {"CODE", "QNT", "101", "102"}, {"KOD", "KOLVO", "101", "102"}, {"DAG", "QUANTITY", "A-101", "A-102"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.codeField);
+        Fixture f;
+        exporting::Table t;
+        t.columns = {{QString::fromLatin1(c.codeField), exporting::ColumnKind::Text, 20, 0},
+                     {QStringLiteral("NAME"), exporting::ColumnKind::Text, 60, 0},
+                     {QString::fromLatin1(c.quantityField), exporting::ColumnKind::Number, 7, 0}};
+        t.rows = {{QString::fromLatin1(c.first), QStringLiteral("Аспирин"), 2.0},
+                  {QStringLiteral("nope"), QStringLiteral("Нет"), 1.0},
+                  {QString::fromLatin1(c.second), QStringLiteral("Анальгин"), 4.0}};
+        const QString path = f.dir().file(QStringLiteral("order.dbf"));
+        exporting::DbfWriter(Encoding::Cp866).write(t, path);
+        f.run(ImportType::Dbf, path);
+        EXPECT_EQ(f.order(), (QStringList{"101|2|25", "102|4|12"}));
+    }
+}
+
+TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
+{
+    struct Case {
+        const char *what;
+        ImportType type;
+        const char *name;
+        QByteArray bytes;
+        const char *message;
+    };
+    const QByteArray compoundHead("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const Case cases[] = {
+        {"a quantity that is not a whole number", ImportType::Text, "a.txt", "101;3\r\n102;2,5\r\n",
+         "Строка 2: количество \"2,5\""},
+        {"no quantity", ImportType::Text, "b.txt", "101;3\r\n102\r\n", "Строка 2: количество \"\""},
+        {"a price that cannot be read", ImportType::Text, "c.txt", "101;3\r\n103;1\r\n", "Строка 2: цена \"нет цены\""},
+        {"text named .xls", ImportType::Excel, "d.xls", "101;3\r\n",
+         "Не удалось прочитать файл d.xls: это не книга Excel"},
+        {"a damaged compound file", ImportType::Excel, "e.xls", compoundHead + QByteArray(600, '\x07'),
+         "Не удалось прочитать файл e.xls"},
+        {"a cut-off zip", ImportType::Excel, "f.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'),
+         "Не удалось прочитать файл f.xlsx"},
+        {"not a DBF", ImportType::Dbf, "g.dbf", "hello, world, this is not a table at all",
+         "Не удалось прочитать файл g.dbf"},
+        {"a DBF without the fields", ImportType::Dbf, "h.dbf", {}, "В таблице h.dbf нет поля кода"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString path = f.dir().file(QString::fromLatin1(c.name));
+        if (c.bytes.isEmpty()) {
+            exporting::Table t;
+            t.columns = {{QStringLiteral("NAME"), exporting::ColumnKind::Text, 20, 0}};
+            t.rows = {{QStringLiteral("x")}};
+            exporting::DbfWriter(Encoding::Windows1251).write(t, path);
+        } else {
+            f.dir().write(QString::fromLatin1(c.name), c.bytes);
+        }
+        try {
+            f.run(c.type, path);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(f.order().isEmpty());
+        EXPECT_TRUE(ConfigRow(f.db()).isNull(QStringLiteral("DateOfOrder")));
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+}
+
+TEST(OrderSheet, XlsxCellsLandInTheirColumns)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("s.xlsx"));
+    writeXlsx(path, orderSheetXml(), sharedStringsXml());
+    const OrderSheet s = readXlsx(path);
+    EXPECT_EQ(s.cell(0, 2), QStringLiteral("Количество"));
+    EXPECT_EQ(s.cell(2, 0), QStringLiteral("A-102")); // rich text in runs
+    EXPECT_EQ(s.cell(2, 1), QStringLiteral("Анальгин"));
+    EXPECT_EQ(s.cell(3, 0), QString()); // row 4 is missing
+    EXPECT_EQ(s.cell(4, 0), QStringLiteral("Z-999"));
+}
+
+} // namespace
