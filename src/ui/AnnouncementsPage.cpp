@@ -49,7 +49,12 @@ AnnouncementsPage::AnnouncementsPage(QWidget *parent)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::pressed, this, &AnnouncementsPage::showCurrentAnnouncement);
-    connect(m_period, &PeriodFilter::changed, this, &AnnouncementsPage::TabSheet5Show);
+    // The pickers are set at start-up too; the title keeps its base until a
+    // session or the tab itself counts the unread messages.
+    connect(m_period, &PeriodFilter::changed, this, [this] {
+        if (isVisible())
+            TabSheet5Show();
+    });
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setReadOnly(true);
 
