@@ -56,6 +56,22 @@ constexpr Cell kOrderTotals[] = {
     field(kLeft + 690, 0, 60, 40, "summ", 11, C, VC),
 };
 
+constexpr Cell kImportListHeader[] = {
+    rect(30, 0, 750, 50),
+    text(30, 0, 430, 50, "Наименование", 10, C, VC, true),
+    vline(460, 0, 50),
+    text(460, 0, 160, 50, "ШтрихКод", 10, C, VC, true),
+    vline(620, 0, 50),
+    text(690, 0, 60, 50, "Кол-во", 10, C, VC, true),
+};
+constexpr Cell kImportListRow[] = {
+    rect(30, 0, 750, 30),
+    field(30, 0, 430, 30, "name", 10, C, VC),
+    vline(460, 0, 30),
+    field(460, 0, 160, 30, "barCode", 10, C, VC),
+    vline(620, 0, 30),
+    field(690, 0, 60, 30, "quantity", 10, C, VC),
+};
 constexpr Cell kRequestHeader[] = {
     rect(30, 0, 700, 45),
     hline(30, 30, 700),
@@ -137,6 +153,26 @@ Document buildCurrentOrder(const CurrentOrderPrint &order)
     }
     place(d.pages[layout.closingPage], kOrderTotals, 0, layout.closingTop,
           {{QStringLiteral("quantity"), totalText(quantity)}, {QStringLiteral("summ"), totalText(summ)}});
+    return d;
+}
+
+Document buildImportList(const QString &title, const QDate &today, const QList<ImportListLine> &lines)
+{
+    Document d;
+    d.title = title + stamp::shortDate(today);
+    // The same places as the current order's: 25 rows from 250, then 31 from 80.
+    const Pagination layout = currentOrderPages(int(lines.size()));
+    for (int p = 0; p < layout.pageCount(); ++p) {
+        ReportPage &page = d.addPage(false);
+        if (p == 0)
+            page.objects.append(textBox(30, 100, 750, 30, d.title, 16, HAlign::Centre, VAlign::Centre));
+        place(page, kImportListHeader, 0, p == 0 ? 200 : 30);
+    }
+    for (qsizetype j = 0; j < lines.size(); ++j)
+        place(d.pages[layout.rows[j].page], kImportListRow, 0, layout.rows[j].top,
+              {{QStringLiteral("name"), lines[j].name},
+               {QStringLiteral("barCode"), lines[j].barCode},
+               {QStringLiteral("quantity"), lines[j].quantity}});
     return d;
 }
 

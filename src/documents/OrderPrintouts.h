@@ -41,4 +41,12 @@ SentOrderPrint readSentOrder(Database &db, int number);
 // "Заявка от ...": 10 rows on page 1, 22 after, the last-row rule, totals.
 Document buildSentOrder(const SentOrderPrint &order);
 
+// A list of the guided order import ("Отказы по заказу от ", "Товары без
+// штрих-кода "): name, bar code (empty where the list has none), quantity;
+// 25 rows on page 1, 31 after, the heading repeated on every page.
+struct ImportListLine {
+    QString name, barCode, quantity;
+};
+Document buildImportList(const QString &title, const QDate &today, const QList<ImportListLine> &lines);
+
 }  // namespace documents

@@ -1,11 +1,14 @@
 #include "LoadOrderForm.h"
 
 #include "ChangeQntForm.h"
+#include "DocumentPreview.h"
 #include "GridFont.h"
 #include "ResultRowsModel.h"
 #include "WindowInteraction.h"
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/DecimalFormat.h"
+#include "documents/OrderPrintouts.h"
 #include "settings/Settings.h"
 
 #include <QGroupBox>
@@ -107,6 +110,7 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     resize(1180, 760);
     m_windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
     m_ui = m_windowUi.get();
+    m_clock = &clock;
 
     const char *gridNames[5] = {"DBGridEh1", "DBGridEh2", "DBGridEh3", "DBGridEh4", "DBGridEh5"};
     for (int i = 0; i < 5; ++i) {
@@ -137,7 +141,6 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     choose->setFixedWidth(32);
     auto *load = button(QStringLiteral("Загрузить из файла"), "BitBtn2", this);
     auto *toOrder = button(QStringLiteral("Загрузка в текущий заказ"), "BitBtn3", this);
-    // Printing of the two lists comes with the report preview.
     auto *printReject = button(QStringLiteral("Печать отказа"), "PrintRejectBtn", this);
     auto *exportReject = button(QStringLiteral("Экспорт в xls"), "ExportRejectBtn", this);
     auto *printNoEan = button(QStringLiteral("Печать "), "BitBtn4", this);
@@ -145,6 +148,8 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     connect(choose, &QPushButton::clicked, this, &LoadOrderForm::BitBtn1Click);
     connect(load, &QPushButton::clicked, this, &LoadOrderForm::BitBtn2Click);
     connect(toOrder, &QPushButton::clicked, this, &LoadOrderForm::BitBtn3Click);
+    connect(printReject, &QPushButton::clicked, this, [this] { printList(Rejects); });
+    connect(printNoEan, &QPushButton::clicked, this, [this] { printList(NoBarCode); });
     connect(exportReject, &QPushButton::clicked, this, [this] { exportList(Rejects); });
     connect(exportNoEan, &QPushButton::clicked, this, [this] { exportList(NoBarCode); });
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -316,6 +321,19 @@ void LoadOrderForm::DBGridEh3DblClick()
     ShowLists();
     if (m_models[Candidates]->rowCount() > candidateRow)
         m_grids[Candidates]->setCurrentIndex(m_models[Candidates]->index(candidateRow, 1));
+}
+
+void LoadOrderForm::printList(int list)
+{
+    const ResultRows &rows = m_models[list]->rows();
+    QList<documents::ImportListLine> lines;
+    for (int r = 0; r < rows.rows.size(); ++r)
+        lines.append({rows.value(r, QStringLiteral("Наименование")).toString(),
+                      rows.value(r, QStringLiteral("ШтрихКод")).toString(),
+                      rows.value(r, QStringLiteral("Количество")).toString()});
+    const QString title =
+        list == Rejects ? QStringLiteral("Отказы по заказу от ") : QStringLiteral("Товары без штрих-кода ");
+    ShowDocumentPreview(documents::buildImportList(title, m_clock->today(), lines), *m_ui, this);
 }
 
 void LoadOrderForm::exportList(int list)

@@ -59,6 +59,8 @@ protected:
 private:
     void showCandidates();
     void exportList(int list);
+    // "Печать отказа" / "Печать ": the list in the print preview.
+    void printList(int list);
     bool DBGridEh1KeyDown(int key, const QString &text);
     void fitColumns();
 
@@ -68,6 +70,7 @@ private:
     orders::ReadyTyping m_typing;
     std::unique_ptr<Interaction> m_windowUi;
     Interaction *m_ui;
+    const Clock *m_clock;
     int m_choiceRow = 0; // the row last selected in the needing-a-choice list
     QLineEdit *m_edit1;
     QLabel *m_progressCaption;

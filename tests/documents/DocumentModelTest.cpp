@@ -247,3 +247,28 @@ TEST_F(DocumentModelTest, SentOrderTitleAndTotalFromTheHistory)
 }
 
 }  // namespace
+
+TEST_F(DocumentModelTest, GuidedImportListsTakeTwentyFiveRowsThenThirtyOne)
+{
+    QList<ImportListLine> lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append({QStringLiteral("Товар %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("46000000000%1").arg(i),
+                      QString::number(i)});
+    const Document d = buildImportList(QStringLiteral("Отказы по заказу от "), QDate(2026, 12, 15), lines);
+    ASSERT_EQ(d.pages.size(), 3);
+    EXPECT_EQ(textsAt(d.pages[0], 100).value(30), "Отказы по заказу от 15.12.2026");
+    EXPECT_EQ(textsAt(d.pages[0], 200).value(460), "ШтрихКод");
+    EXPECT_EQ(textsAt(d.pages[0], 250).value(30), "Товар 01");
+    EXPECT_EQ(textsAt(d.pages[0], 250 + 24 * 30).value(30), "Товар 25");
+    EXPECT_EQ(textsAt(d.pages[1], 30).value(30), "Наименование");  // the heading again
+    EXPECT_EQ(textsAt(d.pages[1], 80).value(30), "Товар 26");
+    EXPECT_EQ(textsAt(d.pages[2], 80 + 3 * 30).value(30), "Товар 60");
+    EXPECT_EQ(textsAt(d.pages[2], 80 + 3 * 30).value(690), "60");
+
+    // The no-bar-code list has no bar codes: that column stays empty.
+    const Document noEan = buildImportList(QStringLiteral("Товары без штрих-кода "), QDate(2026, 12, 15),
+                                           {{QStringLiteral("Бинт"), QString(), QStringLiteral("2")}});
+    ASSERT_EQ(noEan.pages.size(), 1);
+    EXPECT_EQ(textsAt(noEan.pages[0], 250).value(30), "Бинт");
+    EXPECT_EQ(textsAt(noEan.pages[0], 250).value(460), "");
+}
