@@ -31,8 +31,10 @@ InvoicePricing::InvoicePricing(Database &db, WindowInteraction &ui, InvoicesPage
     connect(m_page->marginButton(), &QPushButton::clicked, this, &InvoicePricing::MarginButtonClick);
     connect(m_page->grid(), &QTableView::clicked, this, &InvoicePricing::NakladnyeTableEhCellMouseClick);
     connect(m_page, &InvoicesPage::priceArchiveRequested, this, &InvoicePricing::showPriceArchive);
-    m_page->grid()->installEventFilter(this);
-    m_page->marginPercent()->installEventFilter(this);
+    m_grid = m_page->grid();
+    m_percentField = m_page->marginPercent();
+    m_grid->installEventFilter(this);
+    m_percentField->installEventFilter(this);
 }
 
 pricing::PricingSettings InvoicePricing::snapshot() const
@@ -150,11 +152,11 @@ void InvoicePricing::showPriceArchive(const QString &code)
 
 bool InvoicePricing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page->grid() && event->type() == QEvent::KeyPress) {
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (NakladnyeTableEhKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier))
             return true;
-    } else if (watched == m_page->marginPercent() && event->type() == QEvent::KeyRelease) {
+    } else if (watched == m_percentField && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_page->marginButton()->isEnabled())
             m_page->marginButton()->click();
