@@ -1,5 +1,6 @@
 #include "PricingSheet.h"
 
+#include "InvoiceTitle.h"
 #include "ObjectTable.h"
 #include "Pagination.h"
 #include "StoredText.h"
@@ -15,50 +16,10 @@ using namespace cell;
 constexpr HAlign L = HAlign::Left, C = HAlign::Centre;
 constexpr VAlign VC = VAlign::Centre;
 
+// The pricing sheet's own part of the invoice title.
 constexpr Cell kTitle[] = {
-    hline(150, 120, 770),
-    text(15, 90, 150, 15, "Грузоотправитель:", 10),
-    field(150, 75, 770, 45, "supplier", 8),
-    hline(150, 165, 770),
-    text(15, 135, 150, 15, "Грузополучатель:", 10),
-    field(150, 125, 700, 55, "pharmacy", 8),
-    field(150, 215, 770, 45, "pharmacy", 8),
-    hline(150, 210, 770),
-    text(15, 180, 150, 15, "Поставщик:", 10),
-    field(150, 165, 770, 45, "supplier", 8),
-    hline(1020, 240, 50),
-    hline(150, 255, 770),
     rect(1020, 240, 50, 60),
-    text(15, 225, 150, 15, "Плательщик:", 10),
-    rect(970, 240, 50, 60),
-    hline(970, 255, 100),
-    text(970, 240, 50, 15, "номер", 8, C),
-    field(1020, 240, 50, 15, "contract", 6, C),
-    hline(970, 270, 100),
-    text(970, 255, 50, 15, "дата", 8, C),
-    field(1020, 255, 50, 15, "contractDate", 6, C),
-    hline(150, 270, 770),
-    text(15, 255, 150, 15, "Место деятельности:", 10),
-    hline(970, 285, 100),
-    text(970, 270, 50, 15, "номер", 8, C),
-    field(1020, 270, 50, 15, "doc", 6, C),
-    text(835, 270, 130, 15, "Транспортная накладная", 8, C),
-    hline(150, 285, 770),
-    text(15, 270, 150, 15, "Основание:", 10),
-    text(150, 270, 150, 15, "Договор поставки", 8, C),
-    hline(970, 300, 100),
-    text(970, 285, 50, 15, "дата", 8, C),
-    field(1020, 285, 50, 15, "date", 6, C),
-    text(150, 285, 150, 15, "Срок Отгрузки:", 10, C),
-    field(280, 285, 100, 15, "shipment", 10, C),
-    text(150, 300, 150, 15, "Срок Оплаты:", 10, C),
-    field(280, 300, 100, 15, "payTime", 10, C),
-    text(920, 300, 100, 15, "Вид операции", 8, C),
     text(240, 330, 330, 18, "РАСЦЕНКА ТОВАРНОЙ НАКЛАДНОЙ", 12),
-    rect(530, 330, 100, 18, 3),
-    field(530, 330, 100, 18, "doc", 12, C),
-    rect(630, 330, 100, 18, 3),
-    field(630, 330, 100, 18, "date", 12, C),
 };
 
 constexpr Cell kHeader[] = {
@@ -182,22 +143,15 @@ Document buildPricingSheet(const PricingSheet &sheet)
 {
     Document d;
     d.title = QStringLiteral("РАСЦЕНКА ТОВАРНОЙ НАКЛАДНОЙ ") + sheet.invoice.doc;
-    const InvoiceRecord &inv = sheet.invoice;
-    Values title{{QStringLiteral("supplier"), RequisitesLine(sheet.supplier)},
-                 {QStringLiteral("contract"), inv.contract},
-                 {QStringLiteral("contractDate"), inv.contractDate},
-                 {QStringLiteral("doc"), inv.doc},
-                 {QStringLiteral("date"), inv.date},
-                 {QStringLiteral("shipment"), inv.shipment},
-                 {QStringLiteral("payTime"), inv.payTime}};
-    if (sheet.pharmacy)
-        title.insert(QStringLiteral("pharmacy"), RequisitesLine(*sheet.pharmacy));
+    const Values title = invoiceTitleValues(sheet.invoice, sheet.supplier, sheet.pharmacy);
 
     const Pagination layout = pricingSheetPages(int(sheet.lines.size()));
     for (int p = 0; p < layout.pageCount(); ++p) {
         ReportPage &page = d.addPage(true);
-        if (p == 0)
+        if (p == 0) {
+            place(page, invoiceTitleBlock(), 0, 0, title);
             place(page, kTitle, 0, 0, title);
+        }
         place(page, kHeader, 0, p == 0 ? 385 : 30);
     }
     for (qsizetype j = 0; j < sheet.lines.size(); ++j) {

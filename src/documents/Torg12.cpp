@@ -1,5 +1,6 @@
 #include "Torg12.h"
 
+#include "InvoiceTitle.h"
 #include "ObjectTable.h"
 #include "Pagination.h"
 #include "StoredText.h"
@@ -16,7 +17,8 @@ using namespace cell;
 constexpr HAlign L = HAlign::Left, C = HAlign::Centre, R = HAlign::Right;
 constexpr VAlign VT = VAlign::Top, VC = VAlign::Centre;
 
-// Title block of page 1; the pharmacy's two lines exist only when it is chosen.
+// TORG-12's own part of the title block: the form's codes column and its
+// heading; the rest is the invoice title both printouts share.
 constexpr Cell kTitle[] = {
     text(930, 20, 160, 50, "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
     rect(1020, 60, 50, 15),
@@ -28,57 +30,16 @@ constexpr Cell kTitle[] = {
     hline(1020, 120, 50),
     text(930, 105, 100, 15, "по ОКПО", 8, C),
     field(1020, 105, 50, 15, "okpo", 8, C),
-    hline(150, 120, 770),
-    text(15, 90, 150, 15, "Грузоотправитель:", 10),
-    field(150, 75, 770, 45, "supplier", 8),
     hline(920, 135, 150),
     hline(1020, 165, 50),
     text(850, 150, 150, 15, "Вид деятельности по ОКДП", 8, C),
-    hline(150, 165, 770),
-    text(15, 135, 150, 15, "Грузополучатель:", 10),
     hline(1020, 195, 50),
     text(930, 180, 100, 15, "по ОКПО", 8, C),
     field(1020, 180, 50, 15, "okpo", 8, C),
-    hline(150, 210, 770),
-    text(15, 180, 150, 15, "Поставщик:", 10),
-    field(150, 165, 770, 45, "supplier", 8),
     hline(1020, 225, 50),
     text(930, 210, 100, 15, "по ОКПО", 8, C),
-    hline(1020, 240, 50),
     text(930, 225, 100, 15, "по ОКПО", 8, C),
-    hline(150, 255, 770),
-    text(15, 225, 150, 15, "Плательщик:", 10),
-    field(150, 125, 700, 55, "pharmacy", 8),
-    field(150, 215, 770, 45, "pharmacy", 8),
-    rect(970, 240, 50, 60),
-    hline(970, 255, 100),
-    text(970, 240, 50, 15, "номер", 8, C),
-    field(1020, 240, 50, 15, "contract", 6, C),
-    hline(970, 270, 100),
-    text(970, 255, 50, 15, "дата", 8, C),
-    field(1020, 255, 50, 15, "contractDate", 6, C),
-    hline(150, 270, 770),
-    text(15, 255, 150, 15, "Место деятельности:", 10),
-    hline(970, 285, 100),
-    text(970, 270, 50, 15, "номер", 8, C),
-    field(1020, 270, 50, 15, "doc", 6, C),
-    text(835, 270, 130, 15, "Транспортная накладная", 8, C),
-    hline(150, 285, 770),
-    text(15, 270, 150, 15, "Основание:", 10),
-    text(150, 270, 150, 15, "Договор поставки", 8, C),
-    hline(970, 300, 100),
-    text(970, 285, 50, 15, "дата", 8, C),
-    field(1020, 285, 50, 15, "date", 6, C),
-    text(150, 285, 150, 15, "Срок Отгрузки:", 10, C),
-    field(280, 285, 100, 15, "shipment", 10, C),
-    text(150, 300, 150, 15, "Срок Оплаты:", 10, C),
-    field(280, 300, 100, 15, "payTime", 10, C),
-    text(920, 300, 100, 15, "Вид операции", 8, C),
     text(330, 330, 200, 18, "ТОВАРНАЯ НАКЛАДНАЯ", 12),
-    rect(530, 330, 100, 18, 3),
-    field(530, 330, 100, 18, "doc", 12, C),
-    rect(630, 330, 100, 18, 3),
-    field(630, 330, 100, 18, "date", 12, C),
 };
 
 // Column header, 75 high, at top 0.
@@ -288,22 +249,14 @@ Document buildTorg12(const Torg12 &note)
 {
     Document d;
     d.title = QStringLiteral("ТОВАРНАЯ НАКЛАДНАЯ ") + note.invoice.doc;
-    const InvoiceRecord &inv = note.invoice;
-    Values title{{QStringLiteral("okpo"), note.okpo},
-                 {QStringLiteral("supplier"), RequisitesLine(note.supplier)},
-                 {QStringLiteral("contract"), inv.contract},
-                 {QStringLiteral("contractDate"), inv.contractDate},
-                 {QStringLiteral("doc"), inv.doc},
-                 {QStringLiteral("date"), inv.date},
-                 {QStringLiteral("shipment"), inv.shipment},
-                 {QStringLiteral("payTime"), inv.payTime}};
-    if (note.pharmacy)
-        title.insert(QStringLiteral("pharmacy"), RequisitesLine(*note.pharmacy));
+    Values title = invoiceTitleValues(note.invoice, note.supplier, note.pharmacy);
+    title.insert(QStringLiteral("okpo"), note.okpo);
 
     const Pagination layout = torg12Pages(int(note.lines.size()));
     for (int p = 0; p < layout.pageCount(); ++p) {
         ReportPage &page = d.addPage(true);
         if (p == 0) {
+            place(page, invoiceTitleBlock(), 0, 0, title);
             place(page, kTitle, 0, 0, title);
             place(page, kHeader, 0, kFirstHeaderTop);
         } else {
