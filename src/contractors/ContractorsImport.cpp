@@ -33,6 +33,8 @@ void ImportContractors(Database &db, const QString &path, Interaction &ui)
         " VALUES (:id, :sname, :pname, :address, :CurrentAccount,"
         " :bank, :CorrespondentAccounts, :BIK, :Director, :BookKeeper, :StorageManager,"
         "  :edit, :type)");
+    // A malformed line leaves the table as it was and the file for the next session.
+    Database::Transaction transaction(db);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ui.setProgress(int(lines.size()), int(i));
         const QStringList fields = SplitFields(lines[i], QStringLiteral("\t"));
@@ -55,6 +57,7 @@ void ImportContractors(Database &db, const QString &path, Interaction &ui)
         row[QStringLiteral("type")] = QStringLiteral("Поставщики");
         db.exec(insert, row);
     }
+    transaction.commit();
     ui.setProgress(int(lines.size()), 0);
     if (!QFile::remove(path))
         throw AppError(QStringLiteral("Не удалось удалить файл %1").arg(shown));

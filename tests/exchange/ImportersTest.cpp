@@ -58,14 +58,14 @@ TEST_F(ImportTest, ContractorsGetIdsAndKnownShortNamesAreSkipped)
               (QStringList{QStringLiteral("Вельдана-1"), QStringLiteral("Вельдана-Юг-1"), QStringLiteral("Новый'Поставщик-1")}));
 }
 
-TEST_F(ImportTest, AShortContractorLineStopsTheImportAndKeepsTheFile)
+TEST_F(ImportTest, AShortContractorLineStoresNothingAndKeepsTheFile)
 {
     writeAnsi(QStringLiteral("Contractors.abf"), contractor(QStringLiteral("A")) + QStringLiteral("\r\n")
                                                      + contractor(QStringLiteral("B"), 9) + QStringLiteral("\r\n")
                                                      + contractor(QStringLiteral("C")));
     EXPECT_THROW(ImportContractors(ws.db(), dir.file(QStringLiteral("Contractors.abf")), ui), AppError);
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Contractors.abf"))));
-    EXPECT_EQ(column(QStringLiteral("SELECT sname FROM contractors")), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(column(QStringLiteral("SELECT sname FROM contractors")), QStringList{});
     EXPECT_THROW(ImportContractors(ws.db(), dir.file(QStringLiteral("missing.abf")), ui), AppError);
 }
 
