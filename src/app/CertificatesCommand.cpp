@@ -6,6 +6,7 @@
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
+#include "documents/ReportRenderer.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
@@ -67,7 +68,7 @@ int runCertificates(CommandContext &ctx)
         return 1;
     }
     try {
-        certificates::writeCertificatePdf(ctx.callerPath(pdf), result.pages);
+        documents::writePdf(certificates::certificateDocument(result.pages), ctx.callerPath(pdf));
     } catch (const AppError &e) {
         ctx.ui.showError(e.message());
         return 1;

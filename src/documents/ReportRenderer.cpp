@@ -122,6 +122,7 @@ void render(const Document &doc, QPagedPaintDevice &device)
         throw AppError(QStringLiteral("Не удалось начать печать документа"));
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);  // certificate scans are scaled to the sheet
     for (qsizetype i = 0; i < doc.pages.size(); ++i) {
         const ReportPage &page = doc.pages[i];
         if (i > 0) {

@@ -66,8 +66,10 @@ void DocumentPreview::savePdf()
     }
 }
 
-void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent)
+void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent, const QString &objectName)
 {
     DocumentPreview preview(doc, ui, parent);
+    if (!objectName.isEmpty())
+        preview.setObjectName(objectName);
     preview.exec();
 }

@@ -29,4 +29,5 @@ private:
 };
 
 // Shows the document modally.
-void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent);
+void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent,
+                         const QString &objectName = {});

@@ -1,17 +1,15 @@
 #include "InvoiceCertificates.h"
 
+#include "DocumentPreview.h"
 #include "InvoiceGridModel.h"
 #include "InvoicesPage.h"
 #include "ProgressSertForm.h"
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
-#include "core/AppError.h"
 #include "core/Interaction.h"
 #include "settings/Settings.h"
 
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTableView>
 
 void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, const QStringList &codes)
@@ -31,18 +29,7 @@ void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, con
             ui.showError(result.message);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("SertPrintForm"));
-    preview.setWindowTitle(QStringLiteral("Сертификаты"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&result, &ui](QPrinter *p) {
-        try {
-            certificates::paintCertificatePages(*p, result.pages);
-        } catch (const AppError &e) {
-            ui.showError(e.message());
-        }
-    });
-    preview.exec();
+    ShowDocumentPreview(certificates::certificateDocument(result.pages), ui, parent, QStringLiteral("SertPrintForm"));
     progress.reset();
     progress.close();
 }

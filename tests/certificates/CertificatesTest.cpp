@@ -6,6 +6,7 @@
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
 #include "db/Database.h"
+#include "documents/ReportRenderer.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 
@@ -230,10 +231,22 @@ TEST_F(CertificatesTest, CommandPrintsAnInvoiceOrOneLineIntoAPdf)
 
 TEST(CertificatePages, OnePagePerImageWithTheAspectKept)
 {
+    // Portrait fills the height, landscape the width; a broken picture still has its page.
+    const documents::Document doc = certificateDocument({picture(100, 140, 200), picture(300, 100, 80), QImage()});
+    ASSERT_EQ(doc.pages.size(), 3);
+    const documents::ReportObject &tall = doc.pages[0].objects.value(0);
+    EXPECT_DOUBLE_EQ(tall.height, 1050);
+    EXPECT_DOUBLE_EQ(tall.width, 750);
+    const documents::ReportObject &wide = doc.pages[1].objects.value(0);
+    EXPECT_DOUBLE_EQ(wide.width, 754);
+    EXPECT_NEAR(wide.height, 754.0 / 3, 1e-9);
+    EXPECT_TRUE(doc.pages[2].objects.isEmpty());
+    EXPECT_EQ(certificateDocument({}).pages.size(), 1);
+
     TempDataDir dir;
     const QString path = dir.file("c.pdf");
-    writeCertificatePdf(path, {picture(100, 140, 200), picture(300, 100, 80)});
-    EXPECT_EQ(pdfPages(path), 2);
+    documents::writePdf(doc, path);
+    EXPECT_EQ(pdfPages(path), 3);
     QProcess p;
     p.start("pdfinfo", {path});
     p.waitForFinished(30000);
