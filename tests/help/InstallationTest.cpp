@@ -1,0 +1,75 @@
+#include "support/TempDataDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Ran {
+    int code = -1;
+    QString out;  // stdout
+    QString err;
+};
+
+Ran run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// `cmake --install` into a fresh prefix: the program, its guide, the menu
+// entry and its icon in their places, and the installed program finds the
+// installed guide and keeps its data out of its bin.
+TEST(Installation, PutsProgramGuideEntryAndIconWhereTheDesktopLooks)
+{
+    TempDataDir root;
+    const QString prefix = root.file(QStringLiteral("usr"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.file(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Ran install = run(QStringLiteral(VELDANA_CMAKE),
+                            {"--install", VELDANA_BUILD_DIR, "--prefix", prefix}, env);
+    ASSERT_EQ(install.code, 0) << install.err.toStdString();
+
+    for (const char *file : {"bin/veldana-client", "share/veldana-client/guide/index.html",
+                             "share/applications/veldana-client.desktop",
+                             "share/icons/hicolor/scalable/apps/veldana-client.svg"})
+        EXPECT_TRUE(QFile::exists(prefix + QLatin1Char('/') + QLatin1String(file))) << file;
+    // Every picture the guide shows is installed with it.
+    QFile guide(prefix + QStringLiteral("/share/veldana-client/guide/index.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(guide.readAll());
+    qsizetype at = 0;
+    int pictures = 0;
+    while ((at = html.indexOf(QLatin1String("src=\""), at)) >= 0) {
+        at += 5;
+        const QString name = html.mid(at, html.indexOf(QLatin1Char('"'), at) - at);
+        EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("/share/veldana-client/guide/") + name)) << name.toStdString();
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+
+    QSettings entry(prefix + QStringLiteral("/share/applications/veldana-client.desktop"), QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    EXPECT_EQ(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("veldana-client"));
+    EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), QStringLiteral("veldana-client"));
+
+    const QString program = prefix + QStringLiteral("/bin/veldana-client");
+    EXPECT_EQ(run(program, {"--version"}, env).out, QStringLiteral("1.9.45"));
+    const Ran where = run(program, {"guide", "--path"}, env);
+    EXPECT_EQ(where.code, 0) << where.err.toStdString();
+    EXPECT_EQ(where.out, QFileInfo(guide).canonicalFilePath());
+    EXPECT_EQ(QDir(prefix + QStringLiteral("/bin")).entryList(QDir::Files), QStringList{"veldana-client"});
+    EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("home/.local/share/veldana-client/Config.ini"))));
+}
+
+}  // namespace
