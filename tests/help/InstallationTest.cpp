@@ -72,4 +72,33 @@ TEST(Installation, PutsProgramGuideEntryAndIconWhereTheDesktopLooks)
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("home/.local/share/veldana-client/Config.ini"))));
 }
 
+// The .deb as a pharmacy gets it: its name and version, the Debian libraries
+// it links and what Qt loads at run time, and the files of an installation
+// under /usr. (Installing it is scripts/check-package.sh's part.)
+TEST(Installation, DebianPackageCarriesTheProgramAndNamesWhatItNeeds)
+{
+    TempDataDir out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess cpack;
+    cpack.setWorkingDirectory(QStringLiteral(VELDANA_BUILD_DIR));
+    cpack.start(QStringLiteral(VELDANA_CPACK), {"-G", "DEB", "-B", out.path()});
+    ASSERT_TRUE(cpack.waitForFinished(300000));
+    ASSERT_EQ(cpack.exitCode(), 0) << cpack.readAll().toStdString();
+    const QString deb = out.file(QStringLiteral("veldana-client_1.9.45_amd64.deb"));
+    ASSERT_TRUE(QFile::exists(deb));
+
+    const Ran fields = run(QStringLiteral("dpkg-deb"), {"--field", deb, "Package", "Version", "Depends", "Recommends"}, env);
+    ASSERT_EQ(fields.code, 0) << fields.err.toStdString();
+    EXPECT_TRUE(fields.out.contains(QLatin1String("Package: veldana-client\nVersion: 1.9.45\n"))) << fields.out.toStdString();
+    for (const char *package : {"libqt6widgets6", "libqt6sql6-sqlite", "libssh-4", "libcurl4", "libsodium23", "libsqlite3-0",
+                                "fonts-liberation", "x11vnc"})
+        EXPECT_TRUE(fields.out.contains(QLatin1String(package))) << package;
+
+    const Ran files = run(QStringLiteral("dpkg-deb"), {"--contents", deb}, env);
+    for (const char *file : {"./usr/bin/veldana-client", "./usr/share/veldana-client/guide/index.html",
+                             "./usr/share/applications/veldana-client.desktop",
+                             "./usr/share/icons/hicolor/scalable/apps/veldana-client.svg"})
+        EXPECT_TRUE(files.out.contains(QLatin1String(file))) << file;
+}
+
 }  // namespace
