@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,42 @@ TEST(Installation, PutsProgramGuideEntryAndIconWhereTheDesktopLooks)
     EXPECT_EQ(where.out, QFileInfo(guide).canonicalFilePath());
     EXPECT_EQ(QDir(prefix + QStringLiteral("/bin")).entryList(QDir::Files), QStringList{"veldana-client"});
     EXPECT_TRUE(QFile::exists(root.file(QStringLiteral("home/.local/share/veldana-client/Config.ini"))));
+}
+
+// "help-remote" and "guide" from the command line, with a stand-in x11vnc on
+// PATH that writes its arguments down.
+TEST(HelpCommands, RemoteHelpAndGuideFromTheCommandLine)
+{
+    TempDataDir data;
+    TempDataDir bin;
+    QDir(bin.path()).mkdir(QStringLiteral("empty"));
+    const QString record = bin.file(QStringLiteral("args"));
+    bin.write(QStringLiteral("x11vnc"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(bin.file(QStringLiteral("x11vnc")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DISPLAY"));
+    const QString client = QStringLiteral(VELDANA_CLIENT_BINARY);
+    const QStringList dataDir{"--data-dir", data.path()};
+    ASSERT_EQ(run(client, dataDir + QStringList{"servers", "RemoteHelpHost=help.veldana.test"}, env).code, 0);
+
+    env.insert(QStringLiteral("PATH"), bin.file(QStringLiteral("empty")));
+    const Ran missing = run(client, dataDir + QStringList{"help-remote"}, env);
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("установите пакет x11vnc"))) << missing.err.toStdString();
+
+    env.insert(QStringLiteral("PATH"), bin.path());
+    const Ran started = run(client, dataDir + QStringList{"help-remote"}, env);
+    EXPECT_EQ(started.code, 0) << started.err.toStdString();
+    EXPECT_EQ(started.out, QStringLiteral("Сообщите оператору код сеанса: id:"));  // no client code yet
+    QFile f(record);
+    for (int i = 0; i < 100 && !f.exists(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("-connect\nhelp.veldana.test:5500\n"));
+
+    const Ran guide = run(client, dataDir + QStringList{"guide", "--path"}, env);
+    EXPECT_EQ(guide.out, QFileInfo(QStringLiteral(VELDANA_SOURCE_GUIDE "/index.html")).canonicalFilePath());
 }
 
 // The .deb as a pharmacy gets it: its name and version, the Debian libraries
