@@ -56,6 +56,13 @@ for png in $(grep -o 'src="[^"]*"' "$guide" | cut -d'"' -f2); do
   [[ -s "/usr/share/veldana-client/guide/$png" ]] || fail "the guide's picture $png"
 done
 [[ -f "$home/share/veldana-client/Config.ini" ]] || fail "the data directory of a user"
+# The database through Qt's SQLite driver, and the window (offscreen) that stays up until stopped.
+HOME="$home" QT_QPA_PLATFORM=offscreen veldana-client --data-dir "$home/data" init
+[[ -s "$home/data/base.abs" ]] || fail "the database of a start"
+rc=0
+HOME="$home" QT_QPA_PLATFORM=offscreen timeout 5 veldana-client --data-dir "$home/window" 2>/dev/null || rc=$?
+[[ $rc -eq 124 ]] || fail "the window ended by itself (status $rc)"
+echo "the window runs (stopped after 5 s)"
 [[ ! -e /usr/bin/Config.ini ]] || fail "data written beside the installed program"
 rm -rf "$home"
 grep -q '^Exec=veldana-client$' /usr/share/applications/veldana-client.desktop || fail "the menu entry"
