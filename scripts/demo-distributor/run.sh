@@ -70,6 +70,11 @@ done
 sert_port=$(head -1 "$state/sert.port")
 
 "$client" --data-dir "$data" servers "CertificateService=http://127.0.0.1:$sert_port/" > /dev/null
+# The demo distributor's help: an operator's viewer would listen here on port
+# 5500 ("vncviewer -listen"); the site and contacts are placeholders.
+"$client" --data-dir "$data" servers RemoteHelpHost=127.0.0.1 "SiteAddress=https://www.example.com/" \
+  "RemoteSupportAddress=https://www.example.com/support" \
+  "SupportContacts=Служба поддержки демо-поставщика: +7 (000) 000-00-00, support@example.com" > /dev/null
 "$client" --data-dir "$data" servers SFTP=0 DirectConnection=1 DirectFtpHost=127.0.0.1 "DirectFtpPort=$port" \
   DirectLogin=demo "DirectPassword=$password" > /dev/null
 "$client" --data-dir "$data" configure --client DEMO01 --branch 1

@@ -3,6 +3,7 @@
 #include "CliInteraction.h"
 #include "CertificatesCommand.h"
 #include "ExchangeCommands.h"
+#include "HelpCommands.h"
 #include "InvoiceExportCommand.h"
 #include "InvoiceFetchCommand.h"
 #include "InvoicePriceCommand.h"
@@ -67,6 +68,10 @@ const Command kCommands[] = {
     {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},
     {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n", runDbCheck},
     {"db-compact", "  db-compact          сжать базу данных\n", runDbCompact},
+    {"help-remote", "  help-remote [--installer]\n"
+                    "                      удалённая помощь: показать экран оператору поставщика (x11vnc) или,\n"
+                    "                      с --installer, открыть программу удалённой поддержки\n", runHelpRemote},
+    {"guide", "  guide [--path]      открыть руководство пользователя (--path: только показать, где оно)\n", runGuide},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -63,6 +64,9 @@ int runWindow(int argc, char **argv, const QString &dataDir)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Вельдана-Клиент"));
+    // The installed menu entry and icon (share/applications, share/icons) carry this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veldana-client"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("veldana-client")));
     InstallRussianQtTranslations(app);
     std::unique_ptr<Workspace> ws;
     // Before the window exists its messages stand alone.

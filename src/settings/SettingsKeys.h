@@ -87,6 +87,14 @@ inline constexpr SettingKey HostedFtpPassword{"Servers", "HostedFtpPassword", Se
 // The certificate service: the address "sert_json.php" is asked under
 // ("http://host/path/"); no host is built in.
 inline constexpr SettingKey CertificateService{"Servers", "CertificateService", SettingKey::Text, nullptr, ""};
+// Where the distributor helps: the host whose viewer takes remote-help
+// sessions on port 5500; the remote-support tool to open instead (an
+// installer file or a page); its web site, linked from the price page; and
+// the support contacts of the about box. None built in.
+inline constexpr SettingKey RemoteHelpHost{"Servers", "RemoteHelpHost", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey RemoteSupportAddress{"Servers", "RemoteSupportAddress", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey SiteAddress{"Servers", "SiteAddress", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey SupportContacts{"Servers", "SupportContacts", SettingKey::Text, nullptr, ""};
 
 // The distributor's requisites on the consignment note that no table holds:
 // its OKPO code and its name, address and telephone line. None built in.

@@ -11,7 +11,10 @@ QString resolveDataDirectory(const QString &overrideDir, const QString &executab
     QString dir = overrideDir;
     if (dir.isEmpty()) {
         const QFileInfo exe(executableDir);
-        if (exe.isDir() && exe.isWritable()) {
+        // An installed copy (<prefix>/bin beside <prefix>/share/veldana-client)
+        // keeps its data per user, even where root could write into /usr/bin.
+        const bool installed = QFileInfo(executableDir + QStringLiteral("/../share/veldana-client")).isDir();
+        if (exe.isDir() && exe.isWritable() && !installed) {
             dir = executableDir;
         } else {
             QString base = qEnvironmentVariable("XDG_DATA_HOME");

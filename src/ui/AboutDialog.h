@@ -2,9 +2,12 @@
 
 #include <QDialog>
 
-// "О программе": name, version and the distributor's contacts.
+class Settings;
+
+// TInformationForm, "О программе": the program's name, its version and the
+// distributor's support contacts (a setting).
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutDialog(QWidget *parent = nullptr);
+    explicit AboutDialog(const Settings &settings, QWidget *parent = nullptr);
 };

@@ -4,6 +4,7 @@
 #include "AnnouncementsPage.h"
 #include "ClientInfoForm.h"
 #include "DbServiceForm.h"
+#include "HelpPanel.h"
 #include "ConnectionSettingsPanel.h"
 #include "InvoicesPage.h"
 #include "InvoiceDocuments.h"
@@ -104,6 +105,8 @@ void MainWindow::buildServiceDialogs()
     connect(m_service->dbServiceButton(), &QPushButton::clicked, m_dbService, &QDialog::exec);
     // Pages read the database again when shown; the price grid is read now.
     connect(m_dbService, &DbServiceForm::databaseReplaced, m_price, &PricePage::RefreshPriceGrid);
+    m_service->help()->setInteraction(*m_interaction);
+    m_service->help()->attachSiteLink(m_price->sitePanel(), m_price->siteLink());
 }
 
 void MainWindow::buildMenus()
@@ -117,7 +120,7 @@ void MainWindow::buildMenus()
     QAction *help = about->addAction(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("N4"));
     connect(help, &QAction::triggered, this, [this] {
-        AboutDialog dialog(this);
+        AboutDialog dialog(m_ws.settings(), this);
         dialog.exec();
     });
 }

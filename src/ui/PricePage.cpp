@@ -126,6 +126,8 @@ QPushButton *PricePage::priceUpdateButton() const { return m_side->priceUpdate; 
 QPushButton *PricePage::getBillButton() const { return m_side->getBill; }
 QPushButton *PricePage::getRejectionButton() const { return m_side->getRejection; }
 QPushButton *PricePage::sendOrderButton() const { return m_side->sendOrder; }
+QWidget *PricePage::sitePanel() const { return m_side->sitePanel; }
+LinkLabel *PricePage::siteLink() const { return m_side->siteLink; }
 
 QString PricePage::moreInfo() const
 {

@@ -12,6 +12,7 @@ class Clock;
 class CollapsiblePanel;
 class Database;
 class Interaction;
+class LinkLabel;
 class OrderForm;
 class PriceSideBar;
 class QLabel;
@@ -38,6 +39,9 @@ public:
     QPushButton *getBillButton() const;
     QPushButton *getRejectionButton() const;
     QPushButton *sendOrderButton() const;
+    // "Перейти на наш сайт" and the link under it (Label2).
+    QWidget *sitePanel() const;
+    LinkLabel *siteLink() const;
     OrderForm *orderForm() const { return m_orderForm; }
     price::PriceBrowser &browser() { return m_browser; }
     price::PriceTableModel &model() { return m_model; }

@@ -1,6 +1,7 @@
 #include "PriceSideBar.h"
 
 #include "CollapsiblePanel.h"
+#include "LinkLabel.h"
 #include "price/GoodsGroups.h"
 
 #include <QLabel>
@@ -50,7 +51,9 @@ PriceSideBar::PriceSideBar(QWidget *parent)
       goodsDescription(memo("GoodsDescriptionMemo", this)),
       moreDescription(memo("MoreDescriptionMemo", this)),
       orderNow(namedButton("OrderNowButton", QStringLiteral("Текущий заказ"), this)),
-      moreInfo(named(new QPlainTextEdit(this), "MoreInfoMemo"))
+      moreInfo(named(new QPlainTextEdit(this), "MoreInfoMemo")),
+      sitePanel(named(new QWidget(this), "SitePanel")),
+      siteLink(named(new LinkLabel(sitePanel), "Label2"))
 {
     setFixedWidth(240);
     progress->setValue(0);
@@ -81,6 +84,11 @@ PriceSideBar::PriceSideBar(QWidget *parent)
     moreInfo->setFixedHeight(70);
     orderLayout->addWidget(moreInfo);
 
+    auto *siteLayout = new QVBoxLayout(sitePanel);
+    siteLayout->setContentsMargins(6, 4, 6, 4);
+    siteLayout->addWidget(new QLabel(QStringLiteral("Перейти на наш сайт"), sitePanel));
+    siteLayout->addWidget(siteLink);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controlPanel);
@@ -88,4 +96,5 @@ PriceSideBar::PriceSideBar(QWidget *parent)
     layout->addWidget(descriptionPanel);
     layout->addWidget(orderPanel);
     layout->addStretch(1);
+    layout->addWidget(sitePanel);
 }

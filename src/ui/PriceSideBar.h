@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CollapsiblePanel;
+class LinkLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
@@ -29,4 +30,7 @@ public:
     QPlainTextEdit *const moreDescription;
     QPushButton *const orderNow;
     QPlainTextEdit *const moreInfo;
+    // "Перейти на наш сайт" with the distributor's address under it.
+    QWidget *const sitePanel;
+    LinkLabel *const siteLink;  // Label2
 };

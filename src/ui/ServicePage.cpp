@@ -1,6 +1,7 @@
 #include "ServicePage.h"
 
 #include "ConnectionSettingsPanel.h"
+#include "HelpPanel.h"
 #include "PricingSettingsPanel.h"
 #include "ServerSettingsPanel.h"
 #include "orders/QuickImport.h"
@@ -18,7 +19,7 @@
 ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     : QWidget(parent), m_connection(new ConnectionSettingsPanel(settings, this)),
       m_pricing(new PricingSettingsPanel(db, settings, this)), m_servers(new ServerSettingsPanel(settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
-      m_fontSizeLabel(new QLabel(this))
+      m_fontSizeLabel(new QLabel(this)), m_help(new HelpPanel(db, settings, this))
 {
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setRange(4, 18);
@@ -65,7 +66,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     };
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
-    layout->addLayout(column({m_pricing}));
+    layout->addLayout(column({m_pricing, m_help}));
     layout->addLayout(column({m_servers}));
     layout->addStretch(1);
 }

@@ -4,6 +4,7 @@
 
 class ConnectionSettingsPanel;
 class Database;
+class HelpPanel;
 class PricingSettingsPanel;
 class ServerSettingsPanel;
 class QCheckBox;
@@ -33,6 +34,8 @@ public:
     QPushButton *dbServiceButton() const { return m_dbService; }
     // "Формат импорта заявок" (ImportType): text, DBF or Excel.
     QComboBox *importType() const { return m_importType; }
+    // "Помощь", "Альтернативная помощь", "Инструкция".
+    HelpPanel *help() const { return m_help; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -49,4 +52,5 @@ private:
     QPushButton *m_clientInfo;
     QPushButton *m_dbService;
     QComboBox *m_importType;
+    HelpPanel *m_help;
 };
