@@ -51,7 +51,6 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
 
     auto *clear = button(QStringLiteral("Button1"), QStringLiteral("Очистить все"), this);
     auto *print = button(QStringLiteral("OrderNowPrintButton"), QStringLiteral("Печать"), this);
-    print->setEnabled(false);  // printing of orders comes with the order documents
     auto *exportButton = button(QStringLiteral("ExportButton"), QStringLiteral("Экспорт"), this);
     exportButton->setEnabled(false);
     auto *send = button(QStringLiteral("Button2"), QStringLiteral("Отправить заказ"), this);

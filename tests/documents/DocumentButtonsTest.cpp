@@ -80,6 +80,24 @@ TEST_F(DocumentButtonsTest, EmptyGridPrintsNothing)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+TEST_F(DocumentButtonsTest, TheOrderWindowsPrintButtonPrintsTheCurrentOrder)
+{
+    ws->db().exec("INSERT INTO price (code, name, balance) VALUES ('P1', 'Аспирин', '5')");
+    ws->db().exec("INSERT INTO ordernow (code, quantity, summ) VALUES ('P1', 2, 10)");
+    auto *orders = window->findChild<OrderPrinting *>();
+    ASSERT_NE(orders, nullptr);
+    orders->preview = [this](const documents::Document &d) { shown.append(d); };
+    auto *print = window->findChild<QPushButton *>("OrderNowPrintButton");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    ASSERT_EQ(shown.size(), 1);
+    bool line = false;
+    for (const documents::ReportObject &o : shown[0].pages[0].objects)
+        line |= o.text == "Аспирин";
+    EXPECT_TRUE(line);
+}
+
 TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
 {
     RecordingInteraction ui;
