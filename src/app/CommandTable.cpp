@@ -13,6 +13,7 @@
 #include "PriceUpdateCommand.h"
 #include "PrintCommand.h"
 #include "ServiceCommands.h"
+#include "UpdateCommands.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ int runInit(CommandContext &ctx)
 const Command kCommands[] = {
     {"init", "  init                создать или обновить каталог данных (Config.ini, base.abs)\n", runInit},
     {"servers", "  servers [КЛЮЧ=ЗНАЧЕНИЕ ...]\n"
-                "                      задать серверы (раздел [Servers], а также SFTP=0|1 и DirectConnection=0|1)\n"
+                "                      задать серверы (раздел [Servers], а также SFTP=0|1, DirectConnection=0|1,\n"
+                "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления)\n"
                 "                      и показать их\n",
      runServers},
     {"configure", "  configure --client КОД [--branch N]\n"
@@ -67,6 +69,10 @@ const Command kCommands[] = {
     {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},
     {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n", runDbCheck},
     {"db-compact", "  db-compact          сжать базу данных\n", runDbCompact},
+    {"update", "  update              обновление программы: изменения базы данных, новый модуль обновления\n"
+               "                      (--yes: взять его с сервера), проверка подписи модуля и его запуск\n", runUpdate},
+    {"update-sign", "  update-sign КЛЮЧ МОДУЛЬ  подписать модуль обновления (МОДУЛЬ.sig) и показать открытый ключ\n",
+     runUpdateSign},
 };
 
 }  // namespace

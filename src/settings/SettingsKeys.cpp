@@ -20,6 +20,7 @@ std::span<const SettingKey *const> allKeys()
         &HostedFtpLogin, &HostedFtpPassword, &JvLowThreshold, &JvHighThreshold,
         &DistributorOkpo, &DistributorLine,
         &CertificateService,
+        &UpdateModule, &UpdatePublicKey,
     };
     return keys;
 }
