@@ -11,7 +11,6 @@
 #include "session/OperationSession.h"
 #include "settings/Settings.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
