@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A demo distributor on this machine: an FTP server on 127.0.0.1 holding the
 # files a distributor keeps for the demo client DEMO01 (branch 1), and a client
-# data directory configured for it; then the main window opens.
+# data directory configured for it; then the main window opens. "Обновление"
+# on "Сервис" hands over to a signed demo update module, which only records
+# in the data directory's update-demo.log that it ran.
 #
 #   bash scripts/demo-distributor/run.sh [--no-window]
 #
@@ -44,6 +46,13 @@ filial=$(cut -d';' -f9 "$here/tree/DEMO01_1.ini")
 "$client" --data-dir "$data" demo-invoices --out "$state/tree" --for DEMO01_1 --suppliers "$suppliers" \
   --filial "$filial" --lines "${DEMO_PRICE_LINES:-3000}" > /dev/null
 
+# The update module ("Обновление" on "Сервис"), signed with the demo key; the
+# client starts it only once that signature checks out against the public
+# key set below.
+cp "$here/update/update.sh" "$state/tree/update.sh"
+update_key=$("$client" --data-dir "$data" update-sign "$here/update/demo-signing.key" "$state/tree/update.sh" \
+  | sed -n 's/^UpdatePublicKey=//p')
+
 # A free port and a password made for this run only.
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 password=$(head -c 12 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
@@ -75,6 +84,7 @@ sert_port=$(head -1 "$state/sert.port")
 "$client" --data-dir "$data" servers RemoteHelpHost=127.0.0.1 "SiteAddress=https://www.example.com/" \
   "RemoteSupportAddress=https://www.example.com/support" \
   "SupportContacts=Служба поддержки демо-поставщика: +7 (000) 000-00-00, support@example.com" > /dev/null
+"$client" --data-dir "$data" servers UpdateModule=update.sh "UpdatePublicKey=$update_key" > /dev/null
 "$client" --data-dir "$data" servers SFTP=0 DirectConnection=1 DirectFtpHost=127.0.0.1 "DirectFtpPort=$port" \
   DirectLogin=demo "DirectPassword=$password" > /dev/null
 "$client" --data-dir "$data" configure --client DEMO01 --branch 1

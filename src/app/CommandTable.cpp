@@ -14,6 +14,7 @@
 #include "PriceUpdateCommand.h"
 #include "PrintCommand.h"
 #include "ServiceCommands.h"
+#include "UpdateCommands.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -30,7 +31,8 @@ int runInit(CommandContext &ctx)
 const Command kCommands[] = {
     {"init", "  init                создать или обновить каталог данных (Config.ini, base.abs)\n", runInit},
     {"servers", "  servers [КЛЮЧ=ЗНАЧЕНИЕ ...]\n"
-                "                      задать серверы (раздел [Servers], а также SFTP=0|1 и DirectConnection=0|1)\n"
+                "                      задать серверы (раздел [Servers], а также SFTP=0|1, DirectConnection=0|1,\n"
+                "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления)\n"
                 "                      и показать их\n",
      runServers},
     {"configure", "  configure --client КОД [--branch N]\n"
@@ -72,6 +74,10 @@ const Command kCommands[] = {
                     "                      удалённая помощь: показать экран оператору поставщика (x11vnc) или,\n"
                     "                      с --installer, открыть программу удалённой поддержки\n", runHelpRemote},
     {"guide", "  guide [--path]      открыть руководство пользователя (--path: только показать, где оно)\n", runGuide},
+    {"update", "  update              обновление программы: изменения базы данных, новый модуль обновления\n"
+               "                      (--yes: взять его с сервера), проверка подписи модуля и его запуск\n", runUpdate},
+    {"update-sign", "  update-sign КЛЮЧ МОДУЛЬ  подписать модуль обновления (МОДУЛЬ.sig) и показать открытый ключ\n",
+     runUpdateSign},
 };
 
 }  // namespace

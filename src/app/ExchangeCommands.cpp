@@ -91,8 +91,8 @@ int runSession(CommandContext &ctx, bool configure)
 int runServers(CommandContext &ctx)
 {
     Settings &settings = ctx.ws.settings();
-    // The servers, and which of them to use.
-    std::vector<const SettingKey *> keys{&cfg::Sftp, &cfg::DirectConnection};
+    // The servers, which of them to use, and the update module's name and key.
+    std::vector<const SettingKey *> keys{&cfg::Sftp, &cfg::DirectConnection, &cfg::UpdateModule, &cfg::UpdatePublicKey};
     for (const SettingKey *k : cfg::allKeys())
         if (QByteArray(k->section) == "Servers")
             keys.push_back(k);

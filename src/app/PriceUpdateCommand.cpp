@@ -10,6 +10,7 @@
 #include "price/PriceFileImport.h"
 #include "price/PriceGenerator.h"
 #include "price/PriceUpdate.h"
+#include "update/ProgrammUpdate.h"
 
 #include <QSaveFile>
 
@@ -18,9 +19,9 @@ int runPriceUpdate(CommandContext &ctx)
     return RunCliExchange(ctx, false, QStringLiteral("price-update"),
                           [](ExchangeSession &session, const QString &, const QString &) {
                               const auto result = price::PriceUpdateButtonClick(session, true);
+                              // Agreed to update the program first (--yes): hand over to the update module.
                               if (result == price::PriceUpdateResult::UpdateRequested)
-                                  session.ui().showError(
-                                      QStringLiteral("Обновите программу: цены не загружены"));
+                                  return update::ProgrammUpdate(session) == update::UpdateOutcome::StartAndQuit;
                               return result == price::PriceUpdateResult::Updated;
                           });
 }

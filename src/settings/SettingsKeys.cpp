@@ -21,6 +21,7 @@ std::span<const SettingKey *const> allKeys()
         &DistributorOkpo, &DistributorLine,
         &CertificateService,
         &RemoteHelpHost, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
+        &UpdateModule, &UpdatePublicKey,
     };
     return keys;
 }

@@ -101,6 +101,13 @@ inline constexpr SettingKey SupportContacts{"Servers", "SupportContacts", Settin
 inline constexpr SettingKey DistributorOkpo{"Documents", "DistributorOkpo", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey DistributorLine{"Documents", "DistributorLine", SettingKey::Text, nullptr, ""};
 
+// The program update: the update module's file name, the same on the server
+// and in the data directory, and the distributor's Ed25519 public key (hex
+// or base64) its signature is checked against. No key is built in: without
+// one no module is started.
+inline constexpr SettingKey UpdateModule{"Update", "UpdateModule", SettingKey::Text, nullptr, "Update.exe"};
+inline constexpr SettingKey UpdatePublicKey{"Update", "UpdatePublicKey", SettingKey::Text, nullptr, ""};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

@@ -75,6 +75,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
     connect(m_price, &PricePage::orderFormClosed, this, [this] { m_pages->setCurrentWidget(m_price); });
     connect(m_price->priceUpdateButton(), &QPushButton::clicked, this, &MainWindow::PriceUpdateButtonClick);
+    connect(m_service->programUpdateButton(), &QPushButton::clicked, this, &MainWindow::ProgrammUpdateButtonClick);
     // The grid asks from inside its own refresh: let that finish first.
     connect(m_price, &PricePage::priceUpdateRequested, this, &MainWindow::PriceUpdateButtonClick, Qt::QueuedConnection);
 

@@ -49,6 +49,9 @@ public:
     void FormShow();
     // "Обновить прайс", and the price grid's request after a layout change.
     void PriceUpdateButtonClick();  // MainWindowPriceUpdate.cpp
+    // "Обновление" of the service page; the window closes when the update
+    // module has been started.
+    void ProgrammUpdateButtonClick();  // MainWindowProgramUpdate.cpp
     void FormClose();
     void PageControl1Change(int index);
 

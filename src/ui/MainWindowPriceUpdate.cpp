@@ -11,11 +11,14 @@
 
 void MainWindow::PriceUpdateButtonClick()
 {
-    const bool ran = RunWindowOperation(m_price->priceUpdateButton(), *m_interaction, [this] {
-        const auto result = price::PriceUpdateButtonClick(exchange(), m_service->updateCheck()->isChecked());
+    auto result = price::PriceUpdateResult::Failed;
+    const bool ran = RunWindowOperation(m_price->priceUpdateButton(), *m_interaction, [this, &result] {
+        result = price::PriceUpdateButtonClick(exchange(), m_service->updateCheck()->isChecked());
         if (result == price::PriceUpdateResult::Updated)
             m_price->RefreshPriceGrid();
     });
     if (ran)
         m_price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+    if (result == price::PriceUpdateResult::UpdateRequested)
+        ProgrammUpdateButtonClick();
 }

@@ -35,7 +35,11 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     auto *updateBox = new QGroupBox(QStringLiteral("Обновление программы"), this);
     m_updateCheck = new QCheckBox(QStringLiteral("Автоматическое обновление"), updateBox);
     m_updateCheck->setObjectName(QStringLiteral("UpdateCheck"));
-    (new QVBoxLayout(updateBox))->addWidget(m_updateCheck);
+    m_programUpdate = new QPushButton(QStringLiteral("Обновление"), updateBox);
+    m_programUpdate->setObjectName(QStringLiteral("ProgrammUpdateButton"));
+    auto *updateLayout = new QVBoxLayout(updateBox);
+    updateLayout->addWidget(m_updateCheck);
+    updateLayout->addWidget(m_programUpdate);
 
     auto *serviceBox = new QGroupBox(QStringLiteral("Обслуживание"), this);
     m_clientInfo = new QPushButton(QStringLiteral("О клиенте"), serviceBox);

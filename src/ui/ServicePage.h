@@ -29,6 +29,8 @@ public:
     void setFontSize(int points);
     // "Автоматическое обновление": the price update checks the program version first.
     QCheckBox *updateCheck() const { return m_updateCheck; }
+    // "Обновление": prepares the update and hands over to the update module.
+    QPushButton *programUpdateButton() const { return m_programUpdate; }
     // "О клиенте" (BitBtn1) and the button above "База данных" (BitBtn3).
     QPushButton *clientInfoButton() const { return m_clientInfo; }
     QPushButton *dbServiceButton() const { return m_dbService; }
@@ -49,6 +51,7 @@ private:
     QSlider *m_fontSize;
     QLabel *m_fontSizeLabel;
     QCheckBox *m_updateCheck;
+    QPushButton *m_programUpdate;
     QPushButton *m_clientInfo;
     QPushButton *m_dbService;
     QComboBox *m_importType;

@@ -1,17 +1,22 @@
 #include "TestServers.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
+#include "settings/IniFile.h"
 #include "startup/Workspace.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
 #include "ui/InvoiceGridModel.h"
 #include "ui/InvoicesPage.h"
 #include "ui/MainWindow.h"
+#include "ui/ServicePage.h"
 
+#include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -40,6 +45,12 @@ public:
             server.tree().write(source.relativeFilePath(file), ansi);
         }
         server.tree().mkdir(QStringLiteral("log"));
+        // The demo update module, signed with the demo key; its public key goes into the settings.
+        const QString module = server.tree().path(QStringLiteral("update.sh"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VELDANA_DEMO_TREE "/../update/update.sh"), module));
+        run({QStringLiteral("update-sign"), QStringLiteral(VELDANA_DEMO_TREE "/../update/demo-signing.key"), module});
+        const QString updateKey = output.trimmed().section(QLatin1Char('='), 1);
+        run({QStringLiteral("servers"), QStringLiteral("UpdateModule=update.sh"), QStringLiteral("UpdatePublicKey=") + updateKey});
         run({QStringLiteral("demo-price-archive"), QStringLiteral("--out"), server.tree().path(QStringLiteral("Price2.abf")),
              QStringLiteral("--lines"), QString::number(PriceLines)});
         run({QStringLiteral("servers"), QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
@@ -71,6 +82,7 @@ public:
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": "
                                    << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        output = QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QStringList orderFiles()
@@ -80,6 +92,7 @@ public:
 
     FtpServer server;
     TempDataDir data;
+    QString output;  // of the last command run
 };
 
 TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
@@ -161,6 +174,63 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
                   priced.value(row, QStringLiteral("ЦенаСНДС")).toDouble())
             << priced.value(row, QStringLiteral("Наименование")).toString().toStdString();
     window.close();
+}
+
+// "Обновление" on "Сервис", or Yes to the price update's version question:
+// the demo's signed update module runs and the client ends.
+TEST(ReadmePath, UpdateHandsOverToTheSignedDemoModuleAndEndsTheClient)
+{
+    const QString moduleQuestion = QStringLiteral("Требуется обновление Модуля обновлений. Обновить?");
+    const struct {
+        const char *what;
+        bool viaPriceUpdate;
+        QStringList questions;
+    } ways[] = {
+        {"service page", false, {moduleQuestion}},
+        {"price update", true,
+         {QStringLiteral("Вам необходимо обновить программу для продолжения работы, это может занять несколько минут"),
+          moduleQuestion}},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        DemoDistributor demo;
+        if (way.viaPriceUpdate) {
+            demo.server.tree().write(QStringLiteral("update"), "");
+            demo.server.tree().write(QStringLiteral("version"), "1.9.46\r\n");
+        }
+        {
+            Workspace ws(demo.data.path());
+            SystemClock clock;
+            MainWindow window(ws, clock);
+            window.show();
+            window.servicePage()->fontSize()->setValue(11);
+            MessageBoxCloser boxes(true);
+            if (way.viaPriceUpdate) {
+                window.findChild<QCheckBox *>(QStringLiteral("UpdateCheck"))->setChecked(true);
+                window.findChild<QPushButton *>(QStringLiteral("PriceUpdateButton"))->click();
+            } else {
+                window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(5);
+                auto *update = window.findChild<QPushButton *>(QStringLiteral("ProgrammUpdateButton"));
+                ASSERT_NE(update, nullptr);
+                ASSERT_TRUE(update->isVisible());
+                update->click();
+            }
+            EXPECT_EQ(boxes.texts, way.questions);
+            EXPECT_FALSE(window.isVisible());
+        }
+        // The module ran in the data directory; the window wrote its settings
+        // as it closed; the database changes wait for the next start.
+        QString ran;
+        for (QDeadlineTimer deadline(20000); ran.isEmpty() && !deadline.hasExpired(); QTest::qWait(20))
+            ran = QString::fromUtf8(demo.data.read(QStringLiteral("update-demo.log")));
+        EXPECT_TRUE(ran.contains(QStringLiteral("модуль обновления запущен в ") + demo.data.path())) << ran.toStdString();
+        IniFile ini(demo.data.file(QStringLiteral("Config.ini")));
+        EXPECT_EQ(ini.value(QStringLiteral("Font"), QStringLiteral("FontSize")), std::optional<QString>(QStringLiteral("11")));
+        EXPECT_EQ(ini.value(QStringLiteral("DataBase"), QStringLiteral("ModifyPrice")),
+                  std::optional<QString>(QStringLiteral("1")));
+        EXPECT_EQ(ini.value(QStringLiteral("DataBase"), QStringLiteral("ModifyAnnouncement")),
+                  std::optional<QString>(QStringLiteral("1")));
+    }
 }
 
 }  // namespace
