@@ -95,6 +95,7 @@ protected:
             << command.join(' ').toStdString() << " after a kill: " << r.exitCode << "\n"
             << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(endText)) << r.out.toStdString() << r.err.toStdString();
+        lastOutput = r.out;
         return ms;
     }
 
@@ -136,6 +137,7 @@ protected:
     TempDataDir data;
     ClientProgram client{QStringLiteral(VELDANA_CLIENT_BINARY), data.path()};
     std::mt19937_64 rng;
+    QString lastOutput;  // of the last run to the end
 };
 
 // ---------------------------------------------------------------- price list
@@ -154,19 +156,16 @@ std::ostream &operator<<(std::ostream &os, const PriceFingerprint &f)
 
 TEST_F(KillTest, PriceUpdateLeavesTheOldListOrTheNewOneComplete)
 {
-    constexpr int kOldLines = 120000;
-    constexpr int kNewLines = 100000;
+    constexpr int kOldLines = 100000;
+    constexpr int kNewLines = 80000;
     prepare(kOldLines, 0x41);
     QTemporaryDir scratch;
-    QByteArray archives[2];
-    for (int i = 0; i < 2; ++i) {
-        const QString path = scratch.filePath(QStringLiteral("Price%1.abf").arg(i));
-        client.runOk({QStringLiteral("demo-price-archive"), QStringLiteral("--out"), path, QStringLiteral("--lines"),
-                      QString::number(i == 0 ? kOldLines : kNewLines)});
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        archives[i] = f.readAll();
-    }
+    const QString path = scratch.filePath(QStringLiteral("Price.abf"));
+    client.runOk({QStringLiteral("demo-price-archive"), QStringLiteral("--out"), path, QStringLiteral("--lines"),
+                  QString::number(kNewLines)});
+    QFile newArchive(path);
+    ASSERT_TRUE(newArchive.open(QIODevice::ReadOnly));
+    const QByteArray archives[2] = {tree().read(QStringLiteral("Price2.abf")), newArchive.readAll()};
     auto fingerprint = [this] {
         const auto db = openDatabase();
         QSqlQuery q = db->exec(QStringLiteral("SELECT count(*), total(pricebs) + total(length(code) + length(name) "
@@ -208,7 +207,7 @@ TEST_F(KillTest, PriceUpdateLeavesTheOldListOrTheNewOneComplete)
 
 TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
 {
-    constexpr int kLines = 10000;
+    constexpr int kLines = 8000;
     prepare(kLines + 500, 0x52);
     client.runOk({QStringLiteral("price-update")});
     // A long order, as a pharmacy's weekly one with every line typed.
@@ -231,8 +230,10 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
     };
     // Every order file on the server is one order: one GUID on all its lines,
     // a GUID no other file carries. Files the history does not know (sent, and
-    // the program gone before it could record them) are counted.
+    // the program gone before it could record them) are counted: the next
+    // send must record such an order rather than send it a second time.
     int unrecordedUploads = 0;
+    QHash<QString, QString> guidOf;  // whole order files read so far
     auto checkServer = [&](const std::string &when) {
         SCOPED_TRACE(when);
         QSet<QString> recorded;
@@ -245,17 +246,21 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
         QSet<QString> seen;
         unrecordedUploads = 0;
         for (const QString &name : QDir(tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files)) {
-            const QByteArray bytes = tree().read(name);
-            // The size in the name tells the distributor a whole file from a part.
-            if (QString::number(bytes.size()) != name.section(QLatin1Char('@'), 1).section(QLatin1Char('.'), 0, 0))
-                continue;
-            const QStringList lines = text::decode(bytes, Encoding::Windows1251).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-            QSet<QString> guids;
-            for (const QString &l : lines)
-                guids << l.section(QLatin1Char(';'), 8, 8);
-            EXPECT_EQ(lines.size(), kLines) << name.toStdString();
-            ASSERT_EQ(guids.size(), 1) << name.toStdString();
-            const QString guid = *guids.begin();
+            if (!guidOf.contains(name)) {
+                const QByteArray bytes = tree().read(name);
+                // The size in the name tells the distributor a whole file from a part.
+                if (QString::number(bytes.size()) != name.section(QLatin1Char('@'), 1).section(QLatin1Char('.'), 0, 0))
+                    continue;
+                const QStringList lines =
+                    text::decode(bytes, Encoding::Windows1251).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+                QSet<QString> guids;
+                for (const QString &l : lines)
+                    guids << l.section(QLatin1Char(';'), 8, 8);
+                EXPECT_EQ(lines.size(), kLines) << name.toStdString();
+                ASSERT_EQ(guids.size(), 1) << name.toStdString();
+                guidOf.insert(name, *guids.begin());
+            }
+            const QString guid = guidOf.value(name);
             EXPECT_FALSE(seen.contains(guid)) << "two files of order " << guid.toStdString();
             seen << guid;
             unrecordedUploads += !recorded.contains(guid);
@@ -288,6 +293,7 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
     checkOrders(State{kLines, 0}, "uninterrupted");
     int killed = 0;
     int unrecorded = 0;
+    int recordedLate = 0;
     for (const int delay : killDelays(rng, span, kKillPoints)) {
         const std::string when = "killed after " + std::to_string(delay) + " ms";
         fillOrder();
@@ -295,14 +301,17 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
         killed += killAfter(command, delay);
         checkDatabase(when);
         checkOrders(before, when);
+        unrecorded += unrecordedUploads;
         fillOrder();
         const State again = state();
         complete(command, done);
+        recordedLate += lastOutput.contains(QStringLiteral("уже был отправлен"));
         checkOrders(again, when + ", then sent");
         EXPECT_EQ(state().sent, again.sent + 1) << when;
-        unrecorded = unrecordedUploads;
+        EXPECT_EQ(unrecordedUploads, 0) << when << ": an order on the server the history does not know";
     }
-    std::cout << "order-send: order files on the server the history does not know: " << unrecorded << std::endl;
+    std::cout << "order-send: killed between upload and record " << unrecorded << " times, recorded by the next send "
+              << recordedLate << " times" << std::endl;
     report("order-send", span, killed, kKillPoints);
 }
 
