@@ -122,6 +122,11 @@ private:
 int main(int argc, char **argv)
 {
     setUpTestEnvironment();
+    // The offscreen platform's note on every dialog says nothing about the soak.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        if (!text.contains(QLatin1String("propagateSizeHints")))
+            std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    });
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const Options o = parse(app.arguments());
@@ -223,8 +228,8 @@ int main(int argc, char **argv)
             for (const QString &t : boxes.texts) {
                 if (isLocked(t))
                     ++lockedErrors;
-                else if (t != QLatin1String("Текущий заказ будет отправлен! Продолжить?")
-                         && t != QLatin1String("Обмен завершен") && otherErrors.size() < 20)
+                else if (t != QStringLiteral("Текущий заказ будет отправлен! Продолжить?")
+                         && t != QStringLiteral("Обмен завершен") && otherErrors.size() < 20)
                     otherErrors << QStringLiteral("window: ") + t;
             }
         }
@@ -271,7 +276,7 @@ int main(int argc, char **argv)
                                    .scalar(QStringLiteral("SELECT status FROM orderlist WHERE guid=:g"),
                                            {{QStringLiteral("g"), guid}})
                                    .toString();
-        lostAcceptances += !markerLeft && status != QLatin1String("Принят!");
+        lostAcceptances += !markerLeft && status != QStringLiteral("Принят!");
     }
     int rejectionsStored = 0;
     int rejectionsTwice = 0;

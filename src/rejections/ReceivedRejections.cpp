@@ -36,36 +36,31 @@ QString ReceivedRejections::arrived(const QString &name)
 
 QStringList ReceivedRejections::waiting()
 {
-    CreateReceivedFilesTable(m_db);
+    // Reads first, writes only when there is something to finish: the
+    // poller calls this on its own connection while the window may hold a
+    // transaction on the other.
     const QString folderName = QFileInfo(m_folder).fileName();
+    QStringList notes;
+    if (m_db.hasTable(QStringLiteral("ReceivedFiles"))) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT name FROM ReceivedFiles"));
+        while (q.next())
+            if (q.value(0).toString().startsWith(folderName + QLatin1Char('/')))
+                notes << q.value(0).toString();
+    }
     QStringList out;
     for (const QString &name : QDir(m_folder).entryList({QStringLiteral("От*")}, QDir::Files, QDir::Name)) {
         if (name.endsWith(kPart))
             continue;
         const QString path = m_folder + QLatin1Char('/') + name;
-        const QString note = folderName + QLatin1Char('/') + name;
-        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM ReceivedFiles WHERE name=:name"), {{QStringLiteral("name"), note}})
-                .toInt()
-            > 0) {
+        if (notes.contains(folderName + QLatin1Char('/') + name))
             QFile::remove(path);  // stored already: the run ended before it could delete it
+        else
+            out << path;
+    }
+    // Notes whose files are gone (just now, or before the note could go).
+    for (const QString &note : notes)
+        if (!QFile::exists(m_folder + QLatin1Char('/') + note.mid(folderName.size() + 1)))
             m_db.exec(QStringLiteral("DELETE FROM ReceivedFiles WHERE name=:name"), {{QStringLiteral("name"), note}});
-            continue;
-        }
-        out << path;
-    }
-    // Notes of files deleted before their note: nothing is left to say.
-    const QStringList present = QDir(m_folder).entryList(QDir::Files);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT name FROM ReceivedFiles WHERE name LIKE :prefix"),
-                            {{QStringLiteral("prefix"), folderName + QStringLiteral("/%")}});
-    QStringList stale;
-    while (q.next()) {
-        const QString note = q.value(0).toString();
-        if (!present.contains(note.mid(folderName.size() + 1)))
-            stale << note;
-    }
-    q.finish();
-    for (const QString &note : stale)
-        m_db.exec(QStringLiteral("DELETE FROM ReceivedFiles WHERE name=:name"), {{QStringLiteral("name"), note}});
     return out;
 }
 
