@@ -132,7 +132,9 @@ FetchOutcome Fetch::run()
     out.listed = int(names.size());
     // What an earlier run that ended on the way left: stored first.
     inbox.emplace(s.db(), ReceivedRejectionsFolder(s.dataDir()));
-    for (const QString &path : inbox->waiting() + inbox->recoverParts(names))
+    QStringList left = inbox->waiting();
+    left += inbox->recoverParts(names);  // after: these become whole files only now
+    for (const QString &path : left)
         store(path);
     for (const QString &name : names) {
         if (!IsSafeRemoteName(name) || !IsRejectionFileFor(name, code, branch))
