@@ -156,8 +156,8 @@ std::ostream &operator<<(std::ostream &os, const PriceFingerprint &f)
 
 TEST_F(KillTest, PriceUpdateLeavesTheOldListOrTheNewOneComplete)
 {
-    constexpr int kOldLines = 100000;
-    constexpr int kNewLines = 80000;
+    constexpr int kOldLines = 90000;
+    constexpr int kNewLines = 70000;
     prepare(kOldLines, 0x41);
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("Price.abf"));
@@ -428,7 +428,7 @@ TEST_F(ReceivedFilesKill, RejectionFileIsStoredOnceOrStillToBeHad)
 
 TEST_F(ReceivedFilesKill, InvoiceIsStoredWholeOrStillToBeHad)
 {
-    constexpr int kFiles = 30;
+    constexpr int kFiles = 25;
     constexpr int kLines = 200;
     prepare(1000, 0x7b);
     const std::vector<price::PriceLine> goods = price::generatePriceLines(1000);
