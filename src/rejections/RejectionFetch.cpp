@@ -36,6 +36,7 @@ private:
     FetchOutcome out;
     QStringList notices;
     std::optional<ReceivedRejections> inbox;
+    bool listedAll = false;  // the server answered the listing
 };
 
 QStringList Fetch::list(const QString &mask)
@@ -55,6 +56,7 @@ QStringList Fetch::list(const QString &mask)
             f.close();
             QFile::remove(listing);
         }
+        listedAll = true;
     } catch (const AppError &) {
         // no rejections directory: nothing to fetch
     }
@@ -133,7 +135,8 @@ FetchOutcome Fetch::run()
     // What an earlier run that ended on the way left: stored first.
     inbox.emplace(s.db(), ReceivedRejectionsFolder(s.dataDir()));
     QStringList left = inbox->waiting();
-    left += inbox->recoverParts(names);  // after: these become whole files only now
+    if (listedAll)  // a part is whole only when the server surely no longer has its file
+        left += inbox->recoverParts(names);  // after: these become whole files only now
     for (const QString &path : left)
         store(path);
     for (const QString &name : names) {
