@@ -256,10 +256,10 @@ int main(int argc, char **argv)
     // The last answers, and a run to take them.
     desk.answer();
     timer2->stop();
-    QTest::qWait(1000);
-    poller->tick();
     QElapsedTimer drain;
     drain.start();
+    while (!poller->tick() && drain.elapsed() < 60000)  // after the run still busy, if one is
+        QTest::qWait(200);
     while ((poller->busy() || drain.elapsed() < 2000) && drain.elapsed() < 60000)
         QTest::qWait(200);
     const qint64 rssEnd = rssKb();
