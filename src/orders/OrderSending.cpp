@@ -5,6 +5,8 @@
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Interaction.h"
+#include "core/TextCodec.h"
+#include "db/SplitFields.h"
 #include "db/Database.h"
 #include "exchange/ExchangeLog.h"
 #include "exchange/ExchangeSession.h"
@@ -12,7 +14,9 @@
 #include "settings/Settings.h"
 #include "session/OperationSession.h"
 
+#include <QDir>
 #include <QFile>
+#include <optional>
 
 namespace orders {
 namespace {
@@ -37,6 +41,14 @@ private:
     // Uploads and compares sizes; false when the server did not get it all.
     bool upload(const QString &local, const QString &name, qint64 size);
     void record(const QString &guid, const QDateTime &moment);
+    // A send that ended between its upload and its record left its file
+    // here. When the server holds that whole file and the current order is
+    // the one in it, the order is recorded now instead of being sent twice
+    // (true). Otherwise the earlier file is taken back from the server: the
+    // order that goes now replaces it.
+    bool finishEarlierSend();
+    std::optional<qint64> remoteSize(const QString &name);
+    void removeRemote(const QString &name);
     void log(const QString &message) { UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(), message, kOperation); }
     void ftpLog(const QString &message)
     {
@@ -172,6 +184,82 @@ void Sending::record(const QString &guid, const QDateTime &moment)
     tx.commit();
 }
 
+std::optional<qint64> Sending::remoteSize(const QString &name)
+{
+    try {
+        if (sftp)
+            return s.sftp().size(EncodeRemoteName(s.RemoteBase() + name));
+        s.ftpWww().changeDir(QStringLiteral("/"));
+        return s.ftpWww().size(name);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+void Sending::removeRemote(const QString &name)
+{
+    try {
+        if (sftp)
+            s.sftp().remove(EncodeRemoteName(s.RemoteBase() + name));
+        else
+            s.ftpWww().remove(name);
+    } catch (const AppError &) {
+        // not there (never arrived, or the distributor has taken it)
+    }
+}
+
+bool Sending::finishEarlierSend()
+{
+    const QDir dir(s.dataDir());
+    const QString prefix = ClientFileName(s.clientCode(), s.branchCode()) + QLatin1Char('_');
+    bool finished = false;
+    for (const QString &name : dir.entryList({prefix + QStringLiteral("*@*.zak")}, QDir::Files, QDir::Name)) {
+        const QString local = dir.filePath(name);
+        QFile f(local);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QStringList sentLines;
+        QString guid;
+        QDateTime moment;
+        for (const QString &line : text::splitLines(text::decode(bytes, Encoding::Windows1251))) {
+            const QStringList fields = SplitFields(line, QStringLiteral(";"));
+            if (fields.size() < 9)
+                continue;
+            sentLines << fields[0] + QLatin1Char(';') + fields[2];
+            guid = fields[8];
+            moment = QDateTime(QDate::fromString(fields[5], QStringLiteral("dd.MM.yyyy")),
+                               QTime::fromString(fields[6], QStringLiteral("HH.mm.ss")));
+        }
+        const bool recorded =
+            !guid.isEmpty()
+            && s.db().scalar(QStringLiteral("SELECT count(*) FROM orderlist WHERE guid=:guid"), {{QStringLiteral("guid"), guid}}).toInt() > 0;
+        if (recorded) {
+            QFile::remove(local);  // recorded; only the copy was left
+            continue;
+        }
+        QStringList current;
+        for (const OrderLine &l : order.lines)
+            current << l.code + QLatin1Char(';') + (l.quantity ? QString::number(*l.quantity) : QString());
+        sentLines.sort();
+        current.sort();
+        if (!finished && !guid.isEmpty() && moment.isValid() && sentLines == current
+            && remoteSize(name) == qint64(bytes.size())) {
+            record(guid, moment);
+            out.guid = guid;
+            out.fileName = name;
+            ui.showMessage(QStringLiteral("Заказ %1 уже был отправлен, он записан в историю заказов").arg(name));
+            log(QStringLiteral("Добавление заказа в БД успешно"));
+            finished = true;
+        } else {
+            removeRemote(name);
+        }
+        QFile::remove(local);
+    }
+    return finished;
+}
+
 SendOutcome Sending::run()
 {
     if (!ui.askYesNo(QStringLiteral("Текущий заказ будет отправлен! Продолжить?")))
@@ -192,6 +280,8 @@ SendOutcome Sending::run()
         return out;
     }
     ui.setStatus(QStringLiteral("Отправляем заказы..."));
+    if (finishEarlierSend())
+        return finish(SendOutcome::Sent);
     const QString guid = NewOrderGuid();
     if (!checkQuantities())
         return finish(SendOutcome::Refused);
@@ -220,9 +310,11 @@ SendOutcome Sending::run()
         out.result = SendOutcome::Failed;
         return out;
     }
-    QFile::remove(local);
     ftpLog(QStringLiteral("отправлено успешно"));
     record(guid, moment);
+    // Kept until now: a copy left here tells the next send that this one
+    // reached the server and may not have been recorded.
+    QFile::remove(local);
     out.guid = guid;
     log(QStringLiteral("Добавление заказа в БД успешно"));
     return finish(SendOutcome::Sent);

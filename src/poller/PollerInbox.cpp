@@ -2,6 +2,7 @@
 
 #include "core/Interaction.h"
 #include "db/Database.h"
+#include "rejections/ReceivedRejections.h"
 #include "rejections/RejectionFiles.h"
 #include "rejections/RejectionImport.h"
 
@@ -67,8 +68,7 @@ void PollerInbox::importWaiting()
             continue;  // imported a moment ago
         StatusLineInteraction ui(m_window);
         try {
-            rejections::ImportRejectionFile(m_db, path, ui);
-            QFile::remove(path);
+            rejections::ReceivedRejections(m_db, QFileInfo(path).absolutePath()).store(path, ui);
             ++stored;
         } catch (const rejections::RejectionFileError &e) {
             ui.setProgress(0, 0);

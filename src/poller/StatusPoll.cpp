@@ -8,6 +8,7 @@
 #include "exchange/FtpClient.h"
 #include "exchange/RemoteNames.h"
 #include "exchange/SftpClient.h"
+#include "rejections/ReceivedRejections.h"
 #include "rejections/RejectionFiles.h"
 #include "settings/Settings.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -95,7 +97,7 @@ public:
     void orders(Database &db);
     // False when the run must end.
     bool version();
-    void rejectionFiles();
+    void rejectionFiles(rejections::ReceivedRejections &inbox);
 
     PollReport &report;
 
@@ -155,7 +157,7 @@ bool Run::version()
     return true;
 }
 
-void Run::rejectionFiles()
+void Run::rejectionFiles(rejections::ReceivedRejections &inbox)
 {
     if (snap.clientCode.isEmpty())
         return;
@@ -166,15 +168,21 @@ void Run::rejectionFiles()
         return;
     }
     names.removeAll(QString());
+    // Parts an earlier run left: whole when the server no longer has them.
+    for (const QString &path : inbox.recoverParts(names)) {
+        ++report.rejectionFiles;
+        if (hooks.handOver)
+            hooks.handOver(path);
+    }
     if (!names.isEmpty() && hooks.notifyRejections)
         hooks.notifyRejections();
     for (const QString &name : names) {
         if (!IsSafeRemoteName(name) || !rejections::IsRejectionFileFor(name, snap.clientCode, snap.branchCode))
             continue;
-        const QString local = workDir + QLatin1Char('/') + name;
         try {
-            t.downloadRejection(name, local);
+            t.downloadRejection(name, inbox.partPath(name));
         } catch (const AppError &) {
+            QFile::remove(inbox.partPath(name));
             return;  // it stays on the server for a later run or the button
         }
         try {
@@ -183,29 +191,28 @@ void Run::rejectionFiles()
             // Another exchange may have taken it a moment ago, or the server
             // refuses: either way this copy is neither imported (it may be
             // stored by the other one, or come again) nor thrown away.
-            const QString kept = rejections::KeepRejectionCopy(local, snap.dataDir);
+            const QString kept = rejections::KeepRejectionCopy(inbox.arrived(name), snap.dataDir);
             if (hooks.tell)
                 hooks.tell(QStringLiteral("Файл отказов %1 не удалён на сервере (%2): копия сохранена в %3 и не загружена")
                                .arg(name, e.message(), kept));
             continue;
         }
+        const QString local = inbox.arrived(name);
         ++report.rejectionFiles;
         if (hooks.handOver)
             hooks.handOver(local);
     }
 }
 
-// Files a run downloaded whose import did not happen (the program ended
-// before, or the hand-over was lost with the window) are still in the folder.
-void handOverLeftovers(const PollerSnapshot &snap, const PollerHooks &hooks, PollReport &report)
+// Whole files a run downloaded whose import did not happen (the program
+// ended before, or the hand-over was lost with the window) are still in the
+// folder; those stored and not yet deleted go now.
+void handOverLeftovers(rejections::ReceivedRejections &inbox, const PollerHooks &hooks, PollReport &report)
 {
-    const QString folder = PollerFolder(snap.dataDir);
-    QDir().mkpath(folder);
-    const QStringList names = QDir(folder).entryList({QStringLiteral("От*")}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
+    for (const QString &path : inbox.waiting()) {
         ++report.rejectionFiles;
         if (hooks.handOver)
-            hooks.handOver(folder + QLatin1Char('/') + name);
+            hooks.handOver(path);
     }
 }
 
@@ -221,8 +228,9 @@ void pollOver(const PollerSnapshot &snap, const PollerHooks &hooks, Database &db
     Run run(snap, hooks, t, report);
     report.connected = true;
     run.orders(db);
+    rejections::ReceivedRejections inbox(db, PollerFolder(snap.dataDir));
     if (run.version())
-        run.rejectionFiles();
+        run.rejectionFiles(inbox);
 }
 
 }  // namespace
@@ -256,8 +264,11 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
 {
     PollReport report;
     try {
-        handOverLeftovers(snap, hooks, report);
         Database db(snap.databasePath, connectionName());
+        {
+            rejections::ReceivedRejections inbox(db, PollerFolder(snap.dataDir));
+            handOverLeftovers(inbox, hooks, report);
+        }
         SftpClient client(snap.dataDir + QStringLiteral("/sftp_host_keys"));
         SftpAccount account = snap.servers.directSftp;
         if (!snap.address.isEmpty())
@@ -272,8 +283,13 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
         pollOver(snap, hooks, db, t, report);
         client.close();
         return report;
-    } catch (...) {
+    } catch (const AppError &e) {
         // A run never ends the program; whatever happened ends this run only.
+        report.error = e.message();
+    } catch (const std::exception &e) {
+        report.error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        report.error = QStringLiteral("unknown error");
     }
     return report;
 }
@@ -282,8 +298,11 @@ PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks
 {
     PollReport report;
     try {
-        handOverLeftovers(snap, hooks, report);
         Database db(snap.databasePath, connectionName());
+        {
+            rejections::ReceivedRejections inbox(db, PollerFolder(snap.dataDir));
+            handOverLeftovers(inbox, hooks, report);
+        }
         FtpClient client(snap.dataDir + QStringLiteral("/ftp.log"));
         client.configure(snap.direct ? snap.servers.directFtp : snap.servers.hostedFtp);
         client.setProxy(snap.proxy);
@@ -296,7 +315,12 @@ PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks
         pollOver(snap, hooks, db, t, report);
         client.quit();
         return report;
+    } catch (const AppError &e) {
+        report.error = e.message();
+    } catch (const std::exception &e) {
+        report.error = QString::fromLocal8Bit(e.what());
     } catch (...) {
+        report.error = QStringLiteral("unknown error");
     }
     return report;
 }

@@ -46,6 +46,7 @@ struct PollReport {
     int accepted = 0;        // orders set to "Принят!"
     QString offeredVersion;  // when the server offers another version
     int rejectionFiles = 0;  // files handed over, those an earlier run left included
+    QString error;           // what ended the run early (nothing is shown; a soak counts them)
 };
 
 // `<data>/poller/`: the run's work files, and the rejection files it

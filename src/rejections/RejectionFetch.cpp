@@ -2,6 +2,7 @@
 
 #include "RejectionFiles.h"
 #include "RejectionImport.h"
+#include "ReceivedRejections.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
@@ -13,6 +14,7 @@
 #include "session/OperationSession.h"
 
 #include <QFile>
+#include <optional>
 
 namespace rejections {
 namespace {
@@ -26,12 +28,15 @@ private:
     QStringList list(const QString &mask);
     // False when the run must stop (a failed download).
     bool take(const QString &name);
+    void store(const QString &path);
 
     ExchangeSession &s;
     Interaction &ui;
     const bool sftp;
     FetchOutcome out;
     QStringList notices;
+    std::optional<ReceivedRejections> inbox;
+    bool listedAll = false;  // the server answered the listing
 };
 
 QStringList Fetch::list(const QString &mask)
@@ -51,6 +56,7 @@ QStringList Fetch::list(const QString &mask)
             f.close();
             QFile::remove(listing);
         }
+        listedAll = true;
     } catch (const AppError &) {
         // no rejections directory: nothing to fetch
     }
@@ -60,14 +66,15 @@ QStringList Fetch::list(const QString &mask)
 
 bool Fetch::take(const QString &name)
 {
-    const QString local = s.localPath(name);
+    const QString part = inbox->partPath(name);
     try {
         if (sftp) {
-            s.sftp().download(EncodeRemoteName(s.RemoteBase() + QStringLiteral("rejections/") + name), local);
+            s.sftp().download(EncodeRemoteName(s.RemoteBase() + QStringLiteral("rejections/") + name), part);
         } else {
-            s.ftpWww().get(name, local);
+            s.ftpWww().get(name, part);
         }
     } catch (const AppError &e) {
+        QFile::remove(part);
         ui.showError(QStringLiteral("Ошибка полчучения файла отказов ") + e.message());
         s.host().enableExchangeButtons();
         return false;
@@ -82,23 +89,33 @@ bool Fetch::take(const QString &name)
         // Another exchange (the poller) may have taken it a moment ago and
         // stores it itself, or the server refuses and would hand it out
         // again: importing it here could store it twice, so it is kept.
+        const QString kept = KeepRejectionCopy(inbox->arrived(name), s.dataDir());
         ui.showError(QStringLiteral("Файл отказов %1 получен, но не удалён на сервере: %2\n"
                                     "Копия сохранена и не загружена: %3")
-                         .arg(name, e.message(), local));
+                         .arg(name, e.message(), kept));
         return true;
     }
+    store(inbox->arrived(name));
+    return true;
+}
+
+void Fetch::store(const QString &path)
+{
     try {
-        const ImportedRejections stored = ImportRejectionFile(s.db(), local, ui);
+        const ImportedRejections stored = inbox->store(path, ui);
         if (!stored.notice.isEmpty())
             notices << stored.notice;
+    } catch (const RejectionFileError &e) {
+        // Not a rejection file: trying it again would only repeat this.
+        ui.setProgress(0, 0);
+        ui.showError(e.message() + QStringLiteral("\nФайл сохранён: ") + KeepRejectionCopy(path, s.dataDir()));
+        return;
     } catch (const AppError &e) {
         ui.setProgress(0, 0);
-        ui.showError(e.message() + QStringLiteral("\nФайл сохранён: ") + local);
-        return true;
+        ui.showError(e.message() + QStringLiteral("\nФайл сохранён и будет загружен при следующем получении: ") + path);
+        return;
     }
     ++out.imported;
-    QFile::remove(local);
-    return true;
 }
 
 FetchOutcome Fetch::run()
@@ -115,6 +132,13 @@ FetchOutcome Fetch::run()
     const QString branch = s.branchCode();
     const QStringList names = list(RejectionMask(code, branch));
     out.listed = int(names.size());
+    // What an earlier run that ended on the way left: stored first.
+    inbox.emplace(s.db(), ReceivedRejectionsFolder(s.dataDir()));
+    QStringList left = inbox->waiting();
+    if (listedAll)  // a part is whole only when the server surely no longer has its file
+        left += inbox->recoverParts(names);  // after: these become whole files only now
+    for (const QString &path : left)
+        store(path);
     for (const QString &name : names) {
         if (!IsSafeRemoteName(name) || !IsRejectionFileFor(name, code, branch))
             continue;

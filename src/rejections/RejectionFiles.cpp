@@ -30,4 +30,9 @@ QString KeepRejectionCopy(const QString &path, const QString &dir)
     return QFile::rename(path, target) ? target : path;
 }
 
+QString ReceivedRejectionsFolder(const QString &dataDir)
+{
+    return dataDir + QStringLiteral("/received");
+}
+
 }  // namespace rejections

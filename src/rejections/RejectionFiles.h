@@ -17,4 +17,9 @@ bool IsRejectionFileFor(const QString &name, const QString &clientCode, const QS
 // where it is now. A file already in `dir` stays where it is.
 QString KeepRejectionCopy(const QString &path, const QString &dir);
 
+// `<data>/received/`: the files "Отказы" fetches, on their way into the
+// database (ReceivedRejections). The poller has a folder of its own, as the
+// two may run at once.
+QString ReceivedRejectionsFolder(const QString &dataDir);
+
 }  // namespace rejections

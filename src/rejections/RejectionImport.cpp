@@ -66,9 +66,16 @@ void CreateRejectionTable(Database &db)
                            "INTEGER,producer CHAR(100),summ_reject FLOAT,summ FLOAT);"));
 }
 
-ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui)
+void CreateReceivedFilesTable(Database &db)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ReceivedFiles (name CHAR(250))"));
+}
+
+ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui, const QString &note)
 {
     CreateRejectionTable(db);
+    if (!note.isEmpty())
+        CreateReceivedFilesTable(db);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл отказов %1: %2").arg(path, f.errorString()));
@@ -124,6 +131,8 @@ ImportedRejections ImportRejectionFile(Database &db, const QString &path, Intera
                  {QStringLiteral("summ"), *price * *ordered}});
         ++out.rows;
     }
+    if (!note.isEmpty())
+        db.exec(QStringLiteral("INSERT INTO ReceivedFiles (name) VALUES (:name)"), {{QStringLiteral("name"), note}});
     tx.commit();
     ui.setProgress(0, 0);
     if (out.unreadDates) {

@@ -26,6 +26,8 @@ struct ImportedRejections {
 
 // Creates table `Rejection` when missing.
 void CreateRejectionTable(Database &db);
+// Creates the notes of received files stored (ReceivedRejections) when missing.
+void CreateReceivedFilesTable(Database &db);
 
 // A document date in a form a Russian workstation's database would have
 // converted: d.M.yyyy, d.M.yy (1930-2029), yyyy-M-d, each with or without a
@@ -38,6 +40,7 @@ std::optional<QString> RejectionDate(const QString &text);
 // number stops the import with a RejectionFileError naming the file and the
 // line, and nothing of the file is stored. A date that cannot be read is
 // stored as given, and the status line says so. Blank lines are skipped.
-ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui);
+// A `note` is written into `ReceivedFiles` in the same transaction.
+ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui, const QString &note = QString());
 
 }  // namespace rejections

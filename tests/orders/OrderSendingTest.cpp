@@ -76,6 +76,70 @@ TEST_P(OrderSendingTest, SendsTheFileAndRecordsTheOrderAfterTheServerHasItAll)
     EXPECT_EQ(SendOrderButtonClick(p->session, QString()).number, 2);
 }
 
+// A send killed after its upload and before its record left its file in the
+// data directory. The next send records that order when the server holds
+// the whole file and the current order is the one in it, instead of sending
+// it twice; any other leftover is taken back from the server and the current
+// order goes as a new one.
+TEST_P(OrderSendingTest, AnEarlierSendThatWasNotRecordedIsRecordedNotSentTwice)
+{
+    struct Case {
+        const char *what;
+        qint64 quantityOfLine3;  // the current order has 3
+        bool wholeOnServer;
+        bool recorded;
+        bool takenAsSent;
+    };
+    const Case cases[] = {
+        {"the current order, whole on the server", 3, true, false, true},
+        {"another order (a quantity changed since)", 4, true, false, false},
+        {"the current order, but only a part arrived", 3, false, false, false},
+        {"recorded already, only the copy was left", 3, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : rootFiles(".zak"))
+            QFile::remove(tree().path(f));
+        p->ws.db().exec("DELETE FROM orderlist");
+        p->ws.db().exec("DELETE FROM orders");
+        p->ws.db().exec("DELETE FROM ordernow");
+        orderLine("1", 2, 210);
+        orderLine("3", 3, 30.03);
+        // The earlier send's file, as it wrote it a minute ago.
+        const QDateTime earlier(QDate(2024, 3, 5), QTime(14, 6, 9));
+        orders::OrderFileHeader h = orders::OrderFileMoment(earlier);
+        h.guid = orders::NewOrderGuid();
+        const QByteArray bytes =
+            orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", c.quantityOfLine3, 30.03, 9.53}}, h);
+        const QString name = orders::OrderFileFinalName(orders::OrderFileBaseName("12345", QString(), earlier), bytes.size());
+        p->dir.write(name, bytes);
+        tree().write(name, c.wholeOnServer ? bytes : bytes.left(10));
+        if (c.recorded)
+            p->ws.db().exec("INSERT INTO orderlist (id, status, guid) VALUES (1, 'Отправлено!', :g)", {{"g", h.guid}});
+        if (c.recorded)
+            p->ws.db().exec("INSERT INTO orders (id, code) VALUES (1, '1')");
+
+        p->ui.answers = {true};
+        const SendOutcome out = SendOrderButtonClick(p->session, QString());
+        ASSERT_EQ(out.result, SendOutcome::Sent) << p->ui.errors.join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(p->dir.file(name)));
+        EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"0"});
+        const QStringList onServer = rootFiles(".zak");
+        if (c.takenAsSent) {
+            EXPECT_EQ(out.guid, h.guid);
+            EXPECT_EQ(onServer, QStringList{name});
+            EXPECT_EQ(p->column("SELECT OrderDate || ' ' || OrderTime || '|' || quantity || '|' || guid FROM orderlist"),
+                      QStringList{"2024-03-05 14:06:09|2|" + h.guid});
+        } else {
+            EXPECT_NE(out.guid, h.guid);
+            // The new order's file; the earlier one stays only when it was recorded.
+            EXPECT_EQ(onServer.size(), c.recorded ? 2 : 1) << onServer.join('|').toStdString();
+            EXPECT_TRUE(onServer.contains(out.fileName));
+            EXPECT_EQ(p->column("SELECT count(*) FROM orderlist"), QStringList{c.recorded ? "2" : "1"});
+        }
+    }
+}
+
 TEST_P(OrderSendingTest, LinesWithoutQuantityOrWithZeroAreRefusedOncePerLine)
 {
     orderLine("2", QVariant());

@@ -1,6 +1,8 @@
 #include "OrdersServers.h"
 #include "rejections/RejectionFetch.h"
+#include "rejections/RejectionImport.h"
 
+#include <QDir>
 #include <QFile>
 
 using rejections::GetRejectionButtonClick;
@@ -107,6 +109,49 @@ TEST_P(RejectionFetchTest, AnUnreadableDateIsStoredAsGivenAndSaid)
     ASSERT_FALSE(p->ui.statuses.isEmpty());
     EXPECT_TRUE(p->ui.statuses.last().contains("От1.12345")) << p->ui.statuses.last().toStdString();
     EXPECT_FALSE(tree().exists("rejections/От1.12345"));
+}
+
+// A fetch that ended on the way (the program killed) left its file in the
+// folder of received files at one of its steps; the next fetch finishes it,
+// and every file is stored exactly once.
+TEST_P(RejectionFetchTest, WhatAnEarlierFetchLeftIsStoredOnce)
+{
+    const QByteArray whole = rejection("Д-1", "11");
+    struct Case {
+        const char *what;
+        const char *local;  // under received/
+        QByteArray localBytes;
+        bool onServer;
+        bool storedWithNote;  // the earlier fetch stored it and ended before deleting it
+    };
+    const Case cases[] = {
+        {"a broken download of a file the server still has", "От1.12345.part", whole.left(9), true, false},
+        {"downloaded and removed on the server, not yet renamed", "От1.12345.part", whole, false, false},
+        {"renamed, not yet stored", "От1.12345", whole, false, false},
+        {"stored, not yet deleted", "От1.12345", whole, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        tree().mkdir("rejections");
+        QFile::remove(tree().path("rejections/От1.12345"));
+        if (c.onServer)
+            tree().write("rejections/От1.12345", whole);
+        p->ui.errors.clear();
+        p->ws.db().exec("DROP TABLE IF EXISTS Rejection");
+        p->ws.db().exec("DROP TABLE IF EXISTS ReceivedFiles");
+        QDir().mkpath(p->dir.file("received"));
+        p->dir.write(QStringLiteral("received/") + QString::fromUtf8(c.local), c.localBytes);
+        if (c.storedWithNote) {
+            rejections::ImportRejectionFile(p->ws.db(), p->dir.file(QStringLiteral("received/") + QString::fromUtf8(c.local)),
+                                            p->ui, QStringLiteral("received/От1.12345"));
+        }
+        GetRejectionButtonClick(p->session);
+        EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+        EXPECT_EQ(p->column("SELECT doc FROM Rejection"), QStringList{"Д-1"});
+        EXPECT_EQ(p->column("SELECT count(*) FROM ReceivedFiles"), QStringList{"0"});
+        EXPECT_TRUE(QDir(p->dir.file("received")).isEmpty());
+        EXPECT_FALSE(tree().exists("rejections/От1.12345"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sftp, RejectionFetchTestServerKeeps, ::testing::Values(Protocol::Sftp), ProtocolName);

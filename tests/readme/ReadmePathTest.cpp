@@ -3,6 +3,7 @@
 #include "core/TextCodec.h"
 #include "settings/IniFile.h"
 #include "startup/Workspace.h"
+#include "support/ClientProgram.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
 #include "ui/InvoiceGridModel.h"
@@ -14,7 +15,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -31,58 +31,42 @@ public:
 
     DemoDistributor()
     {
-        // The distributor's files in its code page with CR LF, as iconv and sed make them.
-        const QDir source(QStringLiteral(VELDANA_DEMO_TREE));
-        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            QFile f(file);
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-            QByteArray ansi;
-            for (const QByteArray &line : f.readAll().split('\n'))
-                if (!line.isEmpty())
-                    ansi += text::encode(QString::fromUtf8(line), Encoding::Windows1251) + "\r\n";
-            server.tree().write(source.relativeFilePath(file), ansi);
-        }
-        server.tree().mkdir(QStringLiteral("log"));
+        DemoPharmacy demo;
+        demo.sourceTree = QStringLiteral(VELDANA_DEMO_TREE);
+        demo.write = [this](const QString &relative, const QByteArray &bytes) { server.tree().write(relative, bytes); };
+        demo.mkdir = [this](const QString &relative) { server.tree().mkdir(relative); };
+        demo.priceLines = PriceLines;
+        demo.servers = QStringList{QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
+                                   QStringLiteral("DirectFtpHost=127.0.0.1"),
+                                   QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+                                   QStringLiteral("DirectLogin=") + FtpServer::user(),
+                                   QStringLiteral("DirectPassword=") + FtpServer::password()};
+        PrepareDemoPharmacy(client, demo);
         // The demo update module, signed with the demo key; its public key goes into the settings.
         const QString module = server.tree().path(QStringLiteral("update.sh"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(VELDANA_DEMO_TREE "/../update/update.sh"), module));
-        run({QStringLiteral("update-sign"), QStringLiteral(VELDANA_DEMO_TREE "/../update/demo-signing.key"), module});
-        const QString updateKey = output.trimmed().section(QLatin1Char('='), 1);
-        run({QStringLiteral("servers"), QStringLiteral("UpdateModule=update.sh"), QStringLiteral("UpdatePublicKey=") + updateKey});
-        run({QStringLiteral("demo-price-archive"), QStringLiteral("--out"), server.tree().path(QStringLiteral("Price2.abf")),
-             QStringLiteral("--lines"), QString::number(PriceLines)});
-        run({QStringLiteral("servers"), QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
-             QStringLiteral("DirectFtpHost=127.0.0.1"), QStringLiteral("DirectFtpPort=%1").arg(server.port()),
-             QStringLiteral("DirectLogin=") + FtpServer::user(), QStringLiteral("DirectPassword=") + FtpServer::password()});
+        const QString updateKey = client
+                                      .runOk({QStringLiteral("update-sign"),
+                                              QStringLiteral(VELDANA_DEMO_TREE "/../update/demo-signing.key"), module})
+                                      .out.trimmed()
+                                      .section(QLatin1Char('='), 1);
+        client.runOk({QStringLiteral("servers"), QStringLiteral("UpdateModule=update.sh"),
+                      QStringLiteral("UpdatePublicKey=") + updateKey});
         // Invoices of goods from that list, from the contractors file's suppliers.
         QStringList suppliers;
         for (const QByteArray &line : readSource(QStringLiteral("Contractors.abf")).split('\n'))
             if (!line.isEmpty())
                 suppliers << QString::fromUtf8(line).section(QLatin1Char('\t'), 0, 0);
         const QString filial = QString::fromUtf8(readSource(QStringLiteral("DEMO01_1.ini"))).section(QLatin1Char(';'), 8, 8);
-        run({QStringLiteral("demo-invoices"), QStringLiteral("--out"), server.tree().root(), QStringLiteral("--for"),
-             QStringLiteral("DEMO01_1"), QStringLiteral("--suppliers"), suppliers.join(QLatin1Char(',')),
-             QStringLiteral("--filial"), filial, QStringLiteral("--lines"), QString::number(PriceLines)});
-        run({QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"), QStringLiteral("--branch"),
-             QStringLiteral("1")});
+        client.runOk({QStringLiteral("demo-invoices"), QStringLiteral("--out"), server.tree().root(), QStringLiteral("--for"),
+                      QStringLiteral("DEMO01_1"), QStringLiteral("--suppliers"), suppliers.join(QLatin1Char(',')),
+                      QStringLiteral("--filial"), filial, QStringLiteral("--lines"), QString::number(PriceLines)});
     }
 
     static QByteArray readSource(const QString &name)
     {
         QFile f(QStringLiteral(VELDANA_DEMO_TREE "/") + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    void run(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), data.path()} + args);
-        ASSERT_TRUE(p.waitForFinished(120000));
-        ASSERT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": "
-                                   << QString::fromUtf8(p.readAllStandardError()).toStdString();
-        output = QString::fromUtf8(p.readAllStandardOutput());
     }
 
     QStringList orderFiles()
@@ -92,7 +76,7 @@ public:
 
     FtpServer server;
     TempDataDir data;
-    QString output;  // of the last command run
+    ClientProgram client{QStringLiteral(VELDANA_CLIENT_BINARY), data.path()};
 };
 
 TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)

@@ -26,8 +26,8 @@ QByteArray priceArchive()
 // What a data directory holds for good; anything else is a work file left over.
 QStringList leftoverFiles(const QString &dataDir)
 {
-    const QStringList lasting{"Config.ini", "base.abs",     "base.abs-wal", "base.abs-shm",       "Log.txt",
-                              "ftp.log",    "sftp_host_keys", "poller",     "veldana_mutex.lock"};
+    const QStringList lasting{"Config.ini",     "base.abs", "base.abs-wal", "base.abs-shm",       "Log.txt", "ftp.log",
+                              "sftp_host_keys", "poller",   "received",     "veldana_mutex.lock"};
     QStringList left;
     for (const QString &name : QDir(dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         if (!lasting.contains(name))
