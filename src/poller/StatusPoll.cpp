@@ -260,7 +260,13 @@ QString PollerFolder(const QString &dataDir)
     return dataDir + QStringLiteral("/poller");
 }
 
-PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
+namespace {
+
+// One poller run on its own connection: first what an earlier run left in
+// the poller's folder, then the server's part. A run never ends the program;
+// whatever happened ends this run only and is reported.
+template <class ServerPart>
+PollReport pollerRun(const PollerSnapshot &snap, const PollerHooks &hooks, ServerPart serverPart)
 {
     PollReport report;
     try {
@@ -269,22 +275,8 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
             rejections::ReceivedRejections inbox(db, PollerFolder(snap.dataDir));
             handOverLeftovers(inbox, hooks, report);
         }
-        SftpClient client(snap.dataDir + QStringLiteral("/sftp_host_keys"));
-        SftpAccount account = snap.servers.directSftp;
-        if (!snap.address.isEmpty())
-            account.host = snap.address;
-        try {
-            client.open(account, SftpClient::Auth::PasswordOnly);
-        } catch (const AppError &) {
-            client.close();
-            return report;
-        }
-        SftpTransport t(client);
-        pollOver(snap, hooks, db, t, report);
-        client.close();
-        return report;
+        serverPart(db, report);
     } catch (const AppError &e) {
-        // A run never ends the program; whatever happened ends this run only.
         report.error = e.message();
     } catch (const std::exception &e) {
         report.error = QString::fromLocal8Bit(e.what());
@@ -294,35 +286,42 @@ PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hook
     return report;
 }
 
+}  // namespace
+
+PollReport SFTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
+{
+    return pollerRun(snap, hooks, [&](Database &db, PollReport &report) {
+        SftpClient client(snap.dataDir + QStringLiteral("/sftp_host_keys"));
+        SftpAccount account = snap.servers.directSftp;
+        if (!snap.address.isEmpty())
+            account.host = snap.address;
+        try {
+            client.open(account, SftpClient::Auth::PasswordOnly);
+        } catch (const AppError &) {
+            client.close();
+            return;
+        }
+        SftpTransport t(client);
+        pollOver(snap, hooks, db, t, report);
+        client.close();
+    });
+}
+
 PollReport FTPThreadExecute(const PollerSnapshot &snap, const PollerHooks &hooks)
 {
-    PollReport report;
-    try {
-        Database db(snap.databasePath, connectionName());
-        {
-            rejections::ReceivedRejections inbox(db, PollerFolder(snap.dataDir));
-            handOverLeftovers(inbox, hooks, report);
-        }
+    return pollerRun(snap, hooks, [&](Database &db, PollReport &report) {
         FtpClient client(snap.dataDir + QStringLiteral("/ftp.log"));
         client.configure(snap.direct ? snap.servers.directFtp : snap.servers.hostedFtp);
         client.setProxy(snap.proxy);
         try {
             client.connect();
         } catch (const AppError &) {
-            return report;
+            return;
         }
         FtpTransport t(client);
         pollOver(snap, hooks, db, t, report);
         client.quit();
-        return report;
-    } catch (const AppError &e) {
-        report.error = e.message();
-    } catch (const std::exception &e) {
-        report.error = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        report.error = QStringLiteral("unknown error");
-    }
-    return report;
+    });
 }
 
 PollReport RunStatusPoll(const PollerSnapshot &snapshot, const PollerHooks &hooks)

@@ -12,6 +12,7 @@
 ClientProgram::Result ClientProgram::run(const QStringList &args, int limitMs) const
 {
     QProcess p;
+    p.setWorkingDirectory(m_workingDir);
     p.start(m_binary, QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
     Result r;
     if (!p.waitForStarted(10000))

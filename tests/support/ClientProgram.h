@@ -10,7 +10,11 @@
 // The client program started as a user starts it, on one data directory.
 class ClientProgram {
 public:
-    ClientProgram(QString binary, QString dataDir) : m_binary(std::move(binary)), m_dataDir(std::move(dataDir)) {}
+    // `workingDir`: where the user runs it from (paths on its command line are relative to it).
+    ClientProgram(QString binary, QString dataDir, QString workingDir = {})
+        : m_binary(std::move(binary)), m_dataDir(std::move(dataDir)), m_workingDir(std::move(workingDir))
+    {
+    }
 
     struct Result {
         bool finished = false;  // false: killed, or still running at the timeout (then killed)
@@ -29,6 +33,7 @@ public:
 private:
     QString m_binary;
     QString m_dataDir;
+    QString m_workingDir;
 };
 
 // The demo distributor's files (scripts/demo-distributor/tree) as its server

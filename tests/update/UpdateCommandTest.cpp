@@ -2,28 +2,18 @@
 #include "UpdateModuleFixture.h"
 #include "core/TextCodec.h"
 #include "settings/IniFile.h"
+#include "support/ClientProgram.h"
 #include "support/TempDataDir.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace updatefixture;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome client(const QString &dataDir, const QStringList &args, const QString &workingDir = QString())
+ClientProgram::Result client(const QString &dataDir, const QStringList &args, const QString &workingDir = QString())
 {
-    QProcess p;
-    p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{QStringLiteral("--data-dir"), dataDir} + args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return ClientProgram(QStringLiteral(VELDANA_CLIENT_BINARY), dataDir, workingDir).run(args);
 }
 
 // The demo distributor's way: the module signed with `update-sign`, its key
@@ -45,9 +35,9 @@ TEST(UpdateCommand, SignConfigureAndUpdateFromTheCommandLine)
     distributor.write(QStringLiteral("demo.key"), kDistributorSeed.toHex() + "\n");
     distributor.write(QStringLiteral("update.sh"), moduleScript("started"));
     TempDataDir data;
-    Outcome r = client(data.path(), {QStringLiteral("update-sign"), QStringLiteral("demo.key"), QStringLiteral("update.sh")},
+    ClientProgram::Result r = client(data.path(), {QStringLiteral("update-sign"), QStringLiteral("demo.key"), QStringLiteral("update.sh")},
                        distributor.path());
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("UpdatePublicKey=") + publicKey())) << r.out.toStdString();
     server.tree().write(QStringLiteral("update.sh"), distributor.read(QStringLiteral("update.sh")));
     server.tree().write(QStringLiteral("update.sh.sig"), distributor.read(QStringLiteral("update.sh.sig")));
@@ -56,23 +46,23 @@ TEST(UpdateCommand, SignConfigureAndUpdateFromTheCommandLine)
                              QStringLiteral("DirectFtpPort=%1").arg(server.port()), QStringLiteral("DirectLogin=") + FtpServer::user(),
                              QStringLiteral("DirectPassword=") + FtpServer::password(), QStringLiteral("UpdateModule=update.sh"),
                              QStringLiteral("UpdatePublicKey=") + publicKey()});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("UpdateModule=update.sh"))) << r.out.toStdString();
-    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0")}).code, 0);
+    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0")}).exitCode, 0);
     r = client(data.path(), {QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"),
                              QStringLiteral("--branch"), QStringLiteral("1")});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=1")}).code, 0);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=1")}).exitCode, 0);
 
     // No: there is no module here yet, so nothing starts.
     r = client(data.path(), {QStringLiteral("update"), QStringLiteral("--no")});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Ошибка не найден модуль обновления update.sh"))) << r.err.toStdString();
     EXPECT_EQ(IniFile(data.file(QStringLiteral("Config.ini"))).value(QStringLiteral("DataBase"), QStringLiteral("ModifyPrice")),
               std::optional<QString>(QStringLiteral("1")));
 
     r = client(data.path(), {QStringLiteral("update"), QStringLiteral("--yes")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(moduleRuns(data.path(), 1), QByteArray("started\n"));
     EXPECT_EQ(data.read(QStringLiteral("update.sh")), distributor.read(QStringLiteral("update.sh")));
 
@@ -81,9 +71,9 @@ TEST(UpdateCommand, SignConfigureAndUpdateFromTheCommandLine)
     server.tree().write(QStringLiteral("update"), "");
     server.tree().write(QStringLiteral("version"), "1.9.46\r\n");
     QFile::remove(server.tree().path(QStringLiteral("updateU")));
-    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0")}).code, 0);
+    ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0")}).exitCode, 0);
     r = client(data.path(), {QStringLiteral("price-update"), QStringLiteral("--yes")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(moduleRuns(data.path(), 2), QByteArray("started\nstarted\n"));
 }
 
