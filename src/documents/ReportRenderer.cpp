@@ -126,7 +126,9 @@ void render(const Document &doc, QPagedPaintDevice &device)
     for (qsizetype i = 0; i < doc.pages.size(); ++i) {
         const ReportPage &page = doc.pages[i];
         if (i > 0) {
-            device.setPageLayout(layoutOf(page));
+            // A printer refuses a new layout while it prints; only a turn needs one.
+            if (page.landscape != doc.pages[i - 1].landscape)
+                device.setPageLayout(layoutOf(page));
             device.newPage();
         }
         const double scale = device.logicalDpiX() / kUnitsPerInch;
