@@ -69,13 +69,16 @@ for t in "${targets[@]}"; do
   timeouts0=$(find "$artifacts" -type f -name 'timeout-*' | wc -l)
   ooms0=$(find "$artifacts" -type f -name 'oom-*' | wc -l)
   echo "== $t: ${seconds}s" >&2
+  started=$SECONDS
   set +e
+  ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || true) \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:symbolize=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$t" -max_total_time="$seconds" -runs=10000000 -rss_limit_mb=2048 -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1
   rc=$?
   set -e
+  elapsed=$((SECONDS - started))
   runs=$(grep -oE "^#[0-9]+" "$log" | tail -1 | tr -d '#' || true)
   runs_stat=$(grep -o "stat::number_of_executed_units: *[0-9]*" "$log" | tail -1 | grep -o '[0-9]*$' || true)
   runs=${runs_stat:-${runs:-0}}
@@ -86,8 +89,8 @@ for t in "${targets[@]}"; do
   timeouts=$(found timeout "$timeouts0")
   ooms=$(found oom "$ooms0")
   new=$((crashes + leaks + timeouts + ooms))
-  line=$(printf '%-27s %5ss  runs %9s  exec/s %6s  crashes %s  leaks %s  timeouts %s  ooms %s  corpus %s  exit %s' \
-    "$t" "$seconds" "$runs" "$speed" "$crashes" "$leaks" "$timeouts" "$ooms" "$(ls "$corpus" | wc -l)" "$rc")
+  line=$(printf '%-27s %4ss of %ss  runs %9s  exec/s %6s  crashes %s  leaks %s  timeouts %s  ooms %s  corpus %s  exit %s' \
+    "$t" "$elapsed" "$seconds" "$runs" "$speed" "$crashes" "$leaks" "$timeouts" "$ooms" "$(ls "$corpus" | wc -l)" "$rc")
   echo "$line" | tee -a "$summary"
   if [[ $rc -ne 0 || $new -ne 0 ]]; then
     failed=1
