@@ -151,6 +151,10 @@ void orderSeeds()
              + a.dag.left(2).toUtf8() + "</t></r><r><t>" + a.dag.mid(2).toUtf8()
              + "</t></r><rPh><t>x</t></rPh></si></sst>"},
     };
+    // The same parts for the target that packs them itself: sheet, shared
+    // strings, workbook, relations, NUL between them.
+    write("fuzz_order_xlsx", "three-rows",
+          parts[2].second + '\0' + parts[3].second + '\0' + parts[0].second + '\0' + parts[1].second);
     const QString xlsx = seedPath("fuzz_order_sheet", "three-rows.xlsx");
     zipFile zip = zipOpen(QFile::encodeName(xlsx).constData(), APPEND_STATUS_CREATE);
     for (const auto &[name, bytes] : parts) {
