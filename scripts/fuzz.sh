@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang 14, ASan + UBSan) in build-fuzz/
 # and runs them one after another, each for SECONDS (default 60) or ten
-# million inputs, whichever comes first:
+# million inputs, whichever comes first (clang: bash scripts/install-deps.sh --fuzz):
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 600
 #                                                   scripts/fuzz.sh 60 fuzz_invoice
