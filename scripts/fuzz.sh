@@ -7,7 +7,7 @@
 #                                                   scripts/fuzz.sh 60 fuzz_invoice
 #
 # Corpora grow in build-fuzz/corpus/<target> (seeded from the program's own
-# writers by fuzz_seeds), findings land in build-fuzz/artifacts/<target>/,
+# writers by fuzz_seeds; fuzz/<target>.dict, when there is one, is its dictionary), findings land in build-fuzz/artifacts/<target>/,
 # each target's output in build-fuzz/logs/<target>.log. A summary line per
 # target is appended to build-fuzz/fuzz-summary.txt as soon as it finishes.
 # A run stops at its first finding; the exit status is 1 when any target
@@ -69,13 +69,17 @@ for t in "${targets[@]}"; do
   timeouts0=$(find "$artifacts" -type f -name 'timeout-*' | wc -l)
   ooms0=$(find "$artifacts" -type f -name 'oom-*' | wc -l)
   echo "== $t: ${seconds}s" >&2
+  options=()
+  if [[ -f fuzz/$t.dict ]]; then
+    options+=(-dict="fuzz/$t.dict")
+  fi
   started=$SECONDS
   set +e
   ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-14 || true) \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:symbolize=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$t" -max_total_time="$seconds" -runs=10000000 -rss_limit_mb=2048 -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$corpus" >"$log" 2>&1
   rc=$?
   set -e
   elapsed=$((SECONDS - started))
