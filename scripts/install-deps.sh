@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the client needs to build and run (and, with --test, the real
-# servers the exchange tests talk to). Debian 12, non-interactive.
+# servers the exchange tests talk to; with --fuzz, clang and its fuzzer runtime
+# for scripts/fuzz.sh). Debian 12, non-interactive.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssh-dev
           libcurl4-openssl-dev zlib1g-dev libshp-dev libsodium-dev libfreexl-dev libminizip-dev
@@ -8,6 +9,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsql
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev microsocks dante-server tinyproxy squid ftp-proxy
              xvfb xauth poppler-utils python3-xlrd python3-dbf sqlite3 iputils-ping)
+fi
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 missing=()
 for p in "${packages[@]}"; do

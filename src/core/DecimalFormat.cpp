@@ -15,9 +15,10 @@ std::string fixed2Chars(double value)
     // whose fraction is an odd number of eighths (0.125, 0.375, ...).
     const double eighths = std::fabs(value) * 8;
     if (!(std::isfinite(eighths) && eighths == std::floor(eighths) && std::fmod(eighths, 2) == 1)) {
-        char quick[64];
+        // Room for the widest double: 309 integer digits, sign, point, two decimals.
+        char quick[400];
         const int n = std::snprintf(quick, sizeof quick, "%.2f", value);
-        std::string s(quick, size_t(std::max(n, 0)));
+        std::string s(quick, size_t(std::clamp(n, 0, int(sizeof quick) - 1)));
         // Whatever the C locale's separator, the result has a comma.
         std::replace(s.begin(), s.end(), '.', ',');
         if (s == "-0,00")

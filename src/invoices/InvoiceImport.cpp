@@ -97,14 +97,26 @@ double number(std::string_view field, const char *what)
     return *v;
 }
 
-qint64 whole(std::string_view field, const char *what)
+// The integer columns hold 32 bits; a wider number is refused, not cut.
+int whole(std::string_view field, const char *what)
 {
     const std::string_view t = trimmed(field);
-    qint64 v = 0;
+    int v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc::result_out_of_range)
+        throw BadLine(QStringLiteral("%1 «%2» слишком велико").arg(QString::fromUtf8(what), shown(field)));
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
         throw BadLine(QStringLiteral("%1 «%2» не целое число").arg(QString::fromUtf8(what), shown(field)));
     return v;
+}
+
+// A line's sum in 1/10000 ruble added to the invoice total, which must stay
+// exact: a sum beyond that range is refused.
+void addToTotal(qint64 &total, double sum, std::string_view field)
+{
+    const double units = std::round(sum * 10000);
+    if (!(std::fabs(units) < 9.0e18) || __builtin_add_overflow(total, qint64(units), &total))
+        throw BadLine(QStringLiteral("сумма «%1» слишком велика").arg(shown(field)));
 }
 
 // Optional prices: an empty field is no value.
@@ -214,7 +226,7 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
                 removeEarlierCopy(db, QString::fromUtf8(fl[Doc].data(), qsizetype(fl[Doc].size())));
             }
             const double sum = number(fl[Summ], "сумма");
-            total += std::llround(sum * 10000);
+            addToTotal(total, sum, fl[Summ]);
             manufacturer.assign(fl[Manufacturer]);
             manufacturer.erase(std::remove(manufacturer.begin(), manufacturer.end(), '\''), manufacturer.end());
 
@@ -224,7 +236,7 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
             bindText(bills, 4, fl[Name]);
             bills.bindUtf8(5, manufacturer.data(), int(manufacturer.size()));
             bills.bind(6, number(fl[Price], "цена"));
-            bills.bind(7, int(whole(fl[Quantity], "количество")));
+            bills.bind(7, whole(fl[Quantity], "количество"));
             bills.bind(8, sum);
             bindDateText(bills, 9, fl[Expiration], expiration);
             bindText(bills, 10, fl[Ean]);
@@ -238,7 +250,7 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
             if (trimmed(fl[Nds]).empty())
                 bills.bindNull(18);
             else
-                bills.bind(18, int(whole(fl[Nds], "ставка НДС")));
+                bills.bind(18, whole(fl[Nds], "ставка НДС"));
             bindVatAmount(bills, 19, fl[Nds10], "НДС 10%");
             bindVatAmount(bills, 20, fl[SumWithNds10], "сумма по ставке 10%");
             bindVatAmount(bills, 21, fl[Nds18], "НДС по основной ставке");

@@ -32,19 +32,47 @@ QString fileName(const QString &path)
     throw AppError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName(path), what));
 }
 
-void setCell(QStringList &row, int column, const QString &text)
-{
-    while (row.size() <= column)
-        row.append(QString());
-    row[column] = text;
-}
+// A sheet's cells as they are read. Empty cells take no room (whole rows
+// formatted out to the last column are common), and a sheet whose rows would
+// hold more than kMaxCells places (text far to the right on many rows) is
+// refused before it takes the memory.
+constexpr qint64 kMaxCells = 4'000'000;
 
-void setRowCell(OrderSheet &sheet, int row, int column, const QString &text)
+class SheetCells
 {
-    while (sheet.rows.size() <= row)
-        sheet.rows.append(QStringList());
-    setCell(sheet.rows[row], column, text);
-}
+public:
+    explicit SheetCells(const QString &path) : m_path(path) {}
+
+    void set(int row, int column, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        QList<QStringList> &rows = m_sheet.rows;
+        if (rows.size() <= row) {
+            count(row + 1 - rows.size());
+            rows.resize(row + 1);
+        }
+        QStringList &cells = rows[row];
+        if (cells.size() <= column) {
+            count(column + 1 - cells.size());
+            cells.resize(column + 1);
+        }
+        cells[column] = text;
+    }
+    OrderSheet take() { return std::move(m_sheet); }
+
+private:
+    void count(qint64 places)
+    {
+        m_places += places;
+        if (m_places > kMaxCells)
+            damaged(m_path, QStringLiteral("лист слишком велик"));
+    }
+
+    QString m_path;
+    OrderSheet m_sheet;
+    qint64 m_places = 0;
+};
 
 // ---- .xls ----
 
@@ -231,18 +259,16 @@ OrderSheet readXls(const QString &path)
     unsigned short width = 0;
     if (freexl_worksheet_dimensions(raw, &height, &width) != FREEXL_OK)
         damaged(path, QStringLiteral("лист не читается"));
-    OrderSheet sheet;
+    SheetCells sheet(path);
     for (unsigned int r = 0; r < height; ++r) {
-        QStringList row;
         for (unsigned short c = 0; c < width; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
                 damaged(path, QStringLiteral("ячейка %1 строки %2 не читается").arg(c + 1).arg(r + 1));
-            row.append(xlsCellText(cell));
+            sheet.set(int(r), c, xlsCellText(cell));
         }
-        sheet.rows.append(row);
     }
-    return sheet;
+    return sheet.take();
 }
 
 OrderSheet readXlsx(const QString &path)
@@ -256,7 +282,7 @@ OrderSheet readXlsx(const QString &path)
     if (!bytes)
         damaged(path, QStringLiteral("нет листа %1").arg(part));
 
-    OrderSheet sheet;
+    SheetCells sheet(path);
     QXmlStreamReader xml(*bytes);
     int row = -1;
     int column = -1;
@@ -300,11 +326,11 @@ OrderSheet readXlsx(const QString &path)
             }
             if (column > 16383 || row > 1048575)
                 damaged(path, QStringLiteral("ячейка за пределами листа"));
-            setRowCell(sheet, row, column, text);
+            sheet.set(row, column, text);
         }
     }
     checkXml(xml, path, part);
-    return sheet;
+    return sheet.take();
 }
 
 OrderSheet readWorkbook(const QString &path)

@@ -64,12 +64,19 @@ std::optional<Prices> pricesOf(std::string_view field, double discount, double p
     Prices p;
     p.pricebs = *number;
     p.price = num::fixed2Chars(*number + *number * discount / 100);
+    // The price as printed is what the pharmacy orders at and works from; a
+    // number too large to print and read back (or infinite after the
+    // discount) is no price.
+    const auto withDiscount = num::parse(p.price);
+    if (!withDiscount)
+        return std::nullopt;
     if (pharmacyMargin != -1) {
         // The retail price is worked out from the price as printed, as the
         // pharmacy sees it, then rounded up to whole roubles.
-        const double withDiscount = *num::parse(p.price);
-        const double retail = *num::parse(num::fixed2Chars(withDiscount + withDiscount * pharmacyMargin / 100));
-        p.inPharmacy = num::fixed2Chars(RoundUpPrice(retail));
+        const auto retail = num::parse(num::fixed2Chars(*withDiscount + *withDiscount * pharmacyMargin / 100));
+        if (!retail)
+            return std::nullopt;
+        p.inPharmacy = num::fixed2Chars(RoundUpPrice(*retail));
     }
     return p;
 }

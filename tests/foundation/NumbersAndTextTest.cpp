@@ -2,6 +2,7 @@
 #include "core/TextCodec.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(DecimalFormat, FixedTwoRoundsHalfAwayFromZeroOnTheBinaryValue)
 {
@@ -12,9 +13,15 @@ TEST(DecimalFormat, FixedTwoRoundsHalfAwayFromZeroOnTheBinaryValue)
         {105.0, "105,00"}, {0.125, "0,13"},   {-0.125, "-0,13"},   {1.005, "1,00"},
         {57.125, "57,13"}, {9.995, "9,99"},   {99.999, "100,00"},  {-0.004, "0,00"},
         {0, "0,00"},       {13.0, "13,00"},   {1234567.5, "1234567,50"},
+        // Wider than a short buffer: every digit of the binary value.
+        {1e88, "9999999999999999594167244563503627314919960896484514396697390098067039229509544255160320,00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(num::fixed2(c.value).toStdString(), c.text) << c.value;
+    const std::string widest = num::fixed2Chars(-std::numeric_limits<double>::max());
+    EXPECT_EQ(widest.size(), 313u);
+    EXPECT_EQ(widest.substr(0, 8), "-1797693");
+    EXPECT_EQ(widest.substr(310), ",00");
 }
 
 TEST(DecimalFormat, GeneralFormKeepsFifteenSignificantDigits)

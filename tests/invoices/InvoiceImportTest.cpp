@@ -291,6 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "строка 3"},
         BadFile{"SumNotANumber", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "abc")}); }, "строка 1"},
         BadFile{"QuantityNotWhole", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(6, "2.5")}); }, "строка 1"},
+        BadFile{"QuantityBeyondTheColumn", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(6, "4294967297")}); },
+                "слишком велико"},
+        BadFile{"SumBeyondAnExactTotal", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "1e300")}); },
+                "строка 1"},
+        BadFile{"TotalBeyondExactArithmetic",
+                [] {
+                    return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "5e14"), InvoiceLine("Д-1", "410").set(7, "5e14")});
+                },
+                "строка 2"},
         BadFile{"VatAmountNotANumber", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(20, "н/д")}); },
                 "строка 1"},
         BadFile{"InvoiceDateNotADate", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(2, "32.13.2024")}); },

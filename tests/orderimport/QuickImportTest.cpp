@@ -94,6 +94,29 @@ QByteArray sharedStringsXml()
            "<si><r><t>A-</t></r><r><t>102</t></r></si><si><t>Анальгин</t></si><si><t>4</t></si></sst>";
 }
 
+// A heading, A-101 ×2 and an unknown code, then 300 rows with a cell in the
+// last column (XFD) written as `farCell` (its attributes and end).
+QByteArray farRightSheetXml(const char *farCell)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><worksheet "
+                     "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                     "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                     "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"C2\"><v>2</v></c></row>"
+                     "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>Z-999</t></is></c><c r=\"C3\"><v>1</v></c></row>";
+    for (int r = 4; r < 304; ++r)
+        xml += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"" + farCell + "</row>";
+    return xml + "</sheetData></worksheet>";
+}
+
+QByteArray xlsxBytes(const QByteArray &sheetXml)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("x.xlsx"));
+    writeXlsx(path, sheetXml, sharedStringsXml());
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The .xls fixture, written by the export's BIFF8 writer: the quantity as
 // a number in one file and as text in the other.
 void writeXls(const QString &path, bool quantityAsNumber)
@@ -147,6 +170,10 @@ TEST(QuickImport, SpreadsheetsMatchTheAlternativeCodeInColumnAWithTheQuantityInC
          [](const QString &p) { writeXlsx(p, orderSheetXml(), sharedStringsXml()); },
          "d.xls",
          {"101|2|25", "102|4|12", "101|3|37.5"}},
+        {"xlsx with rows formatted out to the last column",
+         [](const QString &p) { writeXlsx(p, farRightSheetXml(" s=\"1\"/>"), sharedStringsXml()); },
+         "e.xlsx",
+         {"101|2|25"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,6 +235,8 @@ TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
          "Не удалось прочитать файл e.xls"},
         {"a cut-off zip", ImportType::Excel, "f.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'),
          "Не удалось прочитать файл f.xlsx"},
+        {"text in the last column of many rows", ImportType::Excel, "w.xlsx", xlsxBytes(farRightSheetXml("><v>1</v></c>")),
+         "Не удалось прочитать файл w.xlsx: лист слишком велик"},
         {"not a DBF", ImportType::Dbf, "g.dbf", "hello, world, this is not a table at all",
          "Не удалось прочитать файл g.dbf"},
         {"a DBF without the fields", ImportType::Dbf, "h.dbf", {}, "В таблице h.dbf нет поля кода"},

@@ -125,8 +125,16 @@ TEST(PriceArithmetic, DiscountAndPharmacyMargin)
             EXPECT_EQ(*p->inPharmacy, QString::fromLatin1(c.inPharmacy)) << c.field;
         }
     }
-    for (const char *bad : {"", "abc", "1.2.3", "12р"})
-        EXPECT_FALSE(price::linePrices(QString::fromUtf8(bad), 0, -1).has_value()) << bad;
+    const struct {
+        const char *field;
+        double discount, margin;
+    } bad[] = {
+        {"", 0, -1}, {"abc", 0, -1}, {"1.2.3", 0, -1}, {"12р", 0, -1},
+        // Too large to print as a price and read back, with the discount or the margin.
+        {"1e308", 5, -1}, {"1e60", 0, -1}, {"1e56", 0, 1000},
+    };
+    for (const auto &c : bad)
+        EXPECT_FALSE(price::linePrices(QString::fromUtf8(c.field), c.discount, c.margin).has_value()) << c.field;
 }
 
 TEST_F(PriceFileImportTest, EveryFieldLandsInItsColumn)
@@ -185,6 +193,7 @@ TEST_F(PriceFileImportTest, ABadLineLeavesThePreviousPriceListComplete)
     } cases[] = {
         {"short line", "Короткая;3;уп", "строка 2"},
         {"price not a number", line("Плохая цена", "3", "12,3a"), "строка 2"},
+        {"price beyond any printed price", line("Огромная цена", "3", "1e300"), "строка 2"},
     };
     for (const auto &c : cases) {
         try {
