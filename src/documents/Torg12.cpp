@@ -15,7 +15,7 @@ namespace {
 
 using namespace cell;
 constexpr HAlign L = HAlign::Left, C = HAlign::Centre, R = HAlign::Right;
-constexpr VAlign VT = VAlign::Top, VC = VAlign::Centre;
+constexpr VAlign VC = VAlign::Centre;
 
 // TORG-12's own part of the title block: the form's codes column and its
 // heading; the rest is the invoice title both printouts share.
