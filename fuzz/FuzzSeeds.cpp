@@ -127,6 +127,14 @@ void orderSeeds()
                  {QStringLiteral("Количество"), exporting::ColumnKind::Number, 10, 0}};
     t.rows = {{a.dag, a.name, 2.0}, {QStringLiteral("Z-999"), QStringLiteral("Нет в прайсе"), 1.0}, {b.dag, b.name, QStringLiteral("4")}};
     write("fuzz_order_sheet", "three-rows.xls", exporting::XlsWriter().workbook(t));
+    write("fuzz_xls_reader", "three-rows.xls", exporting::XlsWriter().workbook(t));
+    exporting::Table kinds;
+    kinds.columns = {{QStringLiteral("Текст"), exporting::ColumnKind::Text, 20, 0},
+                     {QStringLiteral("Число"), exporting::ColumnKind::Number, 10, 2},
+                     {QStringLiteral("Дата"), exporting::ColumnKind::Date, 0, 0},
+                     {QStringLiteral("Да"), exporting::ColumnKind::Logical, 0, 0}};
+    kinds.rows = {{QStringLiteral("abc"), -1.5, QDate(2026, 3, 2), true}, {QString(), 1e300, QVariant(), false}};
+    write("fuzz_xls_reader", "kinds.xls", exporting::XlsWriter().workbook(kinds));
 
     const QList<QPair<const char *, QByteArray>> parts{
         {"xl/workbook.xml",

@@ -23,7 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ && $seconds -gt 0 ]]; then
 fi
 build=build-fuzz
 all_targets=(fuzz_price_file fuzz_price_archive fuzz_rejections fuzz_announcements fuzz_contractors
-             fuzz_client_configuration fuzz_invoice fuzz_order_text fuzz_order_sheet fuzz_order_xlsx fuzz_order_dbf
+             fuzz_client_configuration fuzz_invoice fuzz_order_text fuzz_order_sheet fuzz_xls_reader fuzz_order_xlsx fuzz_order_dbf
              fuzz_certificate_answer fuzz_config_ini)
 targets=("${@:-${all_targets[@]}}")
 

@@ -1,5 +1,6 @@
 #include "CompoundFile.h"
 
+#include <QList>
 #include <QtEndian>
 
 namespace exporting {
@@ -18,6 +19,9 @@ constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFatSector = 0xFFFFFFFD;
 constexpr quint32 kDifatSector = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
+constexpr quint32 kLastRegularSector = 0xFFFFFFF9;
+constexpr int kDirectoryEntry = 128;
+constexpr int kMiniSectorShift = 6;
 
 void put16(QByteArray &b, int at, quint16 v)
 {
@@ -121,6 +125,177 @@ QByteArray compoundFile(const QString &streamName, const QByteArray &stream)
     }
 
     return header + data + directory + fat + difat;
+}
+
+namespace {
+
+[[noreturn]] void damaged(const QString &what)
+{
+    throw DamagedFile(QStringLiteral("повреждена структура файла (%1)").arg(what));
+}
+
+quint16 get16(QByteArrayView b, qint64 at)
+{
+    return qFromLittleEndian<quint16>(b.data() + at);
+}
+
+quint32 get32(QByteArrayView b, qint64 at)
+{
+    return qFromLittleEndian<quint32>(b.data() + at);
+}
+
+// Reads a compound file that may come from anywhere: nothing in it is
+// trusted, every sector number and size is checked before it is used, and
+// every walk along a chain is bounded by what the file can hold.
+class CompoundReader {
+public:
+    explicit CompoundReader(const QByteArray &file) : m_file(file)
+    {
+        if (file.size() < kSector || !file.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+            damaged(QStringLiteral("нет заголовка"));
+        const quint16 major = get16(file, 26);
+        const quint16 shift = get16(file, 30);
+        if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || get16(file, 32) != kMiniSectorShift)
+            damaged(QStringLiteral("неизвестная версия"));
+        m_sectorSize = qint64(1) << shift;
+        if (file.size() < m_sectorSize)
+            damaged(QStringLiteral("файл обрывается"));
+        m_sectors = (file.size() - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
+        m_miniCutoff = get32(file, 56);
+
+        // The FAT's own sectors: 109 in the header, the rest in the DIFAT chain.
+        QList<quint32> fatSectors;
+        for (int i = 0; i < kHeaderDifat; ++i)
+            fatSectors.append(get32(file, 76 + 4 * i));
+        const qint64 perDifat = m_sectorSize / 4 - 1;
+        quint32 difat = get32(file, 68);
+        for (quint32 left = get32(file, 72); left > 0 && difat <= kLastRegularSector; --left) {
+            if (fatSectors.size() > m_sectors + kHeaderDifat)
+                damaged(QStringLiteral("цепочка DIFAT"));
+            const QByteArrayView s = sector(difat);
+            for (qint64 j = 0; j < perDifat; ++j)
+                fatSectors.append(get32(s, 4 * j));
+            difat = get32(s, 4 * perDifat);
+        }
+        const qint64 fatCount = std::min<qint64>(get32(file, 44), m_sectors);
+        for (qint64 i = 0; i < fatCount && i < fatSectors.size(); ++i) {
+            if (fatSectors[i] > kLastRegularSector)
+                continue;
+            const QByteArrayView s = sector(fatSectors[i]);
+            for (qint64 j = 0; j < m_sectorSize / 4; ++j)
+                m_fat.append(get32(s, 4 * j));
+        }
+
+        m_directory = readChain(m_fat, get32(file, 48), m_sectors * m_sectorSize, false,
+                                [this](quint32 n) { return sector(n); });
+        m_entries = m_directory.size() / kDirectoryEntry;
+        if (m_entries == 0 || entry(0)[66] != 5)
+            damaged(QStringLiteral("нет корневого каталога"));
+    }
+
+    std::optional<QByteArray> stream(const QString &name)
+    {
+        // The root's children hang in a tree of left and right siblings.
+        QList<quint32> pending{get32(entry(0), 76)};
+        QList<bool> seen(m_entries, false);
+        while (!pending.isEmpty()) {
+            const quint32 id = pending.takeLast();
+            if (id == kNoStream)
+                continue;
+            if (id >= quint32(m_entries) || seen[id])
+                damaged(QStringLiteral("каталог"));
+            seen[id] = true;
+            const QByteArrayView e = entry(id);
+            pending << get32(e, 68) << get32(e, 72);
+            const int nameBytes = get16(e, 64);
+            if (e[66] != 2 || nameBytes < 2 || nameBytes > 64)
+                continue;
+            const QString entryName =
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(e.data()), (nameBytes - 2) / 2);
+            if (entryName.compare(name, Qt::CaseInsensitive) == 0)
+                return streamOf(e);
+        }
+        return std::nullopt;
+    }
+
+private:
+    QByteArrayView sector(quint32 n) const
+    {
+        const qint64 at = (qint64(n) + 1) * m_sectorSize;
+        if (qint64(n) >= m_sectors || at >= m_file.size())
+            damaged(QStringLiteral("сектор за концом файла"));
+        return QByteArrayView(m_file).sliced(at, std::min(m_sectorSize, m_file.size() - at));
+    }
+
+    QByteArrayView entry(qint64 i) const { return QByteArrayView(m_directory).sliced(i * kDirectoryEntry, kDirectoryEntry); }
+
+    // Follows a chain from `start` through `fat` and joins its sectors, up to
+    // `size` bytes. `exact`: the chain must hold the size (a stream), else it
+    // may end earlier (a chain whose length the header does not give).
+    template<typename SectorOf>
+    QByteArray readChain(const QList<quint32> &fat, quint32 start, qint64 size, bool exact, SectorOf sectorOf) const
+    {
+        QByteArray out;
+        QList<bool> seen(fat.size(), false);
+        quint32 n = start;
+        while (out.size() < size && n != kEndOfChain) {
+            if (n >= quint32(fat.size()) || seen[n])
+                damaged(QStringLiteral("цепочка секторов"));
+            seen[n] = true;
+            out.append(sectorOf(n));
+            n = fat[n];
+        }
+        if (exact && out.size() < size)
+            damaged(QStringLiteral("поток короче заявленного"));
+        out.truncate(size);
+        return out;
+    }
+
+    QByteArray streamOf(QByteArrayView e)
+    {
+        const quint32 start = get32(e, 116);
+        const qint64 size = get32(e, 120);
+        if ((m_sectorSize == 4096 && get32(e, 124) != 0) || size > m_file.size())
+            damaged(QStringLiteral("поток больше файла"));
+        if (size == 0)
+            return {};
+        auto regular = [this](quint32 n) { return sector(n); };
+        if (size >= m_miniCutoff)
+            return readChain(m_fat, start, size, true, regular);
+
+        // A short stream lives in the mini stream: 64-byte sectors inside the
+        // root entry's own stream, chained by the mini FAT.
+        const QByteArray container = readChain(m_fat, get32(entry(0), 116),
+                                               std::min<qint64>(get32(entry(0), 120), m_file.size()), true, regular);
+        const QByteArray miniFatBytes = readChain(m_fat, get32(m_file, 60),
+                                                  std::min<qint64>(qint64(get32(m_file, 64)) * m_sectorSize, m_file.size()),
+                                                  false, regular);
+        QList<quint32> miniFat;
+        for (qint64 i = 0; i + 4 <= miniFatBytes.size(); i += 4)
+            miniFat.append(get32(miniFatBytes, i));
+        const qint64 mini = qint64(1) << kMiniSectorShift;
+        return readChain(miniFat, start, size, true, [&](quint32 n) {
+            const qint64 at = qint64(n) * mini;
+            if (at + mini > container.size())
+                damaged(QStringLiteral("мини-сектор за концом потока"));
+            return QByteArrayView(container).sliced(at, mini);
+        });
+    }
+
+    const QByteArray &m_file;
+    qint64 m_sectorSize = kSector;
+    qint64 m_sectors = 0;
+    qint64 m_miniCutoff = kMinStandardStream;
+    QList<quint32> m_fat;
+    QByteArray m_directory;
+    qint64 m_entries = 0;
+};
+
+}  // namespace
+
+std::optional<QByteArray> compoundStream(const QByteArray &file, const QString &streamName)
+{
+    return CompoundReader(file).stream(streamName);
 }
 
 }  // namespace exporting

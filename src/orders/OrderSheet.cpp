@@ -3,12 +3,13 @@
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
 #include "core/TextCodec.h"
+#include "export/CompoundFile.h"
+#include "export/XlsReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <freexl.h>
 #include <memory>
 #include <shapefil.h>
 #include <unzip.h>
@@ -76,25 +77,15 @@ private:
 
 // ---- .xls ----
 
-struct XlsCloser {
-    void operator()(const void *h) const { freexl_close(h); }
-};
-
-QString xlsCellText(const FreeXL_CellValue &cell)
+QString xlsCellText(const QVariant &value)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return num::general(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return num::general(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
-        return {};
+        return value.toString();
     }
 }
 
@@ -248,25 +239,19 @@ int columnOf(QStringView ref)
 
 OrderSheet readXls(const QString &path)
 {
-    const void *raw = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
-    std::unique_ptr<const void, XlsCloser> book(raw);
-    if (rc != FREEXL_OK || !raw)
-        damaged(path, QStringLiteral("это не книга Excel 97-2003 или она повреждена (код %1)").arg(rc));
-    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK)
-        damaged(path, QStringLiteral("в книге нет листов"));
-    unsigned int height = 0;
-    unsigned short width = 0;
-    if (freexl_worksheet_dimensions(raw, &height, &width) != FREEXL_OK)
-        damaged(path, QStringLiteral("лист не читается"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
+    if (f.size() > kMaxPartSize)
+        damaged(path, QStringLiteral("файл слишком велик"));
+    const QByteArray bytes = f.readAll();
     SheetCells sheet(path);
-    for (unsigned int r = 0; r < height; ++r) {
-        for (unsigned short c = 0; c < width; ++c) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
-                damaged(path, QStringLiteral("ячейка %1 строки %2 не читается").arg(c + 1).arg(r + 1));
-            sheet.set(int(r), c, xlsCellText(cell));
-        }
+    try {
+        exporting::readXlsSheet(bytes, [&sheet](int row, int column, const QVariant &value) {
+            sheet.set(row, column, xlsCellText(value));
+        });
+    } catch (const exporting::DamagedFile &e) {
+        damaged(path, e.message());
     }
     return sheet.take();
 }

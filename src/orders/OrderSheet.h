@@ -17,7 +17,8 @@ struct OrderSheet {
     QString cell(int row, int column) const { return rows.value(row).value(column); }
 };
 
-// Excel 97-2003 (.xls, BIFF) through freexl: the first worksheet.
+// Excel 5.0-2003 (.xls, BIFF5 and BIFF8): the sheet the workbook opens on
+// (its active tab), texts, numbers, logical values, formulas' results.
 OrderSheet readXls(const QString &path);
 // Excel 2007 and later (.xlsx) through minizip: the sheet the workbook
 // opens on (its active tab), shared and inline strings, numbers.
