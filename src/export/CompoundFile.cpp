@@ -160,7 +160,11 @@ public:
         m_sectorSize = qint64(1) << shift;
         if (file.size() < m_sectorSize)
             damaged(QStringLiteral("файл обрывается"));
-        m_sectors = (file.size() - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
+        // Some writers end the file with a short last sector: it reads as if
+        // padded with zeros, and every sector is whole.
+        if (const qint64 tail = file.size() % m_sectorSize)
+            m_file.append(QByteArray(m_sectorSize - tail, '\0'));
+        m_sectors = m_file.size() / m_sectorSize - 1;
         m_miniCutoff = get32(file, 56);
 
         // The FAT's own sectors: 109 in the header, the rest in the DIFAT chain.
@@ -221,10 +225,9 @@ public:
 private:
     QByteArrayView sector(quint32 n) const
     {
-        const qint64 at = (qint64(n) + 1) * m_sectorSize;
-        if (qint64(n) >= m_sectors || at >= m_file.size())
+        if (qint64(n) >= m_sectors)
             damaged(QStringLiteral("сектор за концом файла"));
-        return QByteArrayView(m_file).sliced(at, std::min(m_sectorSize, m_file.size() - at));
+        return QByteArrayView(m_file).sliced((qint64(n) + 1) * m_sectorSize, m_sectorSize);
     }
 
     QByteArrayView entry(qint64 i) const { return QByteArrayView(m_directory).sliced(i * kDirectoryEntry, kDirectoryEntry); }
@@ -282,7 +285,7 @@ private:
         });
     }
 
-    const QByteArray &m_file;
+    QByteArray m_file;
     qint64 m_sectorSize = kSector;
     qint64 m_sectors = 0;
     qint64 m_miniCutoff = kMinStandardStream;
