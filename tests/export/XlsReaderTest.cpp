@@ -262,6 +262,8 @@ TEST(XlsReader, ReadsTheRecordKindsExcelWrites)
         {"a chart inside the sheet is passed over", oneSheet(chartInside), {"0:0=до", "1:0=после"}},
         {"the active tab is read", activeSecond.file(), {"0:0=2"}},
         {"an active chart: the first worksheet", activeChart.file(), {"0:0=1"}},
+        {"a last sector cut short reads as padded", oneSheet(numbers).chopped(100),
+         {"0:0=42", "0:1=-1.23", "0:2=0.5", "1:3=7", "1:4=8", "2:0=-7.25"}},
         {"a workbook in the mini stream", miniCompound(Book{0x0600, {}, {{0, numbers}}}.stream()),
          {"0:0=42", "0:1=-1.23", "0:2=0.5", "1:3=7", "1:4=8", "2:0=-7.25"}},
     };
