@@ -218,7 +218,8 @@ PriceLine makeLine(QRandomGenerator &rng, int index)
     l.jv = rng.bounded(100) < src.vitalPercent;
     l.limit = rng.bounded(100) < 88 ? QStringLiteral("0") : QString::fromUtf8(pick(rng, kLimits));
     l.gr = QString::number(gr);
-    l.dag = QStringLiteral(" ");
+    // The pharmacy's own code for the goods, which orders prepared in a spreadsheet carry.
+    l.dag = QStringLiteral("A") + l.code;
     l.dopinfo = rng.bounded(100) < 6 ? QString::fromUtf8(pick(rng, kDopInfo)) : QStringLiteral(" ");
     l.stock = rng.bounded(100) < 3 ? QString::fromUtf8(pick(rng, kStock)) : QStringLiteral(" ");
     l.ean = ean13(rng);
