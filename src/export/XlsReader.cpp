@@ -1,5 +1,6 @@
 #include "XlsReader.h"
 
+#include "BiffRecords.h"
 #include "CompoundFile.h"
 #include "core/TextCodec.h"
 
@@ -13,29 +14,8 @@ namespace exporting {
 
 namespace {
 
-// Record numbers of BIFF5 and BIFF8 the reading needs; the rest are skipped.
-enum : quint16 {
-    kFormula = 0x0006,
-    kEof = 0x000A,
-    kContinue = 0x003C,
-    kWindow1 = 0x003D,
-    kCodepage = 0x0042,
-    kBoundSheet = 0x0085,
-    kMulRk = 0x00BD,
-    kRString = 0x00D6,
-    kSst = 0x00FC,
-    kLabelSst = 0x00FD,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kString = 0x0207,
-    kRk = 0x027E,
-    kBof = 0x0809,
-};
-constexpr quint16 kBiff5 = 0x0500;
-constexpr quint16 kBiff8 = 0x0600;
-constexpr quint16 kGlobals = 0x0005;
-constexpr quint16 kWorksheet = 0x0010;
+using namespace biff;
+
 // A string table longer than this is no order someone typed; it would only
 // take the memory.
 constexpr qint64 kMaxStrings = 4'000'000;

@@ -1,5 +1,6 @@
 #include "XlsWriter.h"
 
+#include "BiffRecords.h"
 #include "CompoundFile.h"
 #include "TargetFile.h"
 #include "core/AppError.h"
@@ -14,25 +15,8 @@ namespace exporting {
 
 namespace {
 
-// Record numbers of BIFF8.
-enum : quint16 {
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodepage = 0x0042,
-    kWindow1 = 0x003D,
-    kFont = 0x0031,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kBoundSheet = 0x0085,
-    kFooter = 0x0015,
-    kColInfo = 0x007D,
-    kDimensions = 0x0200,
-    kNumber = 0x0203,
-    kLabel = 0x0204,
-    kBoolErr = 0x0205,
-    kWindow2 = 0x023E,
-};
+using namespace biff;
+
 
 // A cell's text (LABEL record) holds at most 255 characters.
 constexpr int kMaxLabel = 255;
@@ -108,7 +92,7 @@ void record(QByteArray &out, quint16 id, const Bytes &data)
 Bytes bof(quint16 substream)
 {
     Bytes b;
-    b.u16(0x0600).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x00000006);
+    b.u16(kBiff8).u16(substream).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x00000006);
     return b;
 }
 
@@ -177,7 +161,7 @@ QByteArray XlsWriter::workbook(const Table &table) const
                                                                        : kDefaultXf);
 
     QByteArray globals;
-    record(globals, kBof, bof(0x0005));
+    record(globals, kBof, bof(kGlobals));
     record(globals, kCodepage, Bytes().u16(1200));  // UTF-16
     record(globals, kWindow1, Bytes().u16(0).u16(0).u16(0x3A98).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258));
     for (int i = 0; i < 4; ++i)
@@ -201,7 +185,7 @@ QByteArray XlsWriter::workbook(const Table &table) const
     qToLittleEndian(quint32(globals.size()), globals.data() + sheetOffsetAt);
 
     QByteArray sheet;
-    record(sheet, kBof, bof(0x0010));
+    record(sheet, kBof, bof(kWorksheet));
     record(sheet, kFooter, Bytes().str(m_footer.left(kMaxLabel), true));
     for (qsizetype i = 0; i < table.columns.size(); ++i)
         record(sheet, kColInfo,
