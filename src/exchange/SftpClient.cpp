@@ -57,11 +57,10 @@ constexpr qsizetype kChunk = 32 * 1024;
 
 }  // namespace
 
-SftpClient::SftpClient(QString hostKeyStorePath) : m_hostKeys(std::move(hostKeyStorePath))
-{
-    static const int initialised = ssh_init();
-    (void)initialised;
-}
+// libssh sets itself up when it is loaded and cleans up when it is unloaded;
+// an explicit ssh_init() would have to be paired with an ssh_finalize() after
+// the last thread that may use it has ended.
+SftpClient::SftpClient(QString hostKeyStorePath) : m_hostKeys(std::move(hostKeyStorePath)) {}
 
 SftpClient::~SftpClient()
 {
@@ -256,10 +255,21 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
     QFile in(localPath);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(localPath, in.errorString()));
-    const int flags = O_WRONLY | O_CREAT | (mode == UploadMode::Append ? O_APPEND : O_TRUNC);
+    // Appending writes from the file's end as it is now. O_APPEND is not asked
+    // of libssh: its sftp_open then stats the file and drops those attributes
+    // unfreed (0.10), a leak on every append.
+    const int flags = O_WRONLY | O_CREAT | (mode == UploadMode::Append ? 0 : O_TRUNC);
     RemoteFile file(sftp_open(m_sftp, wire(remote).constData(), flags, 0644));
     if (!file)
         throw AppError(sftpError(remote));
+    if (mode == UploadMode::Append) {
+        const Attributes attrs(sftp_fstat(file.get()));
+        if (!attrs)
+            throw AppError(sftpError(remote));
+        if (!(attrs->flags & SSH_FILEXFER_ATTR_SIZE))
+            throw AppError(QStringLiteral("Сервер не сообщил размер файла (%1)").arg(DecodeRemoteName(remote)));
+        sftp_seek64(file.get(), attrs->size);
+    }
     const qint64 total = in.size();
     qint64 done = 0;
     if (onProgress)
