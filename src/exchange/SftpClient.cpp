@@ -53,6 +53,11 @@ struct AttributesFree {
 };
 using Attributes = std::unique_ptr<sftp_attributes_struct, AttributesFree>;
 
+struct DirCloser {
+    void operator()(sftp_dir_struct *d) const { sftp_closedir(d); }
+};
+using RemoteDir = std::unique_ptr<sftp_dir_struct, DirCloser>;
+
 constexpr qsizetype kChunk = 32 * 1024;
 
 }  // namespace
@@ -299,12 +304,12 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
 {
     requireActive();
     const QByteArray path = wire(dir.isEmpty() ? QStringLiteral(".") : dir);
-    sftp_dir d = sftp_opendir(m_sftp, path.constData());
+    RemoteDir d(sftp_opendir(m_sftp, path.constData()));
     if (!d)
         throw AppError(sftpError(dir));
     const QString textMask = DecodeRemoteName(mask);
     QStringList names;
-    while (Attributes a{sftp_readdir(m_sftp, d)}) {
+    while (Attributes a{sftp_readdir(m_sftp, d.get())}) {
         const QString name = QString::fromLatin1(a->name);
         const QString text = DecodeRemoteName(name);
         if (text == QLatin1String(".") || text == QLatin1String(".."))
@@ -312,9 +317,8 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
         if (IsSafeRemoteName(text) && MatchesMask(text, textMask))
             names << name;
     }
-    const bool complete = sftp_dir_eof(d);
-    sftp_closedir(d);
-    if (!complete)
+    // The error is read before the directory closes: closing sets its own.
+    if (!sftp_dir_eof(d.get()))
         throw AppError(sftpError(dir));
     return names;
 }
