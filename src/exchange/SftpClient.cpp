@@ -53,15 +53,19 @@ struct AttributesFree {
 };
 using Attributes = std::unique_ptr<sftp_attributes_struct, AttributesFree>;
 
+struct DirCloser {
+    void operator()(sftp_dir_struct *d) const { sftp_closedir(d); }
+};
+using RemoteDir = std::unique_ptr<sftp_dir_struct, DirCloser>;
+
 constexpr qsizetype kChunk = 32 * 1024;
 
 }  // namespace
 
-SftpClient::SftpClient(QString hostKeyStorePath) : m_hostKeys(std::move(hostKeyStorePath))
-{
-    static const int initialised = ssh_init();
-    (void)initialised;
-}
+// libssh sets itself up when it is loaded and cleans up when it is unloaded;
+// an explicit ssh_init() would have to be paired with an ssh_finalize() after
+// the last thread that may use it has ended.
+SftpClient::SftpClient(QString hostKeyStorePath) : m_hostKeys(std::move(hostKeyStorePath)) {}
 
 SftpClient::~SftpClient()
 {
@@ -256,10 +260,21 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
     QFile in(localPath);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(localPath, in.errorString()));
-    const int flags = O_WRONLY | O_CREAT | (mode == UploadMode::Append ? O_APPEND : O_TRUNC);
+    // Appending writes from the file's end as it is now. O_APPEND is not asked
+    // of libssh: its sftp_open then stats the file and drops those attributes
+    // unfreed (0.10), a leak on every append.
+    const int flags = O_WRONLY | O_CREAT | (mode == UploadMode::Append ? 0 : O_TRUNC);
     RemoteFile file(sftp_open(m_sftp, wire(remote).constData(), flags, 0644));
     if (!file)
         throw AppError(sftpError(remote));
+    if (mode == UploadMode::Append) {
+        const Attributes attrs(sftp_fstat(file.get()));
+        if (!attrs)
+            throw AppError(sftpError(remote));
+        if (!(attrs->flags & SSH_FILEXFER_ATTR_SIZE))
+            throw AppError(QStringLiteral("Сервер не сообщил размер файла (%1)").arg(DecodeRemoteName(remote)));
+        sftp_seek64(file.get(), attrs->size);
+    }
     const qint64 total = in.size();
     qint64 done = 0;
     if (onProgress)
@@ -289,12 +304,12 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
 {
     requireActive();
     const QByteArray path = wire(dir.isEmpty() ? QStringLiteral(".") : dir);
-    sftp_dir d = sftp_opendir(m_sftp, path.constData());
+    RemoteDir d(sftp_opendir(m_sftp, path.constData()));
     if (!d)
         throw AppError(sftpError(dir));
     const QString textMask = DecodeRemoteName(mask);
     QStringList names;
-    while (Attributes a{sftp_readdir(m_sftp, d)}) {
+    while (Attributes a{sftp_readdir(m_sftp, d.get())}) {
         const QString name = QString::fromLatin1(a->name);
         const QString text = DecodeRemoteName(name);
         if (text == QLatin1String(".") || text == QLatin1String(".."))
@@ -302,9 +317,8 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
         if (IsSafeRemoteName(text) && MatchesMask(text, textMask))
             names << name;
     }
-    const bool complete = sftp_dir_eof(d);
-    sftp_closedir(d);
-    if (!complete)
+    // The error is read before the directory closes: closing sets its own.
+    if (!sftp_dir_eof(d.get()))
         throw AppError(sftpError(dir));
     return names;
 }

@@ -47,6 +47,14 @@ TEST_F(SftpClientTest, TransfersListsAndRemovesFiles)
     local.write(QStringLiteral("logtmp"), "two;\r\n");
     c.upload(local.file(QStringLiteral("logtmp")), QStringLiteral("./log/12345"), SftpClient::UploadMode::Append);
     EXPECT_EQ(server->tree().read(QStringLiteral("log/12345")), "one;\r\ntwo;\r\n");
+    // An append of several transfer chunks: each goes after the one before.
+    QByteArray longer;
+    for (int i = 0; longer.size() < 100000; ++i)
+        longer += QByteArray::number(i) + ";\r\n";
+    local.write(QStringLiteral("logtmp"), longer);
+    c.upload(local.file(QStringLiteral("logtmp")), QStringLiteral("./log/12345"), SftpClient::UploadMode::Append);
+    EXPECT_EQ(server->tree().read(QStringLiteral("log/12345")), "one;\r\ntwo;\r\n" + longer);
+    local.write(QStringLiteral("logtmp"), "two;\r\n");
     c.upload(local.file(QStringLiteral("logtmp")), QStringLiteral("./log/12345"));
     EXPECT_EQ(server->tree().read(QStringLiteral("log/12345")), "two;\r\n");
 

@@ -5,6 +5,7 @@
 // end. The points come from a seed printed as "kill seed: N"; set
 // VELDANA_KILL_SEED=N to repeat a run.
 
+#include "KillPoints.h"
 #include "TestServers.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
@@ -38,18 +39,6 @@ quint64 killSeed()
         return ok ? fromEnv : (quint64(std::random_device{}()) << 32 | std::random_device{}());
     }();
     return seed;
-}
-
-// One random point in each of `count` equal slices of the middle of `spanMs`,
-// so the kills cover the whole of the work, its start and end included.
-std::vector<int> killDelays(std::mt19937_64 &rng, qint64 spanMs, int count)
-{
-    const double from = 0.03 * double(spanMs);
-    const double slice = 0.92 * double(spanMs) / count;
-    std::vector<int> out;
-    for (int i = 0; i < count; ++i)
-        out.push_back(int(from + slice * (i + std::uniform_real_distribution<double>(0, 1)(rng))));
-    return out;
 }
 
 QString connectionName()
@@ -99,14 +88,16 @@ protected:
         return ms;
     }
 
-    // Starts the operation and kills it after `delayMs`; false when it ended first.
-    bool killAfter(const QStringList &command, int delayMs)
+    // Starts the operation and kills it at the current point; tells the points how it went.
+    void killAt(const QStringList &command, KillPoints &points)
     {
-        const ClientProgram::Result r = client.run(QStringList{QStringLiteral("--yes")} + command, delayMs);
+        QElapsedTimer t;
+        t.start();
+        const ClientProgram::Result r = client.run(QStringList{QStringLiteral("--yes")} + command, points.delayMs());
+        points.ran(!r.finished, t.elapsed());
         if (r.finished) {
             EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         }
-        return !r.finished;
     }
 
     // The file sound, and no row that belongs to a missing one.
@@ -126,12 +117,14 @@ protected:
             EXPECT_EQ(db->scalar(QString::fromLatin1(sql)).toInt(), 0) << sql;
     }
 
-    void report(const char *operation, qint64 spanMs, int killed, int points)
+    void report(const char *operation, qint64 spanMs, const KillPoints &points)
     {
-        std::cout << operation << ": uninterrupted run " << spanMs << " ms, killed " << killed << " of " << points
-                  << " runs" << std::endl;
-        // Points spread over a measured run land inside it, whatever the machine's load.
-        EXPECT_GE(killed, points / 2);
+        std::cout << operation << ": uninterrupted run " << spanMs << " ms, killed at " << points.killed() << " of "
+                  << points.count() << " points in " << points.runs() << " runs" << std::endl;
+        // Points spread over a measured run land inside it, whatever the build and the machine's load.
+        if (points.allRun()) {
+            EXPECT_GE(points.killed(), points.count() / 2);
+        }
     }
 
     TempDataDir data;
@@ -184,13 +177,13 @@ TEST_F(KillTest, PriceUpdateLeavesTheOldListOrTheNewOneComplete)
     ASSERT_EQ(lists[0].rows, kOldLines);
     ASSERT_EQ(lists[1].rows, kNewLines);
 
-    int killed = 0;
     int current = 1;
-    for (const int delay : killDelays(rng, span, kKillPoints)) {
+    KillPoints points(rng, span, kKillPoints);
+    while (points.next()) {
         const int next = 1 - current;
         tree().write(QStringLiteral("Price2.abf"), archives[next]);
-        killed += killAfter(command, delay);
-        const std::string when = "killed after " + std::to_string(delay) + " ms";
+        const std::string when = "killed after " + std::to_string(points.delayMs()) + " ms";
+        killAt(command, points);
         checkDatabase(when);
         const PriceFingerprint now = fingerprint();
         EXPECT_TRUE(now == lists[current] || now == lists[next]) << when << ": " << now;
@@ -200,7 +193,7 @@ TEST_F(KillTest, PriceUpdateLeavesTheOldListOrTheNewOneComplete)
             EXPECT_FALSE(QFile::exists(data.file(QString::fromLatin1(work)))) << work << " left, " << when;
         current = next;
     }
-    report("price-update", span, killed, kKillPoints);
+    report("price-update", span, points);
 }
 
 // ---------------------------------------------------------------- orders
@@ -291,14 +284,14 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
     fillOrder();
     const qint64 span = complete(command, done);
     checkOrders(State{kLines, 0}, "uninterrupted");
-    int killed = 0;
     int unrecorded = 0;
     int recordedLate = 0;
-    for (const int delay : killDelays(rng, span, kKillPoints)) {
-        const std::string when = "killed after " + std::to_string(delay) + " ms";
+    KillPoints points(rng, span, kKillPoints);
+    while (points.next()) {
+        const std::string when = "killed after " + std::to_string(points.delayMs()) + " ms";
         fillOrder();
         const State before = state();
-        killed += killAfter(command, delay);
+        killAt(command, points);
         checkDatabase(when);
         checkOrders(before, when);
         unrecorded += unrecordedUploads;
@@ -312,7 +305,7 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
     }
     std::cout << "order-send: killed between upload and record " << unrecorded << " times, recorded by the next send "
               << recordedLate << " times" << std::endl;
-    report("order-send", span, killed, kKillPoints);
+    report("order-send", span, points);
 }
 
 // ---------------------------------------------------------------- received files
@@ -378,13 +371,14 @@ protected:
         std::vector<PublishedFile> all = publish(0);
         const qint64 span = complete(command, done);
         checkFiles(all, dir, lines, storedLines, true, "uninterrupted");
-        int killed = 0;
         int batch = 1;
-        for (const int delay : killDelays(rng, span, kKillPoints)) {
-            const std::string when = "batch " + std::to_string(batch) + " killed after " + std::to_string(delay) + " ms";
+        KillPoints points(rng, span, kKillPoints);
+        while (points.next()) {
+            const std::string when =
+                "batch " + std::to_string(batch) + " killed after " + std::to_string(points.delayMs()) + " ms";
             const std::vector<PublishedFile> files = publish(batch++);
             all.insert(all.end(), files.begin(), files.end());
-            killed += killAfter(command, delay);
+            killAt(command, points);
             checkDatabase(when);
             checkFiles(files, dir, lines, storedLines, false, when);
             complete(command, done);
@@ -392,7 +386,7 @@ protected:
             if (HasFailure())
                 break;  // one broken batch tells all; the next would only repeat it
         }
-        report(operation, span, killed, kKillPoints);
+        report(operation, span, points);
     }
 };
 
