@@ -346,8 +346,12 @@ protected:
         const QStringList listing = QDir(tree().path(dir)).entryList(QDir::Files);
         const QSet<QString> onServer(listing.begin(), listing.end());
         QSet<QString> kept;
-        for (QDirIterator it(data.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-            kept << it.nextFileInfo().fileName();
+        // A download waits under NAME.part until it is gone from the server:
+        // then it is whole and the next run takes it from there.
+        for (QDirIterator it(data.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString name = it.nextFileInfo().fileName();
+            kept << (name.endsWith(QLatin1String(".part")) ? name.chopped(5) : name);
+        }
         for (const PublishedFile &f : files) {
             const int n = stored.value(f.doc);
             if (exactlyOnce) {
