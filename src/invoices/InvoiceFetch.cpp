@@ -159,9 +159,12 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
         log(ftp, QStringLiteral("Успешно"), QStringLiteral("Загрузка накладных в базу"));
         log(ftp, QStringLiteral("Успешно"), QStringLiteral("Загрузка в базу документа накладной"));
     }
+    // The local copy goes first: a run that ends between the two leaves the
+    // file on the server, fetched and stored again (the same rows) next time,
+    // where the other order would leave a stored copy behind for good.
+    QFile::remove(local);
     if (RemoveFromServer(name, code, branch, s.settings().flag(cfg::BillDelete)))
         removeRemote(name, ftp);
-    QFile::remove(local);
     ++out.imported;
     return true;
 }
