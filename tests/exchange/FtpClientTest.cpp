@@ -10,14 +10,8 @@
 
 namespace {
 
-class FtpClientTest : public ::testing::Test {
+class FtpClientTest : public FtpSuite {
 protected:
-    static void SetUpTestSuite() { server = new FtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override { server->tree().clear(); }
 
     FtpEndpoint endpoint(bool passive = true, const QString &password = FtpServer::password()) const
@@ -27,11 +21,8 @@ protected:
     QString logPath() const { return local.file(QStringLiteral("ftp.log")); }
     QString log() const { return QString::fromUtf8(local.read(QStringLiteral("ftp.log"))); }
 
-    static FtpServer *server;
     TempDataDir local;
 };
-
-FtpServer *FtpClientTest::server = nullptr;
 
 class FtpModeTest : public FtpClientTest, public ::testing::WithParamInterface<bool> {};
 

@@ -12,14 +12,8 @@ QString joined(const QStringList &l)
     return l.join(QLatin1Char('|'));
 }
 
-class FtpSessionTest : public ::testing::Test {
+class FtpSessionTest : public FtpSuite {
 public:
-    static void SetUpTestSuite() { server = new FtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override { fresh(); }
     void fresh()
     {
@@ -27,13 +21,9 @@ public:
         p.reset();  // one database connection at a time
         p = std::make_unique<Pharmacy>();
     }
-    DistributorTree &tree() { return server->tree(); }
 
-    static FtpServer *server;
     std::unique_ptr<Pharmacy> p;
 };
-
-FtpServer *FtpSessionTest::server = nullptr;
 
 TEST_F(FtpSessionTest, PrimaryRoleFetchesFromTheServerTheSettingsChoose)
 {

@@ -447,4 +447,5 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
     }
 }
 
+FtpServer *FtpSuite::server = nullptr;
 SshServer *PasswordSshSuite::server = nullptr;

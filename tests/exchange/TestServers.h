@@ -139,6 +139,20 @@ private:
     ServerProcess m_process;
 };
 
+// A suite whose tests share one FTP server: pyftpdlib takes a moment to come up.
+class FtpSuite : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { server = new FtpServer; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    DistributorTree &tree() { return server->tree(); }
+
+    static FtpServer *server;
+};
+
 // A suite whose tests share one password sshd with a fresh, empty tree per
 // test. Password logins need root; without it the tests skip.
 class PasswordSshSuite : public ::testing::Test {

@@ -34,14 +34,8 @@ private:
     QTimer m_timer;
 };
 
-class WindowExchangeTest : public ::testing::Test {
+class WindowExchangeTest : public FtpSuite {
 protected:
-    static void SetUpTestSuite() { server = new FtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
 
     MainWindow &open()
     {
@@ -65,14 +59,11 @@ protected:
         Q_EMIT e->editingFinished();
     }
 
-    static FtpServer *server;
     TempDataDir dir;
     FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 0))};
     std::unique_ptr<Workspace> ws;
     std::unique_ptr<MainWindow> window;
 };
-
-FtpServer *WindowExchangeTest::server = nullptr;
 
 TEST_F(WindowExchangeTest, FirstConfigurationFromTheServicePageSetsTheTitle)
 {

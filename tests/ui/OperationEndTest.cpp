@@ -35,18 +35,7 @@ QStringList leftoverFiles(const QString &dataDir)
     return left;
 }
 
-class OperationEndTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server = new FtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    static FtpServer *server;
-};
-
-FtpServer *OperationEndTest::server = nullptr;
+class OperationEndTest : public FtpSuite {};
 
 TEST_F(OperationEndTest, EveryOperationEndsWithAnEmptyBarItsFinalTextAndNoWorkFile)
 {

@@ -15,14 +15,8 @@ QString joined(const QStringList &l)
     return l.join(QLatin1Char('|'));
 }
 
-class ProgrammUpdateTest : public ::testing::Test {
+class ProgrammUpdateTest : public FtpSuite {
 public:
-    static void SetUpTestSuite() { server = new FtpServer; }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override { fresh(); }
 
     // A pharmacy on the FTP server whose settings also say "SFTP": the
@@ -37,13 +31,9 @@ public:
         p->settings().setFlag(cfg::Sftp, true);
         p->setClient(QStringLiteral("12345"));
     }
-    DistributorTree &tree() { return server->tree(); }
 
-    static FtpServer *server;
     std::unique_ptr<Pharmacy> p;
 };
-
-FtpServer *ProgrammUpdateTest::server = nullptr;
 
 TEST_F(ProgrammUpdateTest, DbModifySetsTheListedKeysWhichTheNextStartAppliesAndResets)
 {
