@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "core/Clock.h"
+#include "core/Interaction.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "price/PriceGenerator.h"
@@ -81,6 +83,17 @@ void require(bool condition, const char *what)
         std::fprintf(stderr, "broken promise: %s\n", what);
         std::abort();
     }
+}
+
+void quickImportInput(const uint8_t *data, size_t size, orders::ImportType type, const QString &fileName)
+{
+    SilentInteraction ui;
+    const FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 7, 9)));
+    clearTables({"ordernow"});
+    const QString path = writeInput(data, size, fileName);
+    const bool ok = accepted([&] { orders::quickImport(db(), type, path, clock, ui); });
+    require(ok || rowCount("ordernow") == 0, "a refused order file left lines in the current order");
+    require(!db().inTransaction(), "the quick import left a transaction open");
 }
 
 }  // namespace fuzz

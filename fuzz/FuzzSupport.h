@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "orders/QuickImport.h"
 
 #include <QString>
 #include <cstddef>
@@ -29,6 +30,11 @@ QString writeInput(const uint8_t *data, size_t size, const QString &name);
 // Stops the run (libFuzzer keeps the input) when a promise of the parser
 // does not hold, e.g. a refused file left rows behind.
 void require(bool condition, const char *what);
+
+// The quick import of an order file (the input written as `fileName`):
+// whatever it says of the file, a refused one leaves no lines in the current
+// order and no transaction open.
+void quickImportInput(const uint8_t *data, size_t size, orders::ImportType type, const QString &fileName);
 
 // Runs a parser; returns false when it refused the input with an AppError,
 // the expected answer to a bad file. Anything else escapes and is a finding.

@@ -3,23 +3,16 @@
 // with the lists its window shows.
 #include "FuzzSupport.h"
 
-#include "core/Clock.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
 #include "orders/GuidedImport.h"
-#include "orders/QuickImport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    SilentInteraction ui;
-    const FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 7, 9)));
-    fuzz::clearTables({"ordernow"});
-    QString path = fuzz::writeInput(data, size, QStringLiteral("zakaz.txt"));
-    const bool ok = fuzz::accepted([&] { orders::quickImport(fuzz::db(), orders::ImportType::Text, path, clock, ui); });
-    fuzz::require(ok || fuzz::rowCount("ordernow") == 0, "a refused order file left lines in the current order");
-    fuzz::require(!fuzz::db().inTransaction(), "the quick import left a transaction open");
+    fuzz::quickImportInput(data, size, orders::ImportType::Text, QStringLiteral("zakaz.txt"));
 
-    path = fuzz::writeInput(data, size, QStringLiteral("order.txt"));
+    SilentInteraction ui;
+    const QString path = fuzz::writeInput(data, size, QStringLiteral("order.txt"));
     orders::GuidedImport guided(fuzz::db());
     if (fuzz::accepted([&] { guided.load(path, ui); })) {
         guided.ready();
