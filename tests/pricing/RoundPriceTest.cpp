@@ -36,6 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{154.3125, 10, false, 154.3}, RoundCase{154.36, 10, false, 154.4}, RoundCase{154.39, 10, true, 154.3},
         RoundCase{154.5, 1, false, 155}, RoundCase{154.99, 1, true, 154}, RoundCase{108.2485, 100, false, 108.25},
         RoundCase{112.618, 100, false, 112.62}, RoundCase{112.618, 100, true, 112.61},
+        // Results already on a step keep it when truncated (52.00 at a 20 % cap).
+        RoundCase{52.0 * 1.2, 10, true, 62.4}, RoundCase{52.0 * 1.2, 100, true, 62.4},
+        RoundCase{0.1 + 0.2, 10, true, 0.3}, RoundCase{4.35 * 100 / 100, 100, true, 4.35},
+        RoundCase{-(52.0 * 1.2), 10, true, -62.4}, RoundCase{19.99 * 1.1, 100, true, 21.98},
         // Whole prices stay.
         RoundCase{150, 100, false, 150}, RoundCase{150, 100, true, 150}, RoundCase{0, 1, false, 0}));
 
