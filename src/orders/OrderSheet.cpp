@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cstring>
 #include <memory>
 #include <shapefil.h>
 #include <unzip.h>
@@ -332,26 +335,121 @@ OrderSheet readWorkbook(const QString &path)
     damaged(path, QStringLiteral("это не книга Excel"));
 }
 
+namespace
+{
+
+quint32 le(const QByteArray &b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+bool isFoxPro(quint8 version)
+{
+    return version >= 0x30 && version <= 0x32;
+}
+
+bool knownDbfVersion(quint8 version)
+{
+    return (version & 0x07) == 0x03 || isFoxPro(version);
+}
+
+// A header that holds together: a known version, a plausible date of last
+// change, field descriptors ended by 0x0D inside the header whose widths add
+// up to the record length. A text line beginning with "1" or "0" fails it.
+bool looksLikeDbf(const QByteArray &head)
+{
+    if (head.size() < 65 || !knownDbfVersion(quint8(head[0])))
+        return false;
+    const int month = quint8(head[2]);
+    const int day = quint8(head[3]);
+    if (month > 12 || day > 31 || (month == 0) != (day == 0))
+        return false;
+    const int headerSize = int(le(head, 8, 2));
+    const int recordSize = int(le(head, 10, 2));
+    if (headerSize < 65 || recordSize < 2)
+        return false;
+    int widths = 1; // the deletion flag
+    int wideChars = 1;
+    int at = 32;
+    for (; at + 32 <= head.size() && at < headerSize - 1 && head[at] != '\x0D'; at += 32) {
+        const int width = quint8(head[at + 16]);
+        widths += width;
+        // Clipper and FoxPro keep the high byte of a long text field's width
+        // in the decimals byte.
+        wideChars += head[at + 11] == 'C' ? width + 256 * quint8(head[at + 17]) : width;
+    }
+    return at > 32 && at < head.size() && head[at] == '\x0D' && at < headerSize &&
+           (widths == recordSize || wideChars == recordSize);
+}
+
+QString dbfTypeName(const QString &field, char type)
+{
+    return QStringLiteral("%1 (тип %2)").arg(field, QString(QLatin1Char(type)));
+}
+
+} // namespace
+
+OrderFileKind orderFileKind(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
+    const QByteArray head = f.read(32 + 32 * 2048 + 264);
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) ||
+        head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return OrderFileKind::Workbook;
+    return looksLikeDbf(head) ? OrderFileKind::Dbf : OrderFileKind::Text;
+}
+
+QStringList readOrderText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
+    const QByteArray bytes = f.readAll();
+    // A byte-order mark decides (text::decode looks for one first); without
+    // one, Windows-1251 text with Cyrillic letters practically never passes
+    // as UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString probe = utf8.decode(bytes); // the decoder works when converted
+    Q_UNUSED(probe);
+    const QString text = text::decode(bytes, utf8.hasError() ? Encoding::Windows1251 : Encoding::Utf8);
+    return text::splitLines(text);
+}
+
 OrderSheet readDbf(const QString &path)
 {
+    quint8 version = 0;
     {
         // shapelib trusts the header; a file too short for one is refused first.
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
         const QByteArray head = f.read(32);
-        const quint8 version = head.isEmpty() ? 0 : quint8(head[0]);
-        const bool known = (version & 0x07) == 0x03 || version == 0x30 || version == 0x31;
-        if (head.size() < 32 || !known)
+        version = head.isEmpty() ? 0 : quint8(head[0]);
+        if (head.size() < 32 || !knownDbfVersion(version))
             damaged(path, QStringLiteral("это не таблица DBF"));
-        const qint64 headerSize = quint8(head[8]) | (quint8(head[9]) << 8);
-        const qint64 recordSize = quint8(head[10]) | (quint8(head[11]) << 8);
-        const qint64 records =
-            quint8(head[4]) | (quint8(head[5]) << 8) | (quint8(head[6]) << 16) | (qint64(quint8(head[7])) << 24);
+        const qint64 headerSize = le(head, 8, 2);
+        const qint64 recordSize = le(head, 10, 2);
+        const qint64 records = le(head, 4, 4);
         if (headerSize < 33 || recordSize < 1 || headerSize + records * recordSize > f.size() + 1)
             damaged(path, QStringLiteral("таблица DBF повреждена"));
     }
-    DBFHandle dbf = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    // shapelib opens NAME.dbf or NAME.DBF whatever extension it is given: a
+    // table called otherwise is read from a copy so named.
+    QTemporaryDir copyDir;
+    QString openPath = path;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != QLatin1String("dbf") && suffix != QLatin1String("DBF")) {
+        openPath = copyDir.filePath(QStringLiteral("order.dbf"));
+        if (!copyDir.isValid() || !QFile::copy(path, openPath))
+            throw AppError(QStringLiteral("Не удалось прочитать файл %1: не удалось сделать его временную копию")
+                               .arg(fileName(path)));
+    }
+    DBFHandle dbf = DBFOpen(QFile::encodeName(openPath).constData(), "rb");
     if (!dbf)
         damaged(path, QStringLiteral("это не таблица DBF"));
     const std::unique_ptr<DBFInfo, void (*)(DBFHandle)> guard(dbf, DBFClose);
@@ -360,28 +458,76 @@ OrderSheet readDbf(const QString &path)
     Encoding codePage = Encoding::Windows1251;
     if (mark == QLatin1String("LDID/38") || mark == QLatin1String("LDID/101") || mark == QLatin1String("LDID/2"))
         codePage = Encoding::Cp866;
-    auto textOf = [codePage](const char *s) { return QString(text::decode(QByteArray(s), codePage)).trimmed(); };
 
+    struct Field {
+        char type;
+        int offset;
+        int width;
+        int decimals;
+    };
     OrderSheet sheet;
     const int fields = DBFGetFieldCount(dbf);
+    QList<Field> layout;
     QStringList heading;
+    int offset = 1; // after the deletion flag
     for (int i = 0; i < fields; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-        DBFGetFieldInfo(dbf, i, name, nullptr, nullptr);
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+        const char type = DBFGetNativeFieldType(dbf, i);
         heading.append(QString::fromLatin1(name).trimmed());
+        layout.append({type, offset, width, decimals});
+        offset += width;
+        const bool binary = isFoxPro(version) && (type == 'I' || type == 'B' || type == 'Y');
+        const bool readable = QByteArrayView("CNFDL").contains(type) || binary;
+        if (!readable || (binary && width != (type == 'I' ? 4 : 8)))
+            sheet.unreadable.insert(i, dbfTypeName(heading.last(), type));
     }
+    if (offset > dbf->nRecordLength)
+        damaged(path, QStringLiteral("поля не помещаются в запись"));
     sheet.rows.append(heading);
+
+    auto cellText = [&](const char *record, const Field &f) -> QString {
+        const QByteArray raw(record + f.offset, f.width);
+        switch (f.type) {
+        case 'I':
+            return QString::number(qint32(le(raw, 0, 4)));
+        case 'B': {
+            const quint64 bits = quint64(le(raw, 0, 4)) | (quint64(le(raw, 4, 4)) << 32);
+            double d = 0;
+            std::memcpy(&d, &bits, sizeof d);
+            return num::general(d);
+        }
+        case 'Y': {
+            const qint64 units = qint64(quint64(le(raw, 0, 4)) | (quint64(le(raw, 4, 4)) << 32));
+            return num::general(double(units) / 10000.0);
+        }
+        case 'N':
+        case 'F': {
+            const QString t = QString::fromLatin1(raw).trimmed();
+            // "5.000" of N(12,3) is the number 5, as a sheet shows it.
+            if (f.decimals > 0 || f.type == 'F')
+                if (const std::optional<double> d = num::parse(t))
+                    return num::general(*d);
+            return t;
+        }
+        default: {
+            const qsizetype end = raw.indexOf('\0');
+            return QString(text::decode(end < 0 ? raw : raw.left(end), codePage)).trimmed();
+        }
+        }
+    };
     const int records = DBFGetRecordCount(dbf);
     for (int r = 0; r < records; ++r) {
         if (DBFIsRecordDeleted(dbf, r))
             continue;
+        const char *record = DBFReadTuple(dbf, r);
+        if (!record)
+            damaged(path, QStringLiteral("запись %1 не читается").arg(r + 1));
         QStringList row;
-        for (int i = 0; i < fields; ++i) {
-            const char *s = DBFReadStringAttribute(dbf, r, i);
-            if (!s)
-                damaged(path, QStringLiteral("запись %1 не читается").arg(r + 1));
-            row.append(textOf(s));
-        }
+        for (int i = 0; i < fields; ++i)
+            row.append(sheet.unreadable.contains(i) ? QString() : cellText(record, layout[i]));
         sheet.rows.append(row);
     }
     return sheet;
