@@ -85,14 +85,16 @@ void require(bool condition, const char *what)
     }
 }
 
-void quickImportInput(const uint8_t *data, size_t size, orders::ImportType type, const QString &fileName)
+void quickImportInput(const uint8_t *data, size_t size, const QString &fileName)
 {
     SilentInteraction ui;
     const FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 7, 9)));
     clearTables({"ordernow"});
     const QString path = writeInput(data, size, fileName);
-    const bool ok = accepted([&] { orders::quickImport(db(), type, path, clock, ui); });
+    bool nothingAdded = true;
+    const bool ok = accepted([&] { nothingAdded = orders::quickImport(db(), path, clock, ui).added.isEmpty(); });
     require(ok || rowCount("ordernow") == 0, "a refused order file left lines in the current order");
+    require(!nothingAdded || QFile::exists(path), "an order file of which nothing was added was deleted");
     require(!db().inTransaction(), "the quick import left a transaction open");
 }
 

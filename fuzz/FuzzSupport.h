@@ -33,8 +33,8 @@ void require(bool condition, const char *what);
 
 // The quick import of an order file (the input written as `fileName`):
 // whatever it says of the file, a refused one leaves no lines in the current
-// order and no transaction open.
-void quickImportInput(const uint8_t *data, size_t size, orders::ImportType type, const QString &fileName);
+// order and no transaction open, and a file of which nothing was added stays.
+void quickImportInput(const uint8_t *data, size_t size, const QString &fileName);
 
 // Runs a parser; returns false when it refused the input with an AppError,
 // the expected answer to a bad file. Anything else escapes and is a finding.

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::quickImportInput(data, size, orders::ImportType::Dbf, QStringLiteral("zakaz.dbf"));
+    fuzz::quickImportInput(data, size, QStringLiteral("zakaz.dbf"));
     return 0;
 }

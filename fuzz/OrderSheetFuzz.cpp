@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::quickImportInput(data, size, orders::ImportType::Excel, QStringLiteral("zakaz.xls"));
+    fuzz::quickImportInput(data, size, QStringLiteral("zakaz.xls"));
     return 0;
 }

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::quickImportInput(data, size, orders::ImportType::Text, QStringLiteral("zakaz.txt"));
+    fuzz::quickImportInput(data, size, QStringLiteral("zakaz.txt"));
 
     SilentInteraction ui;
     const QString path = fuzz::writeInput(data, size, QStringLiteral("order.txt"));
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         guided.ready();
         const ResultRows choices = guided.choices();
         for (const QVariantList &row : choices.rows)
-            guided.candidates(row.value(0).toString());
+            guided.candidates(row.value(0).toInt());
         guided.rejects();
         guided.withoutBarCode();
     }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = fuzz::scratchDir() + QStringLiteral("/zakaz.xlsx");
     QFile::remove(path);
     pack(path, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0'));
-    const bool ok = fuzz::accepted([&] { orders::quickImport(fuzz::db(), orders::ImportType::Excel, path, clock, ui); });
+    const bool ok = fuzz::accepted([&] { orders::quickImport(fuzz::db(), path, clock, ui); });
     fuzz::require(ok || fuzz::rowCount("ordernow") == 0, "a refused workbook left lines in the current order");
     fuzz::require(!fuzz::db().inTransaction(), "the spreadsheet import left a transaction open");
     return 0;

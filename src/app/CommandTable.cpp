@@ -58,7 +58,8 @@ const Command kCommands[] = {
     {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
                      "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
     {"order-import", "  order-import ФАЙЛ [--format txt|dbf|xls]\n"
-                     "                      добавить в текущий заказ заявку из файла (файл после загрузки удаляется)\n",
+                     "                      добавить в текущий заказ заявку из файла: текст, DBF или Excel по содержимому\n"
+                     "                      (файл удаляется, когда хоть одна строка добавлена)\n",
      runOrderImport},
     {"certificates", "  certificates НАКЛАДНАЯ [КОД] --pdf ФАЙЛ\n"
                      "                      сертификаты строки КОД или всех строк накладной в файл PDF\n",

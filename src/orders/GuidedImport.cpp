@@ -1,14 +1,13 @@
 #include "GuidedImport.h"
 
+#include "OrderSheet.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
 #include "core/Interaction.h"
-#include "core/TextCodec.h"
 #include "db/Database.h"
 #include "db/SplitFields.h"
 #include "export/XlsWriter.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace orders
@@ -21,6 +20,7 @@ const QString kCode = QStringLiteral("code");
 const QString kName = QStringLiteral("name");
 const QString kEan = QStringLiteral("ean");
 const QString kQuantity = QStringLiteral("quantity");
+const QString kLine = QStringLiteral("line");
 
 // A bar code text shorter than this is no usable bar code.
 constexpr int kMinBarCode = 12;
@@ -50,15 +50,15 @@ QString GuidedImport::readyStatement()
 
 QString GuidedImport::choicesStatement()
 {
-    return QStringLiteral("select distinct code as Код, name as Наименование,quantity as Кол from LoadOrderFromFile "
-                          "order by name");
+    return QStringLiteral("select distinct line as Строка, code as Код, name as Наименование,quantity as Кол from "
+                          "LoadOrderFromFile order by name, line");
 }
 
 QString GuidedImport::candidatesStatement()
 {
     return QStringLiteral("select p.code as Код,p.name as Наименование,p.producer as Производитель,p.ean as "
                           "ШтрихКод,p.price as цена,l.quantity as Кол, p.ExpirationDate as СрокГодности, p.balance "
-                          "as Остаток FROM price p INNER JOIN LoadOrderFromFile l ON p.ean=l.ean WHERE l.code=:code");
+                          "as Остаток FROM price p INNER JOIN LoadOrderFromFile l ON p.ean=l.ean WHERE l.line=:line");
 }
 
 QString GuidedImport::rejectsStatement()
@@ -79,19 +79,37 @@ void GuidedImport::recreateTables()
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrder (code VARCHAR(15), quantity VARCHAR(7))"));
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrderFromFile (code VARCHAR(15),name VARCHAR(100),EAN "
-                             "VARCHAR(14), quantity VARCHAR(7))"));
+                             "VARCHAR(14), quantity VARCHAR(7), line INTEGER)"));
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrderFromFileReject (name VARCHAR(100),EAN "
                              "VARCHAR(255), quantity VARCHAR(7))"));
     m_db.exec(
         QStringLiteral("CREATE TABLE IF NOT EXISTS LoadOrderFromFileNoEAN (name VARCHAR(100), quantity VARCHAR(7))"));
 }
 
+void GuidedImport::upgradeLineColumn()
+{
+    if (m_lineColumnChecked)
+        return;
+    QSqlQuery columns = m_db.exec(QStringLiteral("PRAGMA table_info(LoadOrderFromFile)"));
+    bool hasLine = false;
+    bool exists = false;
+    while (columns.next()) {
+        exists = true;
+        hasLine = hasLine || columns.value(1).toString().compare(kLine, Qt::CaseInsensitive) == 0;
+    }
+    if (exists && !hasLine) {
+        Database::Transaction tx(m_db);
+        m_db.exec(QStringLiteral("ALTER TABLE LoadOrderFromFile ADD COLUMN line INTEGER"));
+        m_db.exec(QStringLiteral("UPDATE LoadOrderFromFile SET line = (SELECT MIN(f.rowid) FROM LoadOrderFromFile f "
+                                 "WHERE f.code IS LoadOrderFromFile.code)"));
+        tx.commit();
+    }
+    m_lineColumnChecked = exists;
+}
+
 void GuidedImport::load(const QString &path, Interaction &ui)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, f.errorString()));
-    const QStringList lines = text::splitLines(text::decode(f.readAll()));
+    const QStringList lines = readOrderText(path);
 
     Database::Transaction tx(m_db);
     recreateTables();
@@ -113,24 +131,23 @@ void GuidedImport::load(const QString &path, Interaction &ui)
                                           "загружен.")
                                .arg(i + 1)
                                .arg(fields[3]));
-        classify(fields[0], fields[1], fields[2], QString::number(*q));
+        classify(i + 1, fields[0], fields[1], fields[2], QString::number(*q));
     }
     ui.setProgress(0, 0);
     ui.setStatus(QStringLiteral("Прогресс операции"));
     resolve();
     tx.commit();
+    m_lineColumnChecked = true;
 }
 
-void GuidedImport::classify(const QString &code, const QString &name, const QString &barCodes, const QString &quantity)
+void GuidedImport::classify(int line, const QString &code, const QString &name, const QString &barCodes,
+                            const QString &quantity)
 {
     auto intoChoices = [&](const QString &ean) {
-        m_db.exec(QStringLiteral("INSERT INTO LoadOrderFromFile (code, name, EAN, quantity) VALUES (:code, :name, "
-                                 ":ean, :quantity)"),
-                  {{kCode, code}, {kName, name}, {kEan, ean}, {kQuantity, quantity}});
-    };
-    auto intoReady = [&](const QString &priceCode) {
-        m_db.exec(QStringLiteral("INSERT INTO LoadOrder (code, quantity) VALUES (:code, :quantity)"),
-                  {{kCode, priceCode}, {kQuantity, quantity}});
+        m_db.exec(
+            QStringLiteral("INSERT INTO LoadOrderFromFile (line, code, name, EAN, quantity) VALUES (:line, :code, "
+                           ":name, :ean, :quantity)"),
+            {{kLine, line}, {kCode, code}, {kName, name}, {kEan, ean}, {kQuantity, quantity}});
     };
     auto intoRejects = [&](const QString &ean) {
         m_db.exec(QStringLiteral("INSERT INTO LoadOrderFromFileReject (name, EAN, quantity) VALUES (:name, :ean, "
@@ -140,9 +157,6 @@ void GuidedImport::classify(const QString &code, const QString &name, const QStr
     auto intoNoEan = [&] {
         m_db.exec(QStringLiteral("INSERT INTO LoadOrderFromFileNoEAN (name, quantity) VALUES (:name, :quantity)"),
                   {{kName, name}, {kQuantity, quantity}});
-    };
-    auto alreadyChoosing = [&] {
-        return m_db.exec(QStringLiteral("SELECT code FROM LoadOrderFromFile WHERE code=:code"), {{kCode, code}}).next();
     };
 
     QSqlQuery byCode = m_db.exec(QStringLiteral("SELECT ean FROM price WHERE code=:code"), {{kCode, code}});
@@ -176,35 +190,45 @@ void GuidedImport::classify(const QString &code, const QString &name, const QStr
         else
             intoRejects(barCodes);
     } else if (rows.size() == 1) {
-        intoReady(rows[0].first);
-    } else if (!alreadyChoosing()) {
-        if (!byName)
-            intoChoices(barCodes);
-        else if (!rows[0].second.isEmpty())
-            intoChoices(rows[0].second);
-        else
-            intoNoEan();
+        addReady(rows[0].first, quantityOf(quantity));
+    } else if (!byName) {
+        intoChoices(barCodes);
+    } else if (!rows[0].second.isEmpty()) {
+        intoChoices(rows[0].second);
+    } else {
+        intoNoEan();
     }
+}
+
+void GuidedImport::addReady(const QString &priceCode, qint64 quantity)
+{
+    QSqlQuery existing =
+        m_db.exec(QStringLiteral("SELECT quantity FROM LoadOrder WHERE code=:code"), {{kCode, priceCode}});
+    if (existing.next())
+        m_db.exec(QStringLiteral("UPDATE LoadOrder SET quantity=:quantity WHERE code=:code"),
+                  {{kCode, priceCode}, {kQuantity, QString::number(quantityOf(existing.value(0)) + quantity)}});
+    else
+        m_db.exec(QStringLiteral("INSERT INTO LoadOrder (code, quantity) VALUES (:code, :quantity)"),
+                  {{kCode, priceCode}, {kQuantity, QString::number(quantity)}});
 }
 
 void GuidedImport::resolve()
 {
     const ResultRows lines = choices();
-    for (const QVariantList &line : lines.rows) {
-        const QString lineCode = line.value(0).toString();
+    for (const QVariantList &row : lines.rows) {
+        const int line = row.value(0).toInt();
         for (const char *on : {"p.code=l.code", "p.ean=l.ean"}) {
             QSqlQuery q = m_db.exec(QStringLiteral("SELECT p.code, l.quantity FROM price p INNER JOIN "
-                                                   "LoadOrderFromFile l ON %1 WHERE l.code=:code")
+                                                   "LoadOrderFromFile l ON %1 WHERE l.line=:line")
                                         .arg(QLatin1String(on)),
-                                    {{kCode, lineCode}});
+                                    {{kLine, line}});
             QList<QPair<QString, QVariant>> found;
             while (found.size() < 2 && q.next())
                 found.append({q.value(0).toString(), q.value(1)});
             if (found.size() != 1)
                 continue;
-            m_db.exec(QStringLiteral("INSERT INTO LoadOrder (code, quantity) VALUES (:code, :quantity)"),
-                      {{kCode, found[0].first}, {kQuantity, found[0].second}});
-            m_db.exec(QStringLiteral("DELETE FROM LoadOrderFromFile WHERE code=:code"), {{kCode, lineCode}});
+            addReady(found[0].first, quantityOf(found[0].second));
+            m_db.exec(QStringLiteral("DELETE FROM LoadOrderFromFile WHERE line=:line"), {{kLine, line}});
             break;
         }
     }
@@ -218,13 +242,15 @@ ResultRows GuidedImport::ready()
 
 ResultRows GuidedImport::choices()
 {
+    upgradeLineColumn();
     QSqlQuery q = m_db.exec(choicesStatement());
     return ResultRows::read(q);
 }
 
-ResultRows GuidedImport::candidates(const QString &lineCode)
+ResultRows GuidedImport::candidates(int line)
 {
-    QSqlQuery q = m_db.exec(candidatesStatement(), {{kCode, lineCode}});
+    upgradeLineColumn();
+    QSqlQuery q = m_db.exec(candidatesStatement(), {{kLine, line}});
     return ResultRows::read(q);
 }
 
@@ -243,19 +269,13 @@ ResultRows GuidedImport::withoutBarCode()
     return ResultRows::read(q);
 }
 
-void GuidedImport::assign(const QString &priceCode, const QString &lineCode, qint64 remaining, qint64 quantity)
+void GuidedImport::assign(const QString &priceCode, int line, qint64 remaining, qint64 quantity)
 {
+    upgradeLineColumn();
     Database::Transaction tx(m_db);
-    QSqlQuery existing =
-        m_db.exec(QStringLiteral("SELECT quantity FROM LoadOrder WHERE code=:code"), {{kCode, priceCode}});
-    if (existing.next())
-        m_db.exec(QStringLiteral("UPDATE LoadOrder SET quantity=:quantity WHERE code=:code"),
-                  {{kCode, priceCode}, {kQuantity, QString::number(quantityOf(existing.value(0)) + quantity)}});
-    else
-        m_db.exec(QStringLiteral("INSERT INTO LoadOrder (code, quantity) VALUES (:code, :quantity)"),
-                  {{kCode, priceCode}, {kQuantity, QString::number(quantity)}});
-    m_db.exec(QStringLiteral("UPDATE LoadOrderFromFile SET quantity=:quantity WHERE code=:code"),
-              {{kCode, lineCode}, {kQuantity, QString::number(std::max<qint64>(remaining - quantity, 0))}});
+    addReady(priceCode, quantity);
+    m_db.exec(QStringLiteral("UPDATE LoadOrderFromFile SET quantity=:quantity WHERE line=:line"),
+              {{kLine, line}, {kQuantity, QString::number(std::max<qint64>(remaining - quantity, 0))}});
     tx.commit();
 }
 

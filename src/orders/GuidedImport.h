@@ -14,6 +14,8 @@ class Interaction;
 // LoadOrderFromFile (needing a choice), LoadOrderFromFileReject (bar codes
 // not in the price list) and LoadOrderFromFileNoEAN (no usable bar code, name
 // not in the price list). The tables keep the last load across restarts.
+// A line needing a choice is known by its line number in the file: lines
+// without a code, or with the same code, stay apart.
 namespace orders
 {
 
@@ -32,14 +34,14 @@ public:
     // The five lists, each re-run on every call.
     ResultRows ready();
     ResultRows choices();
-    ResultRows candidates(const QString &lineCode);
+    ResultRows candidates(int line);
     ResultRows rejects();
     ResultRows withoutBarCode();
 
-    // "Выбор количества" answered Ok: `quantity` of the line `lineCode` goes
-    // to the price code `priceCode`; the line keeps what remains (never
+    // "Выбор количества" answered Ok: `quantity` of the file's line `line`
+    // goes to the price code `priceCode`; the line keeps what remains (never
     // below 0) of `remaining`.
-    void assign(const QString &priceCode, const QString &lineCode, qint64 remaining, qint64 quantity);
+    void assign(const QString &priceCode, int line, qint64 remaining, qint64 quantity);
 
     // The ready list's quantity of a code: set (a text, possibly empty) or remove.
     void setReadyQuantity(const QString &code, const QString &quantity);
@@ -65,10 +67,16 @@ public:
 
 private:
     void recreateTables();
-    void classify(const QString &code, const QString &name, const QString &barCodes, const QString &quantity);
+    // A table of an older load (or the one made at start) keys lines by code:
+    // it gets the line column, each code's rows one line.
+    void upgradeLineColumn();
+    void classify(int line, const QString &code, const QString &name, const QString &barCodes, const QString &quantity);
+    // Into the ready list: a code already there gets the quantity added.
+    void addReady(const QString &priceCode, qint64 quantity);
     void resolve();
 
     Database &m_db;
+    bool m_lineColumnChecked = false;
 };
 
 // Digits typed into the ready list: a digit continues the number when the

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <limits>
 
 namespace orders
@@ -41,10 +42,7 @@ QString lineName(ImportType type)
 
 ImportSource readText(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(path, f.errorString()));
-    const QStringList lines = text::splitLines(text::decode(f.readAll()));
+    const QStringList lines = readOrderText(path);
     ImportSource src;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
@@ -92,6 +90,10 @@ ImportSource readDbfOrder(const QString &path)
         throw AppError(QStringLiteral("В таблице %1 нет поля кода товара (CODE, KOD или DAG) или поля количества "
                                       "(QUANTITY, QNT, KOL, KOLVO или QTY)")
                            .arg(QFileInfo(path).fileName()));
+    for (const int field : {code, quantity})
+        if (sheet.unreadable.contains(field))
+            throw AppError(QStringLiteral("Поле %1 таблицы %2 не читается: такой тип поля не поддерживается")
+                               .arg(sheet.unreadable.value(field), QFileInfo(path).fileName()));
     for (int r = 1; r < sheet.rows.size(); ++r)
         if (!sheet.cell(r, code).isEmpty())
             src.lines.append({r, sheet.cell(r, code), sheet.cell(r, quantity)});
@@ -120,31 +122,47 @@ QString importFileFilter(ImportType type)
     return {};
 }
 
-QuickImportResult quickImport(Database &db, ImportType type, const QString &path, const Clock &clock, Interaction &ui)
+QuickImportResult quickImport(Database &db, const QString &path, const Clock &clock, Interaction &ui)
 {
-    const ImportSource src = type == ImportType::Text  ? readText(path)
-                             : type == ImportType::Dbf ? readDbfOrder(path)
-                                                       : readExcel(path);
-    const QDateTime now = clock.now();
     QuickImportResult result;
+    ImportSource src;
+    switch (orderFileKind(path)) {
+    case OrderFileKind::Text:
+        src = readText(path);
+        result.format = ImportType::Text;
+        break;
+    case OrderFileKind::Dbf:
+        src = readDbfOrder(path);
+        result.format = ImportType::Dbf;
+        break;
+    case OrderFileKind::Workbook:
+        src = readExcel(path);
+        result.format = ImportType::Excel;
+        break;
+    }
+    const QDateTime now = clock.now();
+    result.fileName = QFileInfo(path).fileName();
     result.date = stamp::shortDate(now.date());
     result.time = stamp::longTime(now.time());
 
     Database::Transaction tx(db);
     ConfigRow(db).set({{QStringLiteral("DateOfOrder"), now.date().toString(Qt::ISODate)},
                        {QStringLiteral("TimeOfOrder"), now.time().toString(QStringLiteral("HH:mm:ss"))}});
-    const QString lookup = src.key == Key::Code ? QStringLiteral("SELECT code, price FROM price WHERE code = :code")
-                                                : QStringLiteral("SELECT code, price FROM price WHERE dag = :code");
-    const QString where = lineName(type);
+    const QString lookup = src.key == Key::Code
+                               ? QStringLiteral("SELECT code, price, name FROM price WHERE code = :code")
+                               : QStringLiteral("SELECT code, price, name FROM price WHERE dag = :code");
+    const QString where = lineName(result.format);
     for (int i = 0; i < src.lines.size(); ++i) {
         const ImportLine &line = src.lines[i];
         ui.setProgress(int(src.lines.size()), i + 1);
+        QuickImportLine done{line.number, line.key, line.quantity, {}, {}};
         QSqlQuery goods = db.exec(lookup, {{QStringLiteral("code"), line.key}});
         if (!goods.next()) {
-            ++result.skipped;
+            result.missing.append(done);
             continue;
         }
-        const QString code = goods.value(0).toString();
+        done.code = goods.value(0).toString();
+        done.name = goods.value(2).toString().trimmed();
         const QString priceText = goods.value(1).toString();
         const std::optional<qint64> quantity = num::parseInt(line.quantity);
         if (!quantity || *quantity < 0 || *quantity > std::numeric_limits<qint32>::max())
@@ -157,17 +175,52 @@ QuickImportResult quickImport(Database &db, ImportType type, const QString &path
             throw AppError(QStringLiteral("%1 %2: цена \"%3\" товара %4 не читается. Заказ не загружен.")
                                .arg(where)
                                .arg(line.number)
-                               .arg(priceText, code));
+                               .arg(priceText, done.code));
         db.exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES (:code, :quantity, :summ)"),
-                {{QStringLiteral("code"), code},
+                {{QStringLiteral("code"), done.code},
                  {QStringLiteral("quantity"), qint32(*quantity)},
                  {QStringLiteral("summ"), *price * double(*quantity)}});
-        ++result.added;
+        result.added.append(done);
     }
-    tx.commit();
     ui.setProgress(0, 0);
-    QFile::remove(path);
+    // A file none of whose goods are known was most likely read wrongly, or
+    // is meant for another price list: it is neither stamped nor deleted.
+    if (result.added.isEmpty())
+        return result;
+    tx.commit();
+    result.fileDeleted = QFile::remove(path);
     return result;
+}
+
+QString quickImportHeadline(const QuickImportResult &result)
+{
+    return result.added.isEmpty() ? QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён")
+                                  : QStringLiteral("Заявка импортированна!!!");
+}
+
+QStringList quickImportReport(const QuickImportResult &result)
+{
+    QStringList out{
+        QStringLiteral("Импорт заявки из файла %1 от %2 в %3").arg(result.fileName, result.date, result.time),
+        quickImportHeadline(result), QStringLiteral("Добавлено в заказ: %1").arg(result.added.size())};
+    for (const QuickImportLine &l : result.added)
+        out << QStringLiteral("  Строка %1: код %2, %3, количество %4").arg(l.number).arg(l.code, l.name, l.quantity);
+    out << QStringLiteral("Не найдено в прайс-листе: %1").arg(result.missing.size());
+    for (const QuickImportLine &l : result.missing)
+        out << QStringLiteral("  Строка %1: код %2, количество %3").arg(l.number).arg(l.key, l.quantity);
+    return out;
+}
+
+void saveQuickImportReport(const QuickImportResult &result, const QString &path)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write("\xEF\xBB\xBF");
+        f.write(text::joinCrLf(quickImportReport(result)).toUtf8());
+        if (f.commit())
+            return;
+    }
+    throw AppError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, f.errorString()));
 }
 
 } // namespace orders

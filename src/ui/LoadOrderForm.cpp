@@ -250,10 +250,9 @@ void LoadOrderForm::ShowLists()
 void LoadOrderForm::showCandidates()
 {
     const QModelIndex current = m_grids[Choices]->currentIndex();
-    const QString lineCode = current.isValid()
-                                 ? m_models[Choices]->rows().value(current.row(), QStringLiteral("Код")).toString()
-                                 : QString();
-    m_models[Candidates]->setRows(current.isValid() ? m_import.candidates(lineCode) : ResultRows{});
+    const int line =
+        current.isValid() ? m_models[Choices]->rows().value(current.row(), QStringLiteral("Строка")).toInt() : 0;
+    m_models[Candidates]->setRows(current.isValid() ? m_import.candidates(line) : ResultRows{});
     if (!m_models[Candidates]->rows().columns.isEmpty())
         fitToContents(m_grids[Candidates], m_models[Candidates]->rows(), kHidden[Candidates]);
 }
@@ -305,7 +304,7 @@ void LoadOrderForm::DBGridEh3DblClick()
     const QModelIndex line = m_grids[Choices]->currentIndex();
     if (!line.isValid())
         return;
-    const QString lineCode = m_models[Choices]->rows().value(line.row(), QStringLiteral("Код")).toString();
+    const int lineNumber = m_models[Choices]->rows().value(line.row(), QStringLiteral("Строка")).toInt();
     const qint64 remaining =
         num::parseInt(candidates.value(current.row(), QStringLiteral("Кол")).toString()).value_or(0);
     const QString code = candidates.value(current.row(), QStringLiteral("Код")).toString();
@@ -313,7 +312,7 @@ void LoadOrderForm::DBGridEh3DblClick()
     if (m_quantity->exec() != QDialog::Accepted)
         return;
     try {
-        m_import.assign(code, lineCode, remaining, m_quantity->quantity());
+        m_import.assign(code, lineNumber, remaining, m_quantity->quantity());
     } catch (const AppError &e) {
         m_ui->showError(e.message());
     }

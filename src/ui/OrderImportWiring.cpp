@@ -5,6 +5,7 @@
 #include "OrderForm.h"
 #include "OrdersPage.h"
 #include "PricePage.h"
+#include "QuickImportResultDialog.h"
 #include "ServicePage.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
@@ -41,6 +42,8 @@ OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Cl
 void OrderImportWiring::ImportOrderButtonClick()
 {
     const auto type = orders::ImportType(m_window.servicePage()->importType()->currentIndex());
+    // The format chosen only sets the dialog's filter: the file's content
+    // decides how it is read.
     const QString path = m_ui.chooseOpenFile(QStringLiteral("Импорт заявки"), orders::importFileFilter(type));
     if (path.isEmpty())
         return;
@@ -49,20 +52,25 @@ void OrderImportWiring::ImportOrderButtonClick()
         m_window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentWidget(price);
     orders::QuickImportResult result;
     try {
-        result = orders::quickImport(m_ws.db(), type, path, m_clock, m_ui);
+        result = orders::quickImport(m_ws.db(), path, m_clock, m_ui);
     } catch (const AppError &e) {
         m_ui.setProgress(0, 0);
         m_ui.showError(e.message());
         return;
     }
+    QuickImportResultDialog report(result, m_ui, &m_window);
+    if (result.added.isEmpty()) { // nothing changed; the file is kept
+        report.exec();
+        return;
+    }
     const QString stamp = QStringLiteral("Импорт от %1 в %2").arg(result.date, result.time);
     // The text format notes the import in the memo that travels with the
     // order; the spreadsheet import in the goods description panel.
-    const char *memo = type == orders::ImportType::Text ? "MoreInfoMemo" : "GoodsDescriptionMemo";
+    const char *memo = result.format == orders::ImportType::Text ? "MoreInfoMemo" : "GoodsDescriptionMemo";
     if (auto *m = price->findChild<QPlainTextEdit *>(QString::fromLatin1(memo)))
         m->setPlainText(stamp);
     price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
-    m_ui.showMessage(QStringLiteral("Заявка импортированна!!!"));
+    report.exec();
     price->orderForm()->open();
     price->RefreshPriceGrid();
 }

@@ -111,9 +111,10 @@ TEST(GuidedImport, ListsShowTheirColumnsAndCandidates)
     ASSERT_EQ(ready.rows.size(), 1);
     EXPECT_EQ(ready.value(0, QStringLiteral("Цена")).toString(), QStringLiteral("10,50"));
     const ResultRows choices = f.import.choices();
-    EXPECT_EQ(choices.columns, (QStringList{"Код", "Наименование", "Кол"}));
+    EXPECT_EQ(choices.columns, (QStringList{"Строка", "Код", "Наименование", "Кол"}));
     ASSERT_EQ(choices.rows.size(), 1);
-    const ResultRows candidates = f.import.candidates(QStringLiteral("782"));
+    EXPECT_EQ(choices.value(0, QStringLiteral("Строка")).toInt(), 1);
+    const ResultRows candidates = f.import.candidates(1);
     EXPECT_EQ(candidates.columns, (QStringList{"Код", "Наименование", "Производитель", "ШтрихКод", "цена", "Кол",
                                                "СрокГодности", "Остаток"}));
     QStringList codes;
@@ -131,14 +132,14 @@ TEST(GuidedImport, SplittingTenIntoFourAndSixTurnsTheLineGreen)
 {
     Fixture f;
     f.load({QStringLiteral("782;Зелёнка;4600000000066;10")});
-    f.import.assign(QStringLiteral("P8"), QStringLiteral("782"), 10, 4);
+    f.import.assign(QStringLiteral("P8"), 1, 10, 4);
     EXPECT_EQ(f.import.choices().value(0, QStringLiteral("Кол")).toString(), QStringLiteral("6"));
-    f.import.assign(QStringLiteral("P9"), QStringLiteral("782"), 6, 6);
+    f.import.assign(QStringLiteral("P9"), 1, 6, 6);
     EXPECT_EQ(f.ready(), (QStringList{"P8|4", "P9|6"}));
     // Fully assigned: remaining "0", the line stays in the list.
     EXPECT_EQ(f.import.choices().value(0, QStringLiteral("Кол")).toString(), QStringLiteral("0"));
     // More than remains never takes it below 0; a code chosen again adds up.
-    f.import.assign(QStringLiteral("P8"), QStringLiteral("782"), 0, 3);
+    f.import.assign(QStringLiteral("P8"), 1, 0, 3);
     EXPECT_EQ(f.ready(), (QStringList{"P8|7", "P9|6"}));
     EXPECT_EQ(f.import.choices().value(0, QStringLiteral("Кол")).toString(), QStringLiteral("0"));
 }
@@ -165,6 +166,145 @@ TEST(GuidedImport, TypingRunsInTheReadyList)
     EXPECT_EQ(f.ready(), (QStringList{"P5|"}));
     press(ReadyTyping::Key::Clear, QChar(), 20500);
     EXPECT_TRUE(f.ready().isEmpty());
+}
+
+// Lines without a code, or with the same code, are lines of their own: each
+// keeps its candidates and its remaining quantity, none is dropped.
+struct Pick {
+    int line;
+    const char *code;
+    qint64 quantity;
+};
+struct LinesCase {
+    const char *what;
+    QStringList file;
+    QList<Pick> picks;             // choices made after loading
+    QStringList ready;             // code|quantity
+    QStringList choices;           // Строка|Код|Наименование|Кол
+    QList<QStringList> candidates; // codes offered for each line of `choices`
+    bool asksNotAllChosen;
+};
+
+TEST(GuidedImport, LinesAreKeptApartByTheirNumber)
+{
+    const QStringList twoGreens{";Зелёнка;4600000000066;6", ";Зелёнка фл.;4600000000066;4"};
+    const LinesCase cases[] = {
+        {"two code-less lines with one ambiguous bar code; one chosen",
+         twoGreens,
+         {{1, "P8", 6}},
+         {"P8|6"},
+         {"1||Зелёнка|0", "2||Зелёнка фл.|4"},
+         {{"P8", "P9"}, {"P8", "P9"}},
+         true},
+        {"the same, both chosen",
+         twoGreens,
+         {{1, "P8", 6}, {2, "P8", 4}},
+         {"P8|10"},
+         {"1||Зелёнка|0", "2||Зелёнка фл.|0"},
+         {{"P8", "P9"}, {"P8", "P9"}},
+         false},
+        {"two code-less \"~\" lines keep their own candidates",
+         {";Бинт;4600000000035~4600000000042;2", ";Зелёнка;4600000000066~4600000000011;3"},
+         {},
+         {},
+         {"1||Бинт|2", "2||Зелёнка|3"},
+         {{"P3", "P4"}, {"P1", "P8", "P9"}},
+         true},
+        {"code-less lines found by name twice, both kept",
+         {";Бинт стерильный 7х14;;2", ";Бинт стерильный 7х14;;3"},
+         {},
+         {"P3|5"},
+         {},
+         {},
+         false},
+        {"one code, not a price code, on two lines needing a choice",
+         {"X1;Зелёнка;4600000000066;6", "X1;Бинт;4600000000035~4600000000042;2"},
+         {},
+         {},
+         {"2|X1|Бинт|2", "1|X1|Зелёнка|6"},
+         {{"P3", "P4"}, {"P8", "P9"}},
+         true},
+        {"a price code on two lines adds up", {"P5;Вата;;7", "P5;Вата;;3"}, {}, {"P5|10"}, {}, {}, false},
+    };
+    for (const LinesCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.load(c.file);
+        for (const Pick &p : c.picks) {
+            const ResultRows lines = f.import.choices();
+            qint64 remaining = -1;
+            for (int r = 0; r < lines.rows.size(); ++r)
+                if (lines.value(r, QStringLiteral("Строка")).toInt() == p.line)
+                    remaining = lines.value(r, QStringLiteral("Кол")).toLongLong();
+            ASSERT_GE(remaining, 0) << "line " << p.line;
+            f.import.assign(QString::fromLatin1(p.code), p.line, remaining, p.quantity);
+        }
+        EXPECT_EQ(f.ready(), c.ready);
+        const ResultRows lines = f.import.choices();
+        QStringList shown;
+        QList<QStringList> offered;
+        for (int r = 0; r < lines.rows.size(); ++r) {
+            QStringList fields;
+            for (const QVariant &v : lines.rows[r])
+                fields << v.toString();
+            shown << fields.join(QLatin1Char('|'));
+            const ResultRows candidates = f.import.candidates(lines.value(r, QStringLiteral("Строка")).toInt());
+            QStringList codes;
+            for (int i = 0; i < candidates.rows.size(); ++i)
+                codes << candidates.value(i, QStringLiteral("Код")).toString();
+            codes.sort();
+            offered << codes;
+        }
+        EXPECT_EQ(shown, c.choices);
+        EXPECT_EQ(offered, c.candidates);
+        f.ui.answers = {false};
+        f.import.loadIntoCurrentOrder(f.ui);
+        EXPECT_EQ(f.ui.questions.contains(QStringLiteral("Не все позиции выбраны, продолжить?")), c.asksNotAllChosen);
+    }
+}
+
+// A choices table of an older load keys its lines by code: it gets the line
+// column, each code's rows one line, and the window goes on working with it.
+TEST(GuidedImport, AnOlderLoadKeyedByCodeStillShows)
+{
+    Fixture f;
+    f.db().exec(QStringLiteral("DROP TABLE IF EXISTS LoadOrderFromFile"));
+    f.db().exec(QStringLiteral("CREATE TABLE LoadOrderFromFile (code VARCHAR(15),name VARCHAR(100),EAN VARCHAR(14), "
+                               "quantity VARCHAR(7))"));
+    f.db().exec(QStringLiteral("INSERT INTO LoadOrderFromFile VALUES ('782', 'Зелёнка', '4600000000066', '10'), "
+                               "('784', 'Бинт', '4600000000035', '8'), ('784', 'Бинт', '4600000000042', '8')"));
+    GuidedImport reopened(f.db());
+    const ResultRows lines = reopened.choices(); // by name: Бинт, Зелёнка
+    ASSERT_EQ(lines.rows.size(), 2);
+    EXPECT_EQ(reopened.candidates(lines.value(0, QStringLiteral("Строка")).toInt()).rows.size(), 2);
+    reopened.assign(QStringLiteral("P8"), lines.value(1, QStringLiteral("Строка")).toInt(), 10, 10);
+    EXPECT_EQ(f.ready(), (QStringList{"P8|10"}));
+    EXPECT_EQ(reopened.choices().value(0, QStringLiteral("Кол")).toString(), QStringLiteral("8"));
+    EXPECT_EQ(reopened.choices().value(1, QStringLiteral("Кол")).toString(), QStringLiteral("0"));
+}
+
+// Files as editors save them: the encoding is told by a byte-order mark, or
+// by the text being valid UTF-8, else it is Windows-1251.
+TEST(GuidedImport, ReadsTheEncodingsEditorsWrite)
+{
+    const QString line = QStringLiteral("777;Анальгин табл. 500мг №10;;5\r\n");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8 without a byte-order mark", line.toUtf8()},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + line.toUtf8()},
+        {"Windows-1251", text::encode(line, Encoding::Windows1251)},
+        {"UTF-16 with a byte-order mark", "\xFF\xFE" + text::encode(line, Encoding::Utf16LE)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.dir().write(QStringLiteral("order.txt"), c.bytes);
+        f.import.load(f.dir().file(QStringLiteral("order.txt")), f.ui);
+        EXPECT_EQ(f.ready(), (QStringList{"P2|5"}));
+        EXPECT_TRUE(f.noEan().isEmpty());
+    }
 }
 
 struct LoadCase {

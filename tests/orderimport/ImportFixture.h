@@ -7,8 +7,24 @@
 #include "support/TempDataDir.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
+#include <gtest/gtest.h>
 #include <memory>
+
+// The order files other programs' writers made (write_orders.py), written
+// once per run.
+inline QString writersFixture(const char *name)
+{
+    static TempDataDir dir;
+    static const bool written = [] {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELDANA_WRITE_ORDERS), dir.path()});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    EXPECT_TRUE(written) << "write_orders.py failed";
+    return dir.file(QString::fromLatin1(name));
+}
 
 // A data directory whose price list holds the given goods.
 struct Goods {
@@ -46,6 +62,13 @@ public:
     Database &db() { return m_ws->db(); }
     Workspace &ws() { return *m_ws; }
     const TempDataDir &dir() const { return m_dir; }
+
+    // A writers' fixture copied into the data directory as `name`.
+    QString copy(const char *fixture, const QString &name) const
+    {
+        QFile::copy(writersFixture(fixture), m_dir.file(name));
+        return m_dir.file(name);
+    }
 
     // A file of the data directory written in Windows-1251 with CR LF.
     QString writeText(const QString &name, const QStringList &lines) const

@@ -1,7 +1,9 @@
 // "Импорт" on the orders page and "Экспорт Прайса" on the price page, in
 // the real main window.
+#include "QuickImportResultDialog.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
+#include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
 #include "price/PriceGenerator.h"
 #include "ui/WindowFixture.h"
@@ -10,10 +12,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+#include <memory>
 
 namespace
 {
@@ -31,6 +36,39 @@ void answerFileDialog(const QString &name, int filter = 0)
     });
 }
 
+// What the quick import's result dialog showed: its headline and the rows of
+// its two lists ("a|b|c").
+struct ResultSeen {
+    bool shown = false;
+    QString headline;
+    QStringList added, missing;
+};
+
+// Reads and closes the result dialog as soon as it shows.
+void answerResultDialog(const std::shared_ptr<ResultSeen> &seen)
+{
+    QTimer::singleShot(50, [seen] {
+        auto *dialog = qobject_cast<QuickImportResultDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return answerResultDialog(seen);
+        auto rows = [](QTableWidget *t) {
+            QStringList out;
+            for (int r = 0; r < t->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < t->columnCount(); ++c)
+                    cells << t->item(r, c)->text();
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        seen->shown = true;
+        seen->headline = dialog->headline()->text();
+        seen->added = rows(dialog->addedList());
+        seen->missing = rows(dialog->missingList());
+        dialog->accept();
+    });
+}
+
 class OrderImportWindowTest : public WindowFixture
 {
 protected:
@@ -43,6 +81,8 @@ protected:
         goods[1].code = QStringLiteral("102");
         goods[1].name = QStringLiteral("Анальгин табл. 500мг №10");
         goods[1].price = QStringLiteral("3,00");
+        goods[0].dag = QStringLiteral("A-101");
+        goods[1].dag = QStringLiteral("A-102");
         price::writePriceTable(ws->db(), goods);
     }
 };
@@ -54,9 +94,13 @@ TEST_F(OrderImportWindowTest, QuickTextImportFillsTheOrderAndNotesItInTheMemo)
     dir.write(QStringLiteral("zakaz.txt"), "101;3\r\n999;1\r\n");
     find<QComboBox>("ImportType")->setCurrentIndex(0);
     answerFileDialog(dir.file(QStringLiteral("zakaz.txt")));
+    auto seen = std::make_shared<ResultSeen>();
+    answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
-    QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Заявка импортированна!!!")});
-    boxes.texts.clear();
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->headline, QStringLiteral("Заявка импортированна!!!"));
+    EXPECT_EQ(seen->added, QStringList{QStringLiteral("1|101|Аспирин табл. 500мг №10|3")});
+    EXPECT_EQ(seen->missing, QStringList{QStringLiteral("2|999|1")});
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT quantity FROM ordernow WHERE code='101'")).toInt(), 3);
     EXPECT_EQ(find<QPlainTextEdit>("MoreInfoMemo")->toPlainText(), QStringLiteral("Импорт от 15.12.2026 в 9:30:05"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.txt"))));
@@ -64,6 +108,44 @@ TEST_F(OrderImportWindowTest, QuickTextImportFillsTheOrderAndNotesItInTheMemo)
     ASSERT_NE(orderForm, nullptr);
     EXPECT_TRUE(orderForm->isVisible());
     orderForm->close();
+}
+
+// With the text format chosen, "Все файлы (*)" lets a workbook through: it is
+// read as a workbook. A file none of whose goods are known stays where it is.
+TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothingKnown)
+{
+    open();
+    fill();
+    exporting::Table t;
+    t.columns = {{QStringLiteral("Код"), exporting::ColumnKind::Text, 20, 0},
+                 {QStringLiteral("Наименование"), exporting::ColumnKind::Text, 60, 0},
+                 {QStringLiteral("Количество"), exporting::ColumnKind::Number, 10, 0}};
+    t.rows = {{QStringLiteral("A-102"), QStringLiteral("Анальгин"), 4.0}};
+    exporting::XlsWriter().write(t, dir.file(QStringLiteral("zakaz.xls")));
+    find<QComboBox>("ImportType")->setCurrentIndex(0);
+    answerFileDialog(dir.file(QStringLiteral("zakaz.xls")), 1);
+    auto seen = std::make_shared<ResultSeen>();
+    answerResultDialog(seen);
+    find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->added, QStringList{QStringLiteral("2|102|Анальгин табл. 500мг №10|4")});
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.xls"))));
+    auto *orderForm = window->findChild<QDialog *>(QStringLiteral("TOrderForm"));
+    ASSERT_NE(orderForm, nullptr);
+    orderForm->close();
+
+    dir.write(QStringLiteral("чужой.txt"), "901;3\r\n");
+    answerFileDialog(dir.file(QStringLiteral("чужой.txt")));
+    seen = std::make_shared<ResultSeen>();
+    answerResultDialog(seen);
+    find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->headline, QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён"));
+    EXPECT_TRUE(seen->added.isEmpty());
+    EXPECT_EQ(seen->missing, QStringList{QStringLiteral("1|901|3")});
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("чужой.txt"))));
+    EXPECT_FALSE(orderForm->isVisible());
+    EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(), 1);
 }
 
 TEST_F(OrderImportWindowTest, PriceExportWritesTheChosenFormat)

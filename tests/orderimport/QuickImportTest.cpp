@@ -31,7 +31,7 @@ struct Fixture : ImportFixture {
     RecordingInteraction ui;
     FixedClock clock{kNow};
 
-    QuickImportResult run(ImportType type, const QString &path) { return quickImport(db(), type, path, clock, ui); }
+    QuickImportResult run(const QString &path) { return quickImport(db(), path, clock, ui); }
     QStringList order() { return rows(QStringLiteral("SELECT code, quantity, summ FROM ordernow ORDER BY rowid")); }
 };
 
@@ -104,7 +104,8 @@ QByteArray farRightSheetXml(const char *farCell)
                      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"C2\"><v>2</v></c></row>"
                      "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>Z-999</t></is></c><c r=\"C3\"><v>1</v></c></row>";
     for (int r = 4; r < 304; ++r)
-        xml += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"" + farCell + "</row>";
+        xml +=
+            "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r) + "\"" + farCell + "</row>";
     return xml + "</sheetData></worksheet>";
 }
 
@@ -138,9 +139,9 @@ TEST(QuickImport, TextAddsTheKnownCodesStampsTheOrderAndDeletesTheFile)
     Fixture f;
     f.db().exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES ('101', 1, 12.5)"));
     const QString path = f.writeText(QStringLiteral("zakaz.txt"), {"101;3", "999;5", "", "102;2"});
-    const QuickImportResult r = f.run(ImportType::Text, path);
-    EXPECT_EQ(r.added, 2);
-    EXPECT_EQ(r.skipped, 1);
+    const QuickImportResult r = f.run(path);
+    EXPECT_EQ(r.added.size(), 2);
+    EXPECT_EQ(r.missing.size(), 1);
     // A code already in the order gets a second line.
     EXPECT_EQ(f.order(), (QStringList{"101|1|12.5", "101|3|37.5", "102|2|6"}));
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -180,9 +181,9 @@ TEST(QuickImport, SpreadsheetsMatchTheAlternativeCodeInColumnAWithTheQuantityInC
         Fixture f;
         const QString path = f.dir().file(QString::fromLatin1(c.name));
         c.write(path);
-        const QuickImportResult r = f.run(ImportType::Excel, path);
+        const QuickImportResult r = f.run(path);
         EXPECT_EQ(f.order(), c.order);
-        EXPECT_EQ(r.skipped, 1);
+        EXPECT_EQ(r.missing.size(), 1);
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
@@ -209,7 +210,7 @@ TEST(QuickImport, DbfByCodeOrAlternativeCode)
                   {QString::fromLatin1(c.second), QStringLiteral("Анальгин"), 4.0}};
         const QString path = f.dir().file(QStringLiteral("order.dbf"));
         exporting::DbfWriter(Encoding::Cp866).write(t, path);
-        f.run(ImportType::Dbf, path);
+        f.run(path);
         EXPECT_EQ(f.order(), (QStringList{"101|2|25", "102|4|12"}));
     }
 }
@@ -218,28 +219,27 @@ TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
 {
     struct Case {
         const char *what;
-        ImportType type;
         const char *name;
+        // Empty: a DBF without the fields; "fixture:NAME": a writers' fixture;
+        // "fixture-cut:NAME": one without its last 40 bytes.
         QByteArray bytes;
         const char *message;
     };
     const QByteArray compoundHead("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     const Case cases[] = {
-        {"a quantity that is not a whole number", ImportType::Text, "a.txt", "101;3\r\n102;2,5\r\n",
-         "Строка 2: количество \"2,5\""},
-        {"no quantity", ImportType::Text, "b.txt", "101;3\r\n102\r\n", "Строка 2: количество \"\""},
-        {"a price that cannot be read", ImportType::Text, "c.txt", "101;3\r\n103;1\r\n", "Строка 2: цена \"нет цены\""},
-        {"text named .xls", ImportType::Excel, "d.xls", "101;3\r\n",
-         "Не удалось прочитать файл d.xls: это не книга Excel"},
-        {"a damaged compound file", ImportType::Excel, "e.xls", compoundHead + QByteArray(600, '\x07'),
-         "Не удалось прочитать файл e.xls"},
-        {"a cut-off zip", ImportType::Excel, "f.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'),
+        {"a quantity that is not a whole number", "a.txt", "101;3\r\n102;2,5\r\n", "Строка 2: количество \"2,5\""},
+        {"no quantity", "b.txt", "101;3\r\n102\r\n", "Строка 2: количество \"\""},
+        {"a price that cannot be read", "c.txt", "101;3\r\n103;1\r\n", "Строка 2: цена \"нет цены\""},
+        {"a damaged compound file", "e.xls", compoundHead + QByteArray(600, '\x07'), "Не удалось прочитать файл e.xls"},
+        {"a cut-off zip", "f.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'),
          "Не удалось прочитать файл f.xlsx"},
-        {"text in the last column of many rows", ImportType::Excel, "w.xlsx", xlsxBytes(farRightSheetXml("><v>1</v></c>")),
+        {"text in the last column of many rows", "w.xlsx", xlsxBytes(farRightSheetXml("><v>1</v></c>")),
          "Не удалось прочитать файл w.xlsx: лист слишком велик"},
-        {"not a DBF", ImportType::Dbf, "g.dbf", "hello, world, this is not a table at all",
-         "Не удалось прочитать файл g.dbf"},
-        {"a DBF without the fields", ImportType::Dbf, "h.dbf", {}, "В таблице h.dbf нет поля кода"},
+        {"a DBF without the fields", "h.dbf", {}, "В таблице h.dbf нет поля кода"},
+        {"a Visual FoxPro date-time quantity", "i.dbf", "fixture:foxpro_datetime.dbf",
+         "Поле KOL (тип T) таблицы i.dbf не читается"},
+        {"a DBF header promising more records than the file holds", "j.dbf", "fixture-cut:dbase3.dbf",
+         "Не удалось прочитать файл j.dbf: таблица DBF повреждена"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,11 +250,17 @@ TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
             t.columns = {{QStringLiteral("NAME"), exporting::ColumnKind::Text, 20, 0}};
             t.rows = {{QStringLiteral("x")}};
             exporting::DbfWriter(Encoding::Windows1251).write(t, path);
+        } else if (c.bytes.startsWith("fixture:")) {
+            f.copy(c.bytes.mid(8).constData(), QString::fromLatin1(c.name));
+        } else if (c.bytes.startsWith("fixture-cut:")) {
+            QFile in(writersFixture(c.bytes.mid(12).constData()));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            f.dir().write(QString::fromLatin1(c.name), in.readAll().chopped(40));
         } else {
             f.dir().write(QString::fromLatin1(c.name), c.bytes);
         }
         try {
-            f.run(c.type, path);
+            f.run(path);
             ADD_FAILURE() << "no error";
         } catch (const AppError &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
@@ -263,6 +269,94 @@ TEST(QuickImport, ABadLineOrFileImportsNothingAndKeepsTheFile)
         EXPECT_TRUE(ConfigRow(f.db()).isNull(QStringLiteral("DateOfOrder")));
         EXPECT_TRUE(QFileInfo::exists(path));
     }
+}
+
+// Whatever the file is called and whichever format the settings name, its
+// content decides how it is read: a workbook by its first bytes, a DBF by a
+// header that holds together, anything else as text.
+TEST(QuickImport, TheContentChoosesTheReader)
+{
+    struct Case {
+        const char *what;
+        const char *fixture; // a writers' fixture, or nullptr for the text below
+        const char *name;
+        ImportType format;
+    };
+    const Case cases[] = {
+        {"xlwt's workbook", "xlwt.xls", "zakaz.xls", ImportType::Excel},
+        {"xlwt's workbook named .txt", "xlwt.xls", "zakaz.txt", ImportType::Excel},
+        {"openpyxl's workbook", "openpyxl.xlsx", "zakaz.xlsx", ImportType::Excel},
+        {"openpyxl's workbook without an extension", "openpyxl.xlsx", "zakaz", ImportType::Excel},
+        {"dBase III, N(12,3) quantities like 2.000", "dbase3.dbf", "zakaz.dbf", ImportType::Dbf},
+        {"dBase III named .txt", "dbase3.dbf", "zakaz.txt", ImportType::Dbf},
+        {"Visual FoxPro, integer quantities", "foxpro_int.dbf", "zakaz.dbf", ImportType::Dbf},
+        {"Visual FoxPro, currency quantities", "foxpro_currency.dbf", "zakaz.dbf", ImportType::Dbf},
+        {"text named .xls", nullptr, "zakaz.xls", ImportType::Text},
+        {"text named .dbf", nullptr, "zakaz.dbf", ImportType::Text},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString name = QString::fromLatin1(c.name);
+        const QString path = c.fixture ? f.copy(c.fixture, name) : f.writeText(name, {"101;2", "999;1", "102;4"});
+        const QuickImportResult r = f.run(path);
+        EXPECT_EQ(r.format, c.format);
+        EXPECT_EQ(f.order(), (QStringList{"101|2|25", "102|4|12"}));
+        ASSERT_EQ(r.missing.size(), 1);
+        EXPECT_TRUE(r.missing[0].key.endsWith(QLatin1String("999")));
+        EXPECT_TRUE(r.fileDeleted);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+TEST(QuickImport, AFileOfWhichNothingIsFoundStaysAndChangesNothing)
+{
+    struct Case {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+        int missing;
+    };
+    const Case cases[] = {
+        {"codes of another price list", "zakaz.txt", "901;3\r\n902;1\r\n", 2},
+        {"a file that is no table, named .dbf", "zakaz.dbf", "hello, world, this is not a table at all", 1},
+        {"an empty file", "zakaz.txt", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.dir().write(QString::fromLatin1(c.name), c.bytes);
+        const QString path = f.dir().file(QString::fromLatin1(c.name));
+        const QuickImportResult r = f.run(path);
+        EXPECT_TRUE(r.added.isEmpty());
+        EXPECT_EQ(r.missing.size(), c.missing);
+        EXPECT_FALSE(r.fileDeleted);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_TRUE(f.order().isEmpty());
+        EXPECT_TRUE(ConfigRow(f.db()).isNull(QStringLiteral("DateOfOrder")));
+        EXPECT_EQ(quickImportHeadline(r),
+                  QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён"));
+    }
+}
+
+TEST(QuickImport, TheReportListsWhatWasAddedAndWhatWasNotFound)
+{
+    Fixture f;
+    const QuickImportResult r = f.run(f.writeText(QStringLiteral("zakaz.txt"), {"101;3", "999;5", "", "102;2"}));
+    const QStringList expected{
+        "Импорт заявки из файла zakaz.txt от 02.03.2026 в 9:07:09",
+        "Заявка импортированна!!!",
+        "Добавлено в заказ: 2",
+        "  Строка 1: код 101, Аспирин табл. 500мг №10, количество 3",
+        "  Строка 4: код 102, Анальгин табл. 500мг №10, количество 2",
+        "Не найдено в прайс-листе: 1",
+        "  Строка 2: код 999, количество 5",
+    };
+    EXPECT_EQ(quickImportReport(r), expected);
+    const QString saved = f.dir().file(QStringLiteral("отчёт.txt"));
+    saveQuickImportReport(r, saved);
+    EXPECT_EQ(f.dir().read(QStringLiteral("отчёт.txt")), "\xEF\xBB\xBF" + text::joinCrLf(expected).toUtf8());
+    EXPECT_THROW(saveQuickImportReport(r, f.dir().file(QStringLiteral("нет/отчёт.txt"))), AppError);
 }
 
 TEST(OrderSheet, XlsxCellsLandInTheirColumns)
