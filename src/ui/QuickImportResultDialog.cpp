@@ -18,7 +18,10 @@
 namespace
 {
 
-QTableWidget *lineList(const QStringList &captions, const QList<QStringList> &rows, const char *name, QWidget *parent)
+// `wide` is the column that takes the room left (the name, or the code when
+// there is no name).
+QTableWidget *lineList(const QStringList &captions, const QList<QStringList> &rows, int wide, const char *name,
+                       QWidget *parent)
 {
     auto *t = new QTableWidget(int(rows.size()), int(captions.size()), parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -32,7 +35,7 @@ QTableWidget *lineList(const QStringList &captions, const QList<QStringList> &ro
         for (int c = 0; c < captions.size(); ++c)
             t->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
     t->resizeColumnsToContents();
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setSectionResizeMode(wide, QHeaderView::Stretch);
     return t;
 }
 
@@ -68,9 +71,9 @@ QuickImportResultDialog::QuickImportResultDialog(orders::QuickImportResult resul
         missing.append({QString::number(l.number), l.key, l.quantity});
     m_added = lineList(
         {QStringLiteral("Строка"), QStringLiteral("Код"), QStringLiteral("Наименование"), QStringLiteral("Количество")},
-        added, "AddedList", this);
+        added, 2, "AddedList", this);
     m_missing = lineList({QStringLiteral("Строка"), QStringLiteral("Код в файле"), QStringLiteral("Количество")},
-                         missing, "MissingList", this);
+                         missing, 1, "MissingList", this);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *print = buttons->addButton(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);

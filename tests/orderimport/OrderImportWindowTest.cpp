@@ -1,5 +1,7 @@
 // "Импорт" on the orders page and "Экспорт Прайса" on the price page, in
-// the real main window.
+// the real main window. For a picture of the quick import's result:
+//   QUICK_IMPORT_SCREENSHOT=FILE.png test_orderimport_ui
+// (each result dialog shown overwrites it).
 #include "QuickImportResultDialog.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
@@ -61,6 +63,9 @@ void answerResultDialog(const std::shared_ptr<ResultSeen> &seen)
             }
             return out;
         };
+        const QString shot = qEnvironmentVariable("QUICK_IMPORT_SCREENSHOT");
+        if (!shot.isEmpty())
+            dialog->grab().save(shot);
         seen->shown = true;
         seen->headline = dialog->headline()->text();
         seen->added = rows(dialog->addedList());
