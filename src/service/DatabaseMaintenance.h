@@ -54,7 +54,7 @@ bool BackupBeforeUpdate(Database &db, const QString &dataDir, const Clock &clock
 // Shows "Восстановлена копиия из " + the full path. Throws AppError and
 // leaves base.abs untouched when the file is refused.
 QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock, Interaction &ui);
-// The command line's way: asks for the copy; false when the user cancelled.
+// Asks for the copy with a file choice of `ui`; false when the user cancelled.
 bool RestoreChosenCopy(Workspace &ws, const Clock &clock, Interaction &ui);
 
 struct RepairReport {
