@@ -68,8 +68,10 @@ const Command kCommands[] = {
      runDemoCertificates},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
     {"db-backup", "  db-backup           резервная копия базы данных (base_ДД.ММ.ГГГГ, одна в день)\n", runDbBackup},
-    {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии)\n", runDbRestore},
-    {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n", runDbCheck},
+    {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии; заменённая база\n"
+                   "                      сохраняется как base_replaced_ДАТА_ВРЕМЯ; без ФАЙЛА - список копий)\n", runDbRestore},
+    {"db-check", "  db-check            проверить базу данных и восстановить её структуру, если она повреждена\n"
+                 "                      (повреждённый файл сохраняется как base_damaged_ДАТА_ВРЕМЯ)\n", runDbCheck},
     {"db-compact", "  db-compact          сжать базу данных\n", runDbCompact},
     {"help-remote", "  help-remote [--installer]\n"
                     "                      удалённая помощь: показать экран оператору поставщика (x11vnc) или,\n"

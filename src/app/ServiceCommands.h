@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct CommandContext;
 
 // Database maintenance from the command line, for a scheduled backup (cron,
@@ -8,3 +10,6 @@ int runDbBackup(CommandContext &ctx);   // db-backup
 int runDbRestore(CommandContext &ctx);  // db-restore FILE
 int runDbCheck(CommandContext &ctx);    // db-check: check, and rebuild when damaged
 int runDbCompact(CommandContext &ctx);  // db-compact
+
+// The commands that start on a base.abs that does not open: they are the way back.
+bool WorksOnDamagedDatabase(const QString &command);

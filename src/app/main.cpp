@@ -1,6 +1,7 @@
 #include "CliInteraction.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ServiceCommands.h"
 
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -8,6 +9,7 @@
 #include "startup/DataDirectory.h"
 #include "startup/SingleInstance.h"
 #include "startup/Workspace.h"
+#include "ui/DamagedDatabaseDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/QtTranslations.h"
 #include "ui/WindowInteraction.h"
@@ -55,9 +57,11 @@ int runHeadless(const CommandLine &cl, Workspace &ws, const QString &callerDir)
 
 // The window and every command start the installation here, the same way;
 // `ui` hears what the start has to say (the conversion of an older database).
-std::unique_ptr<Workspace> openWorkspace(const QString &dataDir, Interaction &ui)
+// The window and the maintenance commands start on a damaged base.abs too:
+// they are the way to get it back.
+std::unique_ptr<Workspace> openWorkspace(const QString &dataDir, Interaction &ui, Workspace::OnDamage onDamage)
 {
-    return std::make_unique<Workspace>(dataDir, FirstRunGeometry(), QStringLiteral("base"), &ui);
+    return std::make_unique<Workspace>(dataDir, FirstRunGeometry(), QStringLiteral("base"), &ui, onDamage);
 }
 
 int runWindow(int argc, char **argv, const QString &dataDir)
@@ -72,13 +76,19 @@ int runWindow(int argc, char **argv, const QString &dataDir)
     // Before the window exists its messages stand alone.
     WindowInteraction startup(nullptr, nullptr, nullptr);
     try {
-        ws = openWorkspace(dataDir, startup);
+        ws = openWorkspace(dataDir, startup, Workspace::OnDamage::KeepDamaged);
     } catch (const AppError &e) {
         printErr(e.message());
         QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), e.message());
         return 1;
     }
     SystemClock clock;
+    if (!ws->databaseDamage().isEmpty()) {
+        printErr(DamagedDatabaseText(ws->databasePath()));
+        DamagedDatabaseDialog recovery(*ws, clock);
+        if (recovery.exec() != QDialog::Accepted)
+            return 1;
+    }
     MainWindow window(*ws, clock);
     window.show();
     return QApplication::exec();
@@ -130,7 +140,9 @@ int main(int argc, char **argv)
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
             CliInteraction startup(false);
-            const std::unique_ptr<Workspace> ws = openWorkspace(dataDir, startup);
+            const std::unique_ptr<Workspace> ws = openWorkspace(
+                dataDir, startup,
+                WorksOnDamagedDatabase(cl.command) ? Workspace::OnDamage::KeepDamaged : Workspace::OnDamage::Refuse);
             return runHeadless(cl, *ws, callerDir);
         }
         return runWindow(argc, argv, dataDir);

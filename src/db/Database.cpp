@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseDamage.h"
 #include "core/AppError.h"
 
 #include <QFile>
@@ -20,9 +21,18 @@ void checkIsDatabaseFile(const QString &path)
         throw AppError(QStringLiteral("Не удалось открыть файл базы данных %1: %2").arg(path, f.errorString()));
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
-        throw AppError(QStringLiteral("Файл %1 не является базой данных программы или повреждён. "
+        throw DatabaseDamaged(QStringLiteral("Файл %1 не является базой данных программы или повреждён. "
                                       "Файл оставлен без изменений.")
                            .arg(QFileInfo(path).absoluteFilePath()));
+}
+
+// The engine's failure as an error; damage to the file is told apart.
+[[noreturn]] void throwFailure(const QSqlError &error, const QString &sql)
+{
+    const QString text = error.text() + QStringLiteral("\n") + sql;
+    if (IsDamageCode(error.nativeErrorCode().toInt()))
+        throw DatabaseDamaged(text);
+    throw AppError(text);
 }
 
 }  // namespace
@@ -101,11 +111,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantMap &params)
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw AppError(q.lastError().text() + QStringLiteral("\n") + sql);
+        throwFailure(q.lastError(), sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec())
-        throw AppError(q.lastError().text() + QStringLiteral("\n") + sql);
+        throwFailure(q.lastError(), sql);
     return q;
 }
 

@@ -2,6 +2,7 @@
 
 #include "PollerInbox.h"
 
+#include <QEventLoop>
 #include <QThread>
 #include <future>
 #include <mutex>
@@ -61,9 +62,18 @@ StatusPoller::~StatusPoller()
     }
 }
 
+void StatusPoller::pause()
+{
+    m_paused = true;
+    QEventLoop loop;
+    connect(this, &StatusPoller::runFinished, &loop, &QEventLoop::quit);
+    while (m_thread)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool StatusPoller::tick()
 {
-    if (m_thread)
+    if (m_thread || m_paused)
         return false;
     const PollerSnapshot snapshot = m_snapshot();
     std::shared_ptr<Relay> relay = m_relay;

@@ -22,9 +22,13 @@ public:
     // Waits for a busy run; notices it would still give are dropped.
     ~StatusPoller() override;
 
-    // Starts a run; false when one is still busy.
+    // Starts a run; false when one is still busy or the poller is paused.
     bool tick();
     bool busy() const { return m_thread != nullptr; }
+    // For maintenance of the database file: no run starts until resume(),
+    // and a busy run is waited for (its notices still reach this thread).
+    void pause();
+    void resume() { m_paused = false; }
 
 Q_SIGNALS:
     // NotifyRejections: the server holds rejection files for this client.
@@ -39,4 +43,5 @@ private:
     PollerInbox &m_inbox;
     std::shared_ptr<Relay> m_relay;
     QThread *m_thread = nullptr;
+    bool m_paused = false;
 };

@@ -1,6 +1,7 @@
 #include "RejectionImport.h"
 
 #include "core/AppError.h"
+#include "core/DateTimeText.h"
 #include "core/DecimalFormat.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
@@ -18,12 +19,6 @@ namespace {
 
 const QString kProducer = QStringLiteral("ООО Вельдана");
 
-QString isoDate(int year, int month, int day)
-{
-    const QDate d(year, month, day);
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
-}
-
 bool validTime(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,3})?)?$)"));
@@ -35,8 +30,6 @@ bool validTime(const QString &text)
 
 std::optional<QString> RejectionDate(const QString &text)
 {
-    static const QRegularExpression dotted(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})$)"));
-    static const QRegularExpression iso(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
     const QString t = text.trimmed();
     // The date, then an optional time after a blank (or ISO's "T").
     qsizetype cut = t.indexOf(QLatin1Char(' '));
@@ -45,18 +38,10 @@ std::optional<QString> RejectionDate(const QString &text)
     const QString datePart = cut < 0 ? t : t.left(cut);
     if (cut >= 0 && !validTime(t.mid(cut + 1).trimmed()))
         return std::nullopt;
-    QString out;
-    if (const auto m = dotted.match(datePart); m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.capturedLength(3) == 2)
-            year += year < 30 ? 2000 : 1900;  // the workstation's two-digit year window
-        out = isoDate(year, m.captured(2).toInt(), m.captured(1).toInt());
-    }
-    else if (const auto m2 = iso.match(datePart); m2.hasMatch())
-        out = isoDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());
-    if (out.isEmpty())
+    const QDate d = stamp::readDate(datePart);
+    if (!d.isValid())
         return std::nullopt;
-    return out;
+    return d.toString(Qt::ISODate);
 }
 
 void CreateRejectionTable(Database &db)

@@ -1,5 +1,6 @@
 #include "DatabaseMaintenance.h"
 
+#include "HeldDatabase.h"
 #include "SqliteFile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 namespace maintenance {
@@ -60,7 +62,12 @@ void validateCopy(const QString &path, const QString &shownName)
     if (!sqlitefile::hasDatabaseHeader(path))
         throw AppError(refused.arg(QStringLiteral("это не файл базы данных")));
     SqliteFile file(path, SqliteFile::ReadWrite);
-    const QString check = sqlitefile::integrityCheck(file.get());
+    QString check;
+    try {
+        check = sqlitefile::integrityCheck(file.get());
+    } catch (const AppError &e) {
+        check = e.message();
+    }
     if (check != QLatin1String("ok"))
         throw AppError(refused.arg(QStringLiteral("файл повреждён (") + check.section(QLatin1Char('\n'), 0, 2)
                                    + QLatin1Char(')')));
@@ -75,27 +82,28 @@ void validateCopy(const QString &path, const QString &shownName)
         throw AppError(refused.arg(QStringLiteral("в нём нет таблиц ") + missing.join(QStringLiteral(", "))));
 }
 
-}  // namespace
-
-QString BackupFileName(const QDate &date)
+// A checked copy of the open database at `target`, written aside and
+// renamed into place only when it passed its check.
+void checkedCopy(Database &db, const QString &target, Interaction &ui)
 {
-    return QStringLiteral("base_") + stamp::shortDate(date);
-}
-
-QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
-{
-    const QDate today = clock.today();
-    const QString target = QDir(ws.dataDir()).filePath(BackupFileName(today));
     const QString part = target + QStringLiteral(".part");
     removeWithCompanions(part);
     try {
         {
             SqliteFile copy(part, SqliteFile::Create);
             // The engine copies a consistent state while the connection stays open.
-            sqlitefile::backup(ws.db().engine(), copy.get(), [&](int share) { ui.setProgress(100, share); });
-            const QString check = sqlitefile::integrityCheck(copy.get());
+            sqlitefile::backup(db.engine(), copy.get(), [&](int share) { ui.setProgress(100, share); });
+            QString check;
+            try {
+                check = sqlitefile::integrityCheck(copy.get());
+            } catch (const AppError &e) {
+                check = e.message();
+            }
             if (check != QLatin1String("ok"))
-                throw AppError(QStringLiteral("Копия не прошла проверку: ") + check);
+                throw AppError(QStringLiteral("База данных повреждена, резервная копия не создана, прежние копии "
+                                              "не тронуты. Восстановите структуру базы данных "
+                                              "(«Востановление структуры БД», команда db-check). Проверка: ")
+                               + check.section(QLatin1Char('\n'), 0, 2));
             copy.close();
         }
         sqlitefile::replaceFile(part, target);
@@ -105,14 +113,83 @@ QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
         throw;
     }
     ui.setProgress(100, 0);
+}
+
+// Keeps base.abs under `kept` before it is replaced: a second name for the
+// same file, so that base.abs never goes missing in between. A journal left
+// by a crash belongs to that file and moves with it.
+void keepReplaced(const HeldDatabase &held, const QString &kept)
+{
+    const QString live = held.path();
+    const QString journal = held.leftoverJournal();
+    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) != 0) {
+        SilentInteraction quiet;
+        copyBytes(live, kept, quiet);
+    }
+    if (!journal.isEmpty())
+        sqlitefile::replaceFile(journal, JournalOf(kept));
+}
+
+}  // namespace
+
+QString BackupFileName(const QDate &date)
+{
+    return QStringLiteral("base_") + stamp::shortDate(date);
+}
+
+QString StampedCopyName(const QString &kind, const QDateTime &moment)
+{
+    return QStringLiteral("base_%1_%2%3")
+        .arg(kind, stamp::shortDate(moment.date()), moment.time().toString(QStringLiteral("_HH-mm-ss")));
+}
+
+QList<BackupCopy> ListBackupCopies(const QString &dataDir)
+{
+    QList<BackupCopy> out;
+    const QDir dir(dataDir);
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("base_*")}, QDir::Files)) {
+        const QString name = f.fileName();
+        if (name.startsWith(QLatin1String("base_damaged_")) || name.endsWith(QLatin1String(".part"))
+            || name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"))
+            || name.endsWith(QLatin1String("-journal")) || !sqlitefile::hasDatabaseHeader(f.filePath()))
+            continue;
+        out.append({f.filePath(), name, f.lastModified(), f.size()});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupCopy &a, const BackupCopy &b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+    });
+    return out;
+}
+
+QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
+{
+    if (!ws.databaseDamage().isEmpty())
+        throw AppError(QStringLiteral("Резервная копия не создана, прежние копии не тронуты. ")
+                       + DamagedDatabaseText(ws.databasePath()));
+    HeldDatabase held(ws);
+    const QDate today = clock.today();
+    const QString target = QDir(ws.dataDir()).filePath(BackupFileName(today));
+    checkedCopy(ws.db(), target, ui);
     ui.showMessage(QStringLiteral("Создана копиия от ") + stamp::shortDate(today));
     return target;
 }
 
-void RestoreDatabase(Workspace &ws, const QString &source, Interaction &ui)
+bool BackupBeforeUpdate(Database &db, const QString &dataDir, const Clock &clock, Interaction &ui)
+{
+    try {
+        checkedCopy(db, QDir(dataDir).filePath(StampedCopyName(QStringLiteral("auto"), clock.now())), ui);
+        return true;
+    } catch (const AppError &e) {
+        ui.showError(QStringLiteral("Обновление не запущено: не удалось сделать резервную копию базы данных. ")
+                     + e.message());
+        return false;
+    }
+}
+
+QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock, Interaction &ui)
 {
     const QString full = QFileInfo(source).absoluteFilePath();
-    const QString live = ws.db().path();
+    const QString live = ws.databasePath();
     if (!QFileInfo(source).isFile())
         throw AppError(QStringLiteral("Файл %1 не найден").arg(full));
     if (QFileInfo(full).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
@@ -129,36 +206,50 @@ void RestoreDatabase(Workspace &ws, const QString &source, Interaction &ui)
         ui.setProgress(100, 0);
         throw;
     }
-    ws.db().close();
-    // A journal still beside base.abs belongs to the current file; putting
-    // another file under it would mix the two.
-    if (QFile::exists(live + QStringLiteral("-wal"))) {
-        removeWithCompanions(part);
-        ws.reopenDatabase();
-        ui.setProgress(100, 0);
-        throw AppError(QStringLiteral("База данных занята, восстановление не выполнено. Повторите позже."));
-    }
+    QString kept;
     try {
-        QFile::remove(live + QStringLiteral("-shm"));
-        sqlitefile::replaceFile(part, live);
+        HeldDatabase held(ws);
+        held.release();
+        if (QFileInfo::exists(live)) {
+            kept = QDir(ws.dataDir()).filePath(StampedCopyName(QStringLiteral("replaced"), clock.now()));
+            keepReplaced(held, kept);
+        }
+        try {
+            sqlitefile::replaceFile(part, live);
+        } catch (...) {
+            if (!kept.isEmpty() && QFileInfo::exists(JournalOf(kept)))
+                sqlitefile::replaceFile(JournalOf(kept), JournalOf(live));
+            if (!kept.isEmpty())
+                QFile::remove(kept);  // the second name of the untouched base.abs
+            kept.clear();
+            throw;
+        }
+        held.reopen();
     } catch (...) {
         removeWithCompanions(part);
-        ws.reopenDatabase();
         ui.setProgress(100, 0);
+        try {
+            if (ws.databaseDamage().isEmpty() && !ws.db().isOpen())
+                ws.reopenDatabase();
+        } catch (const AppError &) {
+            // the failure that brought us here is the one to tell
+        }
         throw;
     }
-    ws.reopenDatabase();
     ui.setProgress(100, 0);
+    if (!kept.isEmpty())
+        ui.setFinalStatus(QStringLiteral("Заменённая база данных сохранена в файле ") + QFileInfo(kept).fileName());
     ui.showMessage(QStringLiteral("Восстановлена копиия из ") + full);
+    return kept;
 }
 
-bool RestoreChosenCopy(Workspace &ws, Interaction &ui)
+bool RestoreChosenCopy(Workspace &ws, const Clock &clock, Interaction &ui)
 {
     const QString chosen = ui.chooseOpenFile(QStringLiteral("Восстановление из копии"),
                                              QStringLiteral("Копии базы данных (base_*);;Все файлы (*)"));
     if (chosen.isEmpty())
         return false;
-    RestoreDatabase(ws, chosen, ui);
+    RestoreDatabase(ws, chosen, clock, ui);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "SqliteFile.h"
 #include "core/AppError.h"
+#include "core/DateTimeText.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 
@@ -141,12 +142,14 @@ QVariant convert(const QVariant &value, Kind kind, const QString &where)
         throw unfit();
     }
     case Kind::Date: {
-        for (const char *format : {"yyyy-MM-dd", "dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy"}) {
-            const QDate d = QDate::fromString(text.left(10), QString::fromLatin1(format));
-            if (d.isValid())
-                return d.toString(Qt::ISODate);
-        }
-        throw unfit();
+        // A date may come with a time after it, after a blank or ISO's "T".
+        QString datePart = text.section(QLatin1Char(' '), 0, 0);
+        if (datePart.size() > 10 && datePart[10] == QLatin1Char('T'))
+            datePart.truncate(10);
+        const QDate d = stamp::readDate(datePart);
+        if (!d.isValid())
+            throw unfit();
+        return d.toString(Qt::ISODate);
     }
     case Kind::Time: {
         for (const char *format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {

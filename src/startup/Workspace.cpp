@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "db/DatabaseDamage.h"
 #include "db/Schema.h"
 #include "core/Interaction.h"
 #include "service/LegacyConversion.h"
@@ -12,16 +13,38 @@
 #include <QDir>
 #include <QFile>
 
+QString DamagedDatabaseText(const QString &path)
+{
+    return QStringLiteral("База данных %1 повреждена и не открывается. Верните её из резервной копии "
+                          "(«Сервис» → «Обслуживание» → «Восстановление из копии», команда db-restore ФАЙЛ) "
+                          "или восстановите то, что в ней читается («Востановление структуры БД», команда db-check).")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const QString &connectionName,
-                     Interaction *ui)
-    : m_dataDir(QDir(dataDir).absolutePath())
+                     Interaction *ui, OnDamage onDamage)
+    : m_dataDir(QDir(dataDir).absolutePath()), m_connectionName(connectionName)
 {
     m_settings = std::make_unique<Settings>(m_dataDir + QStringLiteral("/Config.ini"));
     if (m_settings->isNew())
         m_settings->writeFirstRun(defaultGeometry);
     m_settings->upgrade();
-    m_db = std::make_unique<Database>(m_dataDir + QStringLiteral("/base.abs"), connectionName);
-    schema::createTables(*m_db, *m_settings);
+    // Damage shows at the first statement, which reads the whole schema, or
+    // at the first table the upgrades read.
+    auto damaged = [&](const DatabaseDamaged &e) {
+        if (m_db)
+            m_db->close();
+        m_damage = e.message();
+        if (onDamage == OnDamage::Refuse)
+            throw DatabaseDamaged(DamagedDatabaseText(databasePath()));
+    };
+    try {
+        m_db = std::make_unique<Database>(databasePath(), connectionName);
+        schema::createTables(*m_db, *m_settings);
+    } catch (const DatabaseDamaged &e) {
+        damaged(e);
+        return;
+    }
     const QString legacy = LegacyDatabasePath(m_dataDir);
     if (QFile::exists(legacy)) {
         if (ui)
@@ -35,8 +58,13 @@ Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const
                 ui->showError(e.message());
         }
     }
-    schema::upgrade(*m_db);
-    ConfigRow(*m_db).fillMissing(m_dataDir);
+    try {
+        schema::upgrade(*m_db);
+        ConfigRow(*m_db).fillMissing(m_dataDir);
+    } catch (const DatabaseDamaged &e) {
+        damaged(e);
+        return;
+    }
     // A configuration file an earlier session could not apply is applied
     // now; a broken one stays for the next session and is reported.
     try {
@@ -48,10 +76,52 @@ Workspace::Workspace(const QString &dataDir, const QRect &defaultGeometry, const
 
 Workspace::~Workspace() = default;
 
+Database &Workspace::db()
+{
+    if (!m_damage.isEmpty() || !m_db)
+        throw DatabaseDamaged(DamagedDatabaseText(databasePath()));
+    return *m_db;
+}
+
+QString Workspace::databasePath() const
+{
+    return m_dataDir + QStringLiteral("/base.abs");
+}
+
 void Workspace::reopenDatabase()
 {
-    m_db->reopen();
-    schema::createTables(*m_db, *m_settings);
-    schema::upgrade(*m_db);
-    ConfigRow(*m_db).fillMissing(m_dataDir);
+    try {
+        // The connection object stays the same: the window's views hold it.
+        if (m_db)
+            m_db->reopen();
+        else
+            m_db = std::make_unique<Database>(databasePath(), m_connectionName);
+        schema::createTables(*m_db, *m_settings);
+        schema::upgrade(*m_db);
+        ConfigRow(*m_db).fillMissing(m_dataDir);
+    } catch (const DatabaseDamaged &e) {
+        if (m_db)
+            m_db->close();
+        m_damage = e.message();
+        throw DatabaseDamaged(DamagedDatabaseText(databasePath()));
+    }
+    m_damage.clear();
+}
+
+void Workspace::setOtherUsers(std::function<void()> stop, std::function<void()> resume)
+{
+    m_stopOthers = std::move(stop);
+    m_resumeOthers = std::move(resume);
+}
+
+Workspace::OthersStopped::OthersStopped(Workspace &ws) : m_ws(ws)
+{
+    if (m_ws.m_othersStopped++ == 0 && m_ws.m_stopOthers)
+        m_ws.m_stopOthers();
+}
+
+Workspace::OthersStopped::~OthersStopped()
+{
+    if (--m_ws.m_othersStopped == 0 && m_ws.m_resumeOthers)
+        m_ws.m_resumeOthers();
 }

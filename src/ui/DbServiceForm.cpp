@@ -1,9 +1,12 @@
 #include "DbServiceForm.h"
 
 #include "OperationEdge.h"
+#include "RestoreCopyDialog.h"
 #include "WindowInteraction.h"
 #include "service/DatabaseMaintenance.h"
+#include "startup/Workspace.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,7 +19,11 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
-    m_ui = std::make_unique<WindowInteraction>(this, nullptr, m_progress);
+    // What an action leaves to know (where the replaced file went) stays here.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("StatusText"));
+    status->setWordWrap(true);
+    m_ui = std::make_unique<WindowInteraction>(this, status, m_progress);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(button("Резервное Копирование", "Button1", &DbServiceForm::Button1Click));
@@ -24,6 +31,7 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     l->addWidget(button("Востановление структуры БД", "Button2", &DbServiceForm::Button2Click));
     l->addWidget(button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click));
     l->addWidget(m_progress);
+    l->addWidget(status);
     setMinimumWidth(360);
 }
 
@@ -46,9 +54,14 @@ void DbServiceForm::Button1Click()
 
 void DbServiceForm::Button3Click()
 {
+    RestoreCopyDialog choice(m_ws.dataDir(), this);
+    if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty())
+        return;
     bool replaced = false;
-    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button3")), *m_ui,
-                       [&] { replaced = maintenance::RestoreChosenCopy(m_ws, *m_ui); });
+    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button3")), *m_ui, [&] {
+        maintenance::RestoreDatabase(m_ws, choice.chosen(), m_clock, *m_ui);
+        replaced = true;
+    });
     if (replaced)
         Q_EMIT databaseReplaced();
 }

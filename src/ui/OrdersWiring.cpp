@@ -16,6 +16,7 @@
 #include "startup/Workspace.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -80,4 +81,7 @@ void OrdersWiring::buildPoller()
     });
     connect(m_inbox, &PollerInbox::imported, this, &OrdersWiring::refreshAfterImport);
     connect(&m_window, &MainWindow::pollerTick, m_poller, &StatusPoller::tick);
+    // Maintenance of base.abs stops the poller and waits for its run first.
+    const QPointer<StatusPoller> poller(m_poller);
+    m_ws.setOtherUsers([poller] { if (poller) poller->pause(); }, [poller] { if (poller) poller->resume(); });
 }

@@ -8,6 +8,7 @@
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "exchange/SessionHost.h"
+#include "service/DatabaseMaintenance.h"
 #include "session/OperationSession.h"
 #include "settings/Settings.h"
 
@@ -121,6 +122,9 @@ UpdateOutcome Run::startModule()
         error(reason);
         return UpdateOutcome::KeepRunning;
     }
+    // The new version may change the database: a checked copy goes first.
+    if (!maintenance::BackupBeforeUpdate(s.db(), s.dataDir(), s.clock(), ui))
+        return UpdateOutcome::KeepRunning;
     QFile::setPermissions(modulePath, QFile::permissions(modulePath) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     QProcess module;
     module.setProgram(modulePath);

@@ -1,3 +1,4 @@
+#include "core/DateTimeText.h"
 #include "core/DecimalFormat.h"
 #include "core/TextCodec.h"
 
@@ -79,4 +80,19 @@ TEST(TextCodec, LinesSplitAtAnyBreakAndJoinWithCrLf)
     const std::vector<std::string_view> views = text::splitLines(std::string_view("a\r\n\r\nb\rc\n"));
     EXPECT_EQ(views, (std::vector<std::string_view>{"a", "", "b", "c"}));
     EXPECT_EQ(text::joinCrLf({QStringLiteral("a"), QStringLiteral("б")}), QStringLiteral("a\r\nб\r\n"));
+}
+
+TEST(DateTimeText, ReadDateTakesTheWorkstationFormsAndItsTwoDigitYearWindow)
+{
+    const struct {
+        const char *text;
+        QDate date;  // invalid: refused
+    } cases[] = {
+        {"14.12.17", QDate(2017, 12, 14)},  {"1.2.29", QDate(2029, 2, 1)},     {"31.12.30", QDate(1930, 12, 31)},
+        {"14.12.2017", QDate(2017, 12, 14)}, {"2017-12-14", QDate(2017, 12, 14)}, {"2017-2-3", QDate(2017, 2, 3)},
+        {"32.01.2017", QDate()},             {"14.12.017", QDate()},            {"14/12/2017", QDate()},
+        {"", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stamp::readDate(QString::fromLatin1(c.text)), c.date) << c.text;
 }

@@ -144,6 +144,26 @@ TEST_P(StatusPollTest, ThreadedRunSkipsATickWhileBusy)
     ASSERT_TRUE(finished.wait(60000));
 }
 
+// Maintenance of the database file pauses the poller: pause() returns once
+// the busy run has ended, its hand-over stored meanwhile, and no tick starts
+// a run until resume().
+TEST_P(StatusPollTest, APauseWaitsForTheRunAndHoldsTheTicks)
+{
+    tree().write("rejections/От1.12345", rejection("Д-5"));
+    StatusPoller poller([this] { return snapshot(); }, *inbox);
+    QSignalSpy finished(&poller, &StatusPoller::runFinished);
+    ASSERT_TRUE(poller.tick());
+    poller.pause();
+    EXPECT_FALSE(poller.busy());
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(storedDocs(), QStringList{"Д-5"});
+    EXPECT_FALSE(poller.tick());
+    EXPECT_FALSE(poller.busy());
+    poller.resume();
+    EXPECT_TRUE(poller.tick());
+    ASSERT_TRUE(finished.wait(60000));
+}
+
 // A hand-over that lands while an operation of the window holds a
 // transaction (its progress lets events run) waits for the end of it; the
 // file waits in the poller's folder meanwhile.

@@ -1,9 +1,15 @@
+#include "BackupCopyList.h"
+#include "DamagedDatabaseDialog.h"
 #include "DbServiceForm.h"
+#include "RestoreCopyDialog.h"
 #include "ServicePage.h"
+#include "core/Interaction.h"
+#include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "service/DatabaseMaintenance.h"
 #include "ui/WindowFixture.h"
 
-#include <QFileDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -26,10 +32,10 @@ TEST_F(DbServiceFormTest, BackupFromTheDialogAndACancelledRestoreChangesNothing)
         EXPECT_EQ(form->findChild<QProgressBar *>("ProgressBar1")->value(), 0);
         boxes.texts.clear();
 
-        // The file dialog of the restore, cancelled.
+        // The list of copies of the restore, cancelled.
         QTimer fileDialogs;
         QObject::connect(&fileDialogs, &QTimer::timeout, [&] {
-            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            if (auto *d = qobject_cast<RestoreCopyDialog *>(QApplication::activeModalWidget())) {
                 cancelled = true;
                 d->reject();
             }
@@ -42,6 +48,72 @@ TEST_F(DbServiceFormTest, BackupFromTheDialogAndACancelledRestoreChangesNothing)
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT count(*) FROM orders")).toInt(), 1);
+}
+
+TEST_F(DbServiceFormTest, TheRestoreListShowsTheCopiesNewestFirstAndKeepsTheReplacedFile)
+{
+    writeConfig("");
+    open();
+    ConfigRow(ws->db()).set({{"RegistrationCode", "OLD"}});
+    {
+        SilentInteraction quiet;
+        maintenance::BackupDatabase(*ws, clock, quiet);
+    }
+    ConfigRow(ws->db()).set({{"RegistrationCode", "NEW"}});
+    DbServiceForm *form = window->dbServiceForm();
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QTimer dialogs;
+        QObject::connect(&dialogs, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<RestoreCopyDialog *>(QApplication::activeModalWidget())) {
+                auto *list = d->findChild<BackupCopyList *>(QStringLiteral("BackupCopies"));
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    listed << list->topLevelItem(i)->text(0) + QLatin1Char('|') + list->topLevelItem(i)->text(1).left(10);
+                d->findChild<QPushButton *>(QStringLiteral("RestoreButton"))->click();
+            }
+        });
+        dialogs.start(20);
+        form->findChild<QPushButton *>("Button3")->click();
+        form->close();
+    });
+    window->servicePage()->dbServiceButton()->click();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(listed, QStringList{QStringLiteral("base_15.12.2026|") + today});
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Восстановлена копиия из "))) << boxes.texts.first().toStdString();
+    boxes.texts.clear();
+    EXPECT_EQ(ConfigRow(ws->db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("OLD"));
+    const QStringList replaced = QDir(dir.path()).entryList({QStringLiteral("base_replaced_15.12.2026_09-30-05")});
+    EXPECT_EQ(replaced.size(), 1);
+    EXPECT_TRUE(form->findChild<QLabel *>(QStringLiteral("StatusText"))->text().contains(QStringLiteral("base_replaced_")));
+}
+
+// The start on a base.abs that does not open: the dialog offers the newest
+// copy, and the window can open once it is back.
+TEST_F(DbServiceFormTest, AStartOnADamagedDatabaseOffersTheNewestCopy)
+{
+    writeConfig("");
+    {
+        Workspace first(dir.path(), QRect());
+        ConfigRow(first.db()).set({{"RegistrationCode", "COPY1"}});
+        SilentInteraction quiet;
+        maintenance::BackupDatabase(first, clock, quiet);
+    }
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    bytes.truncate(bytes.size() / 2);
+    dir.write(QStringLiteral("base.abs"), bytes);
+
+    Workspace damaged(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
+    ASSERT_FALSE(damaged.databaseDamage().isEmpty());
+    DamagedDatabaseDialog dialog(damaged, clock);
+    EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("DamageText"))->text().contains(QStringLiteral("повреждена")));
+    QTimer::singleShot(0, [&] { dialog.findChild<QPushButton *>(QStringLiteral("RestoreButton"))->click(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("base_15.12.2026"))) << boxes.texts.first().toStdString();
+    boxes.texts.clear();
+    EXPECT_TRUE(damaged.databaseDamage().isEmpty());
+    EXPECT_EQ(ConfigRow(damaged.db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("COPY1"));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void writeLegacy(const QString &path, bool dropColumn = false)
     f.exec(QStringLiteral(
                "CREATE TABLE baza (id TEXT, OrderDate TEXT, OrderTime TEXT, quantity TEXT, summ TEXT, status TEXT, "
                "message TEXT, guid TEXT);"
-               "INSERT INTO baza VALUES ('1', '02.02.2015', '9:05:00', '2', '21', 'Принят!', '', '{G1}');"
+               "INSERT INTO baza VALUES ('1', '14.12.17', '9:05:00', '2', '21', 'Принят!', '', '{G1}');"
                "CREATE TABLE bazas (id TEXT, Code TEXT, Name TEXT, Producer TEXT, ExpirationDate TEXT, Price TEXT, "
                "quantity TEXT, summ TEXT, pack TEXT, balance TEXT, prepacking TEXT, prn TEXT, jv TEXT, lim TEXT, gr TEXT);"
                "INSERT INTO bazas VALUES ('1', 'C1', 'Аспирин', 'Байер', '01.01.2017', '10,5', '2', '21', '1', '5', '1', "
@@ -94,7 +94,7 @@ TEST(LegacyConversion, EveryOldTableReachesTheCurrentTablesAndTheFileGoes)
                        "DateOfOrder || '|' || TimeOfOrder || '|' || autoprice || '|' || autoimp || '|' || autojv FROM config"),
               QStringList{"OLD01|3|2|1.5|2015-02-02|09:05:00|OLD01|0|1"});
     EXPECT_EQ(rows(db, "SELECT id || '|' || OrderDate || '|' || status || '|' || guid FROM orderlist"),
-              QStringList{"1|2015-02-02|Принят!|{G1}"});
+              QStringList{"1|2017-12-14|Принят!|{G1}"});
     EXPECT_EQ(rows(db, "SELECT Code || '|' || Price || '|' || quantity FROM orders"), QStringList{"C1|10,5|2"});
     for (const char *t : {"Bills", "storage"})
         EXPECT_EQ(rows(db, QStringLiteral("SELECT producer || '|' || data || '|' || manufacturer || '|' || price || '|' || "

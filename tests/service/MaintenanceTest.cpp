@@ -8,6 +8,7 @@
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -73,7 +74,7 @@ TEST_F(MaintenanceTest, RestoreBringsBackTheTablesAndTheConfigurationRow)
     db().exec(QStringLiteral("DELETE FROM orders"));
     ConfigRow(db()).set({{"RegistrationCode", "CHANGED"}});
 
-    maintenance::RestoreDatabase(*ws, copy, ui);
+    maintenance::RestoreDatabase(*ws, copy, clock, ui);
     EXPECT_EQ(count(QStringLiteral("orders")), 5);
     EXPECT_EQ(count(QStringLiteral("config")), 1);
     EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("KEEP1"));
@@ -101,7 +102,7 @@ TEST_F(MaintenanceTest, RestoreRefusesWhatIsNotASoundCopyAndLeavesBaseAbsByteIde
     const QByteArray before = liveBytes();
     for (const char *name : {"damaged_copy", "text_file", "foreign.db", "missing_file"}) {
         ui.messages.clear();
-        EXPECT_THROW(maintenance::RestoreDatabase(*ws, dir.file(QString::fromLatin1(name)), ui), AppError) << name;
+        EXPECT_THROW(maintenance::RestoreDatabase(*ws, dir.file(QString::fromLatin1(name)), clock, ui), AppError) << name;
         EXPECT_TRUE(ui.messages.isEmpty()) << name;
         EXPECT_EQ(liveBytes(), before) << name;
         EXPECT_EQ(count(QStringLiteral("orders")), 50) << name;
@@ -114,7 +115,7 @@ TEST_F(MaintenanceTest, CancelledRestoreChangesNothingAndSaysNothing)
     addOrders(2);
     const QByteArray before = liveBytes();
     ui.files = {QString()};
-    EXPECT_FALSE(maintenance::RestoreChosenCopy(*ws, ui));
+    EXPECT_FALSE(maintenance::RestoreChosenCopy(*ws, clock, ui));
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_TRUE(ui.errors.isEmpty());
     EXPECT_EQ(liveBytes(), before);
@@ -170,6 +171,102 @@ TEST_F(MaintenanceTest, CompactionShrinksTheFileAndKeepsTheRows)
     EXPECT_EQ(count(QStringLiteral("orders")), 10);
     EXPECT_FALSE(ui.progress.isEmpty());
     EXPECT_EQ(ui.progress.last(), 0);
+}
+
+// A second connection (the poller's, during a poll) has committed pages in
+// the journal and stays open while the damaged file is repaired.
+TEST_F(MaintenanceTest, RepairBesideAnotherConnectionWithJournalPagesLosesNothingAndNeverMixesFiles)
+{
+    ConfigRow(db()).set({{"RegistrationCode", "W1"}});
+    addOrders(2000);
+    ws.reset();
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    const qsizetype page = 4096;
+    const qsizetype at = (bytes.size() / page / 2) * page;
+    for (qsizetype i = at; i < at + page; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+    open();
+
+    auto other = std::make_unique<Database>(dir.file(QStringLiteral("base.abs")), QStringLiteral("poller"));
+    auto writeAside = [&](int code) {
+        other->exec(QStringLiteral("INSERT INTO ordernow (code, quantity) VALUES (:c, 1)"), {{"c", code}});
+        EXPECT_GT(QFileInfo(dir.file(QStringLiteral("base.abs-wal"))).size(), 0);
+    };
+    writeAside(1);
+
+    // Still open: the repair refuses and changes nothing, and the pages
+    // written aside are in the file.
+    try {
+        maintenance::RepairDatabase(*ws, clock, ui);
+        FAIL() << "repaired under another connection";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("используется другим подключением"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("base_damaged_*")}).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("ordernow")), 1);
+    writeAside(2);
+
+    // The window stops its poller first: then the repair goes on.
+    ws->setOtherUsers([&] { other.reset(); }, [] {});
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(sqlitefile::integrityCheck(db().engine()), QStringLiteral("ok"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(code) FROM (SELECT code FROM ordernow ORDER BY code)"))
+                  .toString(),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("W1"));
+    ws.reset();
+    Workspace again(dir.path(), QRect());
+    EXPECT_EQ(again.db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(), 2);
+}
+
+TEST_F(MaintenanceTest, CopiesAreListedNewestFirstAndCopiesBeforeAnUpdateKeepTheDaysCopy)
+{
+    const QString day = maintenance::BackupDatabase(*ws, clock, ui);
+    const QByteArray dayBytes = dir.read(QFileInfo(day).fileName());
+    addOrders(1);
+    clock.set(QDateTime(QDate(2026, 12, 15), QTime(11, 30, 5)));
+    ASSERT_TRUE(maintenance::BackupBeforeUpdate(db(), dir.path(), clock, ui));
+    clock.set(QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)));
+    ASSERT_TRUE(maintenance::BackupBeforeUpdate(db(), dir.path(), clock, ui));
+    EXPECT_EQ(dir.read(QFileInfo(day).fileName()), dayBytes);
+    dir.write(QStringLiteral("base_notes.txt"), "не база данных");
+    dir.write(QStringLiteral("base_damaged_01.12.2026_10-00-00"), dayBytes);
+    const struct {
+        const char *name;
+        int minutesAgo;
+    } ages[] = {{"base_15.12.2026", 30}, {"base_auto_15.12.2026_11-30-05", 20}, {"base_auto_15.12.2026_12-00-00", 50}};
+    for (const auto &a : ages) {
+        QFile f(dir.file(QString::fromLatin1(a.name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * a.minutesAgo), QFileDevice::FileModificationTime));
+    }
+    QStringList names;
+    for (const maintenance::BackupCopy &c : maintenance::ListBackupCopies(dir.path())) {
+        names << c.name;
+        EXPECT_EQ(c.size, QFileInfo(c.path).size());
+    }
+    EXPECT_EQ(names, (QStringList{"base_auto_15.12.2026_11-30-05", "base_15.12.2026", "base_auto_15.12.2026_12-00-00"}));
+    EXPECT_TRUE(ui.errors.isEmpty());
+}
+
+TEST(MaintenanceOfAFileThatIsNoDatabase, RepairStartsAnEmptyDatabaseAndKeepsTheFile)
+{
+    TempDataDir dir;
+    const QByteArray letter("Это письмо, а не база данных.\n");
+    dir.write(QStringLiteral("base.abs"), letter);
+    Workspace ws(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
+    ASSERT_FALSE(ws.databaseDamage().isEmpty());
+    EXPECT_THROW(ws.db(), AppError);
+    RecordingInteraction ui;
+    FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+    const maintenance::RepairReport r = maintenance::RepairDatabase(ws, clock, ui);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_TRUE(ws.databaseDamage().isEmpty());
+    EXPECT_EQ(ws.db().scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
+    EXPECT_EQ(dir.read(QStringLiteral("base_damaged_15.12.2026_10-00-00")), letter);
+    EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("создана новая пустая база данных"))) << ui.messages.last().toStdString();
 }
 
 struct Outcome {
