@@ -10,11 +10,16 @@
 #include "documents/ReportRenderer.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
+#include "support/RecordingInteraction.h"
+#include "ui/DocumentPreview.h"
+#include "ui/InvoiceCertificates.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace certificates;
@@ -228,6 +233,44 @@ TEST_F(CertificatesTest, ARedirectionToHttpsIsFollowedWithTheCertificateChecked)
     r = fetchCertificates(http, certificateRequestUrl(tls.base()), {{"B", "caption B"}}, progress);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.pages.size(), 1);
+}
+
+// The window: a failed image is named with its address in a message, and
+// the preview still shows the other images; a service that does not answer
+// is a message and no preview.
+TEST_F(CertificatesTest, TheWindowNamesAFailedImageAndShowsTheOthers)
+{
+    TempDataDir data;
+    Settings settings(data.file("Config.ini"));
+    settings.setText(cfg::CertificateService, server.base());
+    server.failWith("DOWN", 500);
+    RecordingInteraction ui;
+    QWidget parent;
+    QStringList previewCaptions;
+    int previews = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<DocumentPreview *>(QApplication::activeModalWidget())) {
+            ++previews;
+            for (const documents::ReportPage &page : preview->document().pages)
+                previewCaptions << page.objects.last().text;
+            preview->reject();
+        }
+    });
+    closer.start();
+
+    PrintCertificates(&parent, settings, ui, {{"MISSING", "caption M"}, {"B", "caption B"}});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(previewCaptions, QStringList{"caption B"});
+    EXPECT_EQ(ui.errors, QStringList{"Не удалось загрузить изображение сертификата: " + server.base()
+                                     + "/img/none.jpg: ответ HTTP 404\nОстальные сертификаты будут показаны."});
+
+    ui.errors.clear();
+    PrintCertificates(&parent, settings, ui, {{"DOWN", "caption D"}, {"B", "caption B"}});
+    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains(server.base() + "/sert_json.php: ответ HTTP 500")) << ui.errors[0].toStdString();
 }
 
 TEST(CertificateAnswer, ReadsColAsNumberOrTextAndIgnoresTheRest)
