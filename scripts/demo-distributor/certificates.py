@@ -1,21 +1,24 @@
 #!/usr/bin/python3
 """The distributor's certificate service on 127.0.0.1, for the demo and the tests.
 
-    certificates.py DIR [--port N]
+    certificates.py DIR [--port N] [--tls CERT KEY]
 
 Prints the port it listens on, then serves:
   POST /sert_json.php  form field "code": the file DIR/answers/<code>.json when
                        there is one ("{base}" in it becomes this server's address),
                        otherwise {"col": 2, "link_array": [<base>/img/sert.gif,
-                       <base>/img/sert.jpg]} for any code
+                       <base>/img/sert.jpg]} for any code; DIR/answers/<code>.status
+                       holding an HTTP status gives that status and no body
   GET  /img/NAME       the file DIR/img/NAME; every DIR/img/*.ppm (grey or colour,
                        binary P6/P5) is also offered as NAME.gif, encoded here
   GET  /redirect?to=U  a 302 to U (tests of redirections)
   GET  /big            25 MB of bytes (tests of the size limit)
+With --tls it serves https with the PEM certificate and key given.
 """
 import http.server
 import json
 import os
+import ssl
 import struct
 import sys
 import urllib.parse
@@ -86,6 +89,7 @@ def gif_bytes(width, height, grey):
 def main():
     root = sys.argv[1]
     port = int(sys.argv[sys.argv.index('--port') + 1]) if '--port' in sys.argv else 0
+    tls = sys.argv[sys.argv.index('--tls') + 1:sys.argv.index('--tls') + 3] if '--tls' in sys.argv else None
     images = os.path.join(root, 'img')
     os.makedirs(images, exist_ok=True)
     for name in os.listdir(images):
@@ -96,7 +100,7 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def base(self):
-            return 'http://127.0.0.1:%d' % self.server.server_address[1]
+            return '%s://127.0.0.1:%d' % ('https' if tls else 'http', self.server.server_address[1])
 
         def send(self, status, body, kind='application/octet-stream', extra=()):
             self.send_response(status)
@@ -125,6 +129,10 @@ def main():
                 return self.send(404, b'')
             code = form.get('code', [''])[0]
             answer = os.path.join(root, 'answers', code + '.json')
+            status = os.path.join(root, 'answers', code + '.status')
+            if code and os.path.basename(status) == code + '.status' and os.path.exists(status):
+                with open(status) as f:
+                    return self.send(int(f.read().strip()), b'')
             if code and os.path.basename(answer) == code + '.json' and os.path.exists(answer):
                 with open(answer, encoding='utf-8') as f:
                     body = f.read().replace('{base}', self.base()).encode('utf-8')
@@ -153,6 +161,10 @@ def main():
             pass
 
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), Handler)
+    if tls:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(tls[0], tls[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -6,6 +6,7 @@
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
+#include "certificates/CertificateProducts.h"
 #include "documents/ReportRenderer.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
@@ -50,32 +51,39 @@ int runCertificates(CommandContext &ctx)
         ctx.ui.showError(QStringLiteral("Не задан адрес службы сертификатов: servers CertificateService=http://..."));
         return 1;
     }
-    const QStringList codes = positional.size() == 2
-                                  ? QStringList{positional[1]}
-                                  : certificates::invoiceCertificateCodes(ctx.ws.db(), positional[0]);
-    if (codes.isEmpty()) {
+    const QList<certificates::CertificateProduct> products = certificates::invoiceCertificateProducts(
+        ctx.ws.db(), positional[0], positional.size() == 2 ? positional[1] : QString());
+    if (products.isEmpty()) {
         ctx.ui.showError(QStringLiteral("В накладной %1 нет строк").arg(positional[0]));
         return 1;
     }
     certificates::CertificateHttp http;
     CliProgress progress(ctx.ui);
-    const certificates::CertificateJobResult result = certificates::fetchCertificates(http, url, codes, progress);
+    const certificates::CertificateJobResult result = certificates::fetchCertificates(http, url, products, progress);
     for (const QString &note : result.notes)
         ctx.ui.setStatus(note);
     if (!result.ok) {
-        ctx.ui.showError(result.message.isEmpty() ? QStringLiteral("Не удалось загрузить изображение сертификата")
-                                                  : result.message);
+        ctx.ui.showError(result.message);
         return 1;
     }
+    // An image that failed is named; the others still go into the file, and
+    // the exit code tells that the file is not complete.
+    const bool complete = result.failedImages.isEmpty();
+    if (!complete)
+        ctx.ui.showError(result.failedImages.join(QLatin1Char('\n')));
+    if (!complete && result.pages.isEmpty())
+        return 1;
     try {
         documents::writePdf(certificates::certificateDocument(result.pages), ctx.callerPath(pdf));
     } catch (const AppError &e) {
         ctx.ui.showError(e.message());
         return 1;
     }
-    ctx.ui.showMessage(
-        QStringLiteral("Сертификатов: %1, страниц в файле %2").arg(result.pages.size()).arg(ctx.callerPath(pdf)));
-    return 0;
+    ctx.ui.showMessage(QStringLiteral("Сертификатов: %1, страниц в файле %2%3")
+                           .arg(result.pages.size())
+                           .arg(ctx.callerPath(pdf),
+                                complete ? QString() : QStringLiteral(" (не загружено: %1)").arg(result.failedImages.size())));
+    return complete ? 0 : 1;
 }
 
 int runDemoCertificates(CommandContext &ctx)

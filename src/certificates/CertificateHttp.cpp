@@ -1,5 +1,6 @@
 #include "CertificateHttp.h"
 
+#include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -57,6 +58,11 @@ CertificateHttp::~CertificateHttp()
     curl_easy_cleanup(static_cast<CURL *>(m_curl));
 }
 
+void CertificateHttp::setCaFile(const QString &path)
+{
+    m_caFile = QFile::encodeName(path);
+}
+
 HttpResult CertificateHttp::post(const QString &url, const QByteArray &form, const Progress &progress)
 {
     return perform(url, &form, progress);
@@ -85,7 +91,6 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
     Transfer transfer;
     transfer.progress = &progress;
     const QByteArray target = parsed.toEncoded();
-    const QByteArray schemeBytes = scheme.toLatin1();
     curl_slist *headers =
         curl_slist_append(nullptr, "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -96,9 +101,12 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    // A redirection may not lead to another scheme (a file, another protocol).
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, schemeBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, schemeBytes.constData());
+    // Services move from http to https; a redirection anywhere else (a file,
+    // another protocol) is refused.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, WebSchemes);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, WebSchemes);
+    if (!m_caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.constData());
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBody));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -6,7 +6,7 @@
 
 // HTTP for the certificate service through libcurl: HTTP/1.0 requests with
 // the agent and accept headers the service knows, at most 5 redirections,
-// never to another scheme, bodies up to a limit.
+// over http and https only, bodies up to a limit.
 namespace certificates
 {
 
@@ -21,6 +21,8 @@ class CertificateHttp
 public:
     // A body larger than this is refused: no certificate image is that big.
     static constexpr qint64 MaxBody = 20 * 1024 * 1024;
+    // The schemes a request and its redirections may use, as libcurl names them.
+    static constexpr const char *WebSchemes = "http,https";
 
     // (received, expected) while a body arrives; expected 0 when unknown.
     using Progress = std::function<void(qint64 received, qint64 expected)>;
@@ -30,6 +32,10 @@ public:
     CertificateHttp(const CertificateHttp &) = delete;
     CertificateHttp &operator=(const CertificateHttp &) = delete;
 
+    // Trust only the certificates in this PEM file instead of the system's
+    // (a test's own TLS server).
+    void setCaFile(const QString &path);
+
     // POST `url` with `form` as application/x-www-form-urlencoded.
     HttpResult post(const QString &url, const QByteArray &form, const Progress &progress = {});
     // GET `url` (already percent-encoded).
@@ -38,6 +44,7 @@ public:
 private:
     HttpResult perform(const QString &url, const QByteArray *form, const Progress &progress);
     void *m_curl;
+    QByteArray m_caFile;
 };
 
 } // namespace certificates

@@ -31,52 +31,63 @@ QStringList invoiceCertificateCodes(Database &db, const QString &doc)
     return codes;
 }
 
-CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &requestUrl, const QStringList &codes,
-                                       CertificateProgress &progress)
+QString CertificateJobResult::failedImagesMessage() const
+{
+    if (failedImages.isEmpty())
+        return {};
+    QString text = failedImages.join(QLatin1Char('\n'));
+    if (!pages.isEmpty())
+        text += QStringLiteral("\nОстальные сертификаты будут показаны.");
+    return text;
+}
+
+CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &requestUrl,
+                                       const QList<CertificateProduct> &products, CertificateProgress &progress)
 {
     CertificateJobResult result;
-    QStringList addresses;
-    for (const QString &code : codes) {
-        const HttpResult answer = http.post(requestUrl, certificateRequestBody(code));
+    struct Image {
+        QString address;
+        const CertificateProduct *product;
+    };
+    QList<Image> images;
+    for (const CertificateProduct &product : products) {
+        const HttpResult answer = http.post(requestUrl, certificateRequestBody(product.code));
         if (!answer.ok) {
-            result.notes.append(QStringLiteral("%1: %2").arg(code, answer.error));
-            continue;
+            result.message =
+                QStringLiteral("Служба сертификатов не ответила на запрос по коду %1: %2").arg(product.code, answer.error);
+            return result;
         }
         const CertificateAnswer parsed = parseCertificateAnswer(answer.body);
         if (!parsed.valid) {
-            result.notes.append(QStringLiteral("%1: ответ службы сертификатов не JSON").arg(code));
+            result.notes.append(QStringLiteral("%1: ответ службы сертификатов не JSON").arg(product.code));
             continue;
         }
         if (parsed.count > parsed.links.size())
             result.notes.append(QStringLiteral("%1: обещано изображений %2, адресов %3")
-                                    .arg(code)
+                                    .arg(product.code)
                                     .arg(parsed.count)
                                     .arg(parsed.links.size()));
         // Links are taken relative to the service, as a browser would.
         for (const QString &link : parsed.images())
-            addresses.append(QUrl(requestUrl).resolved(QUrl(link, QUrl::TolerantMode)).toString(QUrl::FullyEncoded));
+            images.append({QUrl(requestUrl).resolved(QUrl(link, QUrl::TolerantMode)).toString(QUrl::FullyEncoded),
+                           &product});
     }
 
-    const int total = int(addresses.size());
+    const int total = int(images.size());
     progress.wholeJob(total, 0);
     for (int i = 0; i < total; ++i) {
-        const HttpResult image = http.get(addresses[i], [&progress](qint64 received, qint64 expected) {
+        const HttpResult image = http.get(images[i].address, [&progress](qint64 received, qint64 expected) {
             if (expected > 0)
                 progress.currentFile(int(received * 100 / expected));
         });
         if (!image.ok) {
-            result.notes.append(image.error);
-            result.pages.clear();
-            return result;
+            result.failedImages.append(
+                QStringLiteral("Не удалось загрузить изображение сертификата: %1").arg(image.error));
+        } else if (DecodedImage decoded = decodeCertificateImage(image.body); decoded.image.isNull()) {
+            result.failedImages.append(QStringLiteral("%1: %2").arg(decoded.error, images[i].address));
+        } else {
+            result.pages.append({std::move(decoded.image), images[i].product->caption});
         }
-        DecodedImage decoded = decodeCertificateImage(image.body);
-        if (decoded.image.isNull()) {
-            result.message = decoded.error;
-            result.notes.append(QStringLiteral("%1: %2").arg(addresses[i], decoded.error));
-            result.pages.clear();
-            return result;
-        }
-        result.pages.append(std::move(decoded.image));
         progress.currentFile(0);
         progress.wholeJob(total, i + 1);
     }

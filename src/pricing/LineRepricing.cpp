@@ -2,6 +2,7 @@
 
 #include "MarginRules.h"
 #include "PricingLines.h"
+#include "RepricingChecks.h"
 #include "RoundPrice.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
@@ -44,6 +45,8 @@ bool TypePercent(Database &db, const PricingSettings &settings, const QString &d
         ui.showMessage(QStringLiteral("«%1» не число: наценка строки не изменена").arg(typed));
         return false;
     }
+    if (!CheckPriceable(line->prices, *line->vital, settings.priceType, ui))
+        return false;
     QString percentText = typed;
     double percent = *value;
     if (*line->vital) {
@@ -52,6 +55,8 @@ bool TypePercent(Database &db, const PricingSettings &settings, const QString &d
             percentText = num::general(percent, 15);
         }
     }
+    if (!ConfirmTypedPercent(percentText, percent, ui))
+        return false;
     const PriceType &type = *PriceTypeOf(settings.priceType);
     const double margin = line->prices.of(type.base(*line->vital)) * percent / 100;
     const double price =
@@ -83,11 +88,9 @@ bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QStri
 {
     if (!choicesMade(settings, ui))
         return false;
-    const auto retail = num::parse(entered);
-    if (!retail) {
-        ui.showMessage(QStringLiteral("«%1» не число: цена строки не изменена").arg(entered));
+    const auto retail = ReadEnteredPrice(entered, ui);
+    if (!retail)
         return false;
-    }
     const auto line = ReadPricingLine(db, doc, code);
     if (!line || !line->vital)
         return false;
@@ -95,16 +98,15 @@ bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QStri
     const PriceColumn baseColumn = type.base(*line->vital);
     const double base = line->prices.of(baseColumn);
     const double added = line->prices.of(type.added);
-    if (base == 0) {
-        ui.showMessage(QStringLiteral("У строки нет цены «%1», от которой считается наценка: цена строки не изменена")
-                           .arg(ColumnAlias(baseColumn)));
+    if (!CheckPriceable(line->prices, *line->vital, settings.priceType, ui))
         return false;
-    }
     float percent = float((*retail - added) * 100 / base);
     if (*line->vital) {
         if (const auto cap = capOf(db, settings, *line); cap && *cap < percent)
             percent = *cap;
     }
+    if (!ConfirmPriceBelowCost(*retail, added, type.added, ui))
+        return false;
     const double margin = base * double(percent) / 100;
     StoreMarginByKey(db, doc, code,
                      StoredMarginValues(num::general(double(percent), 15), margin, margin + added, line->quantity));

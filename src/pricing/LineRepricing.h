@@ -17,7 +17,8 @@ namespace pricing {
 
 // A percent typed with the digit keys: `typed` is the line's "%" text with
 // the new character appended. A vital line's cap wins when it is lower. The
-// price is rounded, a vital line's truncated.
+// price is rounded, a vital line's truncated. A line the price type cannot
+// price is refused; a percent above 100 % is asked about first.
 bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, const QString &code,
                  const QString &typed, Interaction &ui);
 
@@ -26,7 +27,9 @@ bool ClearLinePricing(Database &db, const QString &doc, const QString &code);
 
 // "Ввод цены": the percent worked back from the retail price typed (then
 // capped for a vital line); the stored price is the margin plus the added
-// price, not rounded.
+// price, not rounded. A negative price or one that is not plain digits is
+// refused, so is a line the price type cannot price; a price below the added
+// price (below cost) is asked about first.
 bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QString &doc, const QString &code,
                       const QString &entered, Interaction &ui);
 

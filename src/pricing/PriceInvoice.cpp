@@ -1,6 +1,7 @@
 #include "PriceInvoice.h"
 
 #include "RoundPrice.h"
+#include "UnpriceableLine.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
 #include "core/Interaction.h"
@@ -65,12 +66,17 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
 
     // Everything is worked out before anything is written.
     QStringList problems;
-    std::vector<MarginValues> values;
+    std::vector<std::optional<MarginValues>> values;
     values.reserve(lines.size());
     PricingRun run;
     for (const PricingLine &line : lines) {
         if (!line.vital) {
             ++run.untouched;
+            values.emplace_back();
+            continue;
+        }
+        if (!UnpriceableReason(line.prices, *line.vital, settings.priceType).isEmpty()) {
+            ++run.unpriceable;
             values.emplace_back();
             continue;
         }
@@ -99,9 +105,9 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
                                         "VALUES (?, ?, ?, ?)"));
     for (size_t i = 0; i < lines.size(); ++i) {
         const PricingLine &line = lines[i];
-        if (!line.vital)
+        if (!values[i])
             continue;
-        const MarginValues &v = values[i];
+        const MarginValues &v = *values[i];
         update.bind(1, v.percent);
         update.bind(2, v.margin);
         update.bind(3, v.price);
@@ -124,6 +130,8 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
     if (run.outsideBands > 0)
         status += QStringLiteral("; без диапазона наценки (цена от 7000 до 10000 руб.), наценка 0 %: %1")
                       .arg(run.outsideBands);
+    if (run.unpriceable > 0)
+        status += QStringLiteral("; не расценено строк без цены, нужной для расчёта: %1").arg(run.unpriceable);
     if (run.untouched > 0)
         status += QStringLiteral("; не расценено строк без признака ЖВ: %1").arg(run.untouched);
     ui.setFinalStatus(status);

@@ -30,14 +30,17 @@ struct PricingRun {
     int priced = 0;
     int untouched = 0;     // "ЖВ" null
     int outsideBands = 0;  // priced at 0 % for want of a band
+    int unpriceable = 0;   // left unpriced: a price the type needs is missing
 };
 
 // Prices every line of an invoice at once. Every value the run needs is
 // checked first: a field that holds no number stops it before any line is
 // changed, with an error naming the field. Then all pricing rows and the
 // register `storage` are written in one transaction. Nothing (a message
-// shown) when no rounding or price type is chosen. The status line tells
-// what was done, and how many lines fell in no band.
+// shown) when no rounding or price type is chosen. A line that lacks a price
+// its type needs keeps its pricing row (UnpriceableReason). The status line
+// tells what was done, how many lines fell in no band and how many were left
+// unpriced.
 std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &settings, const QString &doc,
                                        Interaction &ui);
 

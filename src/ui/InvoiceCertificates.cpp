@@ -7,12 +7,14 @@
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
+#include "certificates/CertificateProducts.h"
 #include "core/Interaction.h"
 #include "settings/Settings.h"
 
 #include <QTableView>
 
-void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, const QStringList &codes)
+void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui,
+                       const QList<certificates::CertificateProduct> &products)
 {
     const QString url = certificates::certificateRequestUrl(settings.text(cfg::CertificateService));
     if (url.isEmpty()) {
@@ -22,12 +24,19 @@ void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, con
     ProgressSertForm progress(parent);
     progress.show();
     certificates::CertificateHttp http;
-    const certificates::CertificateJobResult result = certificates::fetchCertificates(http, url, codes, progress);
+    const certificates::CertificateJobResult result = certificates::fetchCertificates(http, url, products, progress);
     if (!result.ok) {
         progress.close();
-        if (!result.message.isEmpty())
-            ui.showError(result.message);
+        ui.showError(result.message);
         return;
+    }
+    if (!result.failedImages.isEmpty()) {
+        ui.showError(result.failedImagesMessage());
+        // Nothing to print when every image failed.
+        if (result.pages.isEmpty()) {
+            progress.close();
+            return;
+        }
     }
     ShowDocumentPreview(certificates::certificateDocument(result.pages), ui, parent, QStringLiteral("SertPrintForm"));
     progress.reset();
@@ -41,9 +50,10 @@ void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settin
     if (model->rowCount() == 0)
         return;
     const int row = current.isValid() ? current.row() : 0;
-    QStringList codes;
+    QList<certificates::CertificateProduct> products;
     if (page.LinesMode()) {
-        codes << model->rows().value(row, QStringLiteral("Код")).toString();
+        products = certificates::invoiceCertificateProducts(db, model->rows().value(row, QStringLiteral("doc")).toString(),
+                                                            model->rows().value(row, QStringLiteral("Код")).toString());
     } else {
         if (!ui.askYesNo(
                 QStringLiteral("Распечатать сертификаты на все позиции в накладной?\n\r Для этой операции может "
@@ -53,7 +63,7 @@ void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settin
         const QVariant doc = model->rows().value(row, QStringLiteral("Документ"));
         if (doc.isNull())
             return;
-        codes = certificates::invoiceCertificateCodes(db, doc.toString());
+        products = certificates::invoiceCertificateProducts(db, doc.toString());
     }
-    PrintCertificates(&page, settings, ui, codes);
+    PrintCertificates(&page, settings, ui, products);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include "certificates/CertificateJob.h"
+
+#include <QList>
 
 class Database;
 class Interaction;
@@ -14,6 +16,9 @@ class Settings;
 // preview, one image to a page.
 void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settings, Interaction &ui);
 
-// Fetches and shows the certificates of `codes` (the progress window while
-// the images arrive, then the preview).
-void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui, const QStringList &codes);
+// Fetches and shows the certificates of `products` (the progress window
+// while the images arrive, then the preview). A service that does not answer
+// is a message naming its address; an image that fails is named with its
+// address in a message and the others are still shown.
+void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui,
+                       const QList<certificates::CertificateProduct> &products);

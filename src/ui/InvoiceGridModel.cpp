@@ -2,7 +2,9 @@
 
 #include "core/DecimalFormat.h"
 #include "invoices/InvoiceEmphasis.h"
+#include "pricing/UnpriceableLine.h"
 
+#include <QColor>
 #include <QFont>
 #include <cmath>
 
@@ -23,13 +25,29 @@ const QStringList &wholeColumns()
 
 const QString kVital = QStringLiteral("ЖВ");
 
+// A line that cannot be priced stands out from the bold price columns.
+const QColor kUnpriceable(255, 205, 210);
+
 }  // namespace
+
+QString InvoiceGridModel::unpriceableReason(int row) const
+{
+    const QVariant vital = rows().value(row, kVital);
+    if (!m_lines || vital.isNull())
+        return {};
+    using pricing::PriceColumn;
+    auto price = [&](PriceColumn c) { return rows().value(row, pricing::ColumnAlias(c)).toDouble(); };
+    const pricing::LinePrices prices{price(PriceColumn::ManufacturerNoVat), price(PriceColumn::ManufacturerVat),
+                                     price(PriceColumn::SupplierNoVat), price(PriceColumn::SupplierVat)};
+    return pricing::UnpriceableReason(prices, vital.toInt() != 0, m_priceType);
+}
 
 void InvoiceGridModel::setPriceType(int type)
 {
     m_priceType = type;
     if (m_lines && rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::FontRole, Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 QVariant InvoiceGridModel::data(const QModelIndex &index, int role) const
@@ -51,9 +69,20 @@ QVariant InvoiceGridModel::data(const QModelIndex &index, int role) const
         if (whole)
             return QString::number(qint64(std::llround(v.toDouble())));
         return ResultRowsModel::data(index, role);
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
         // A long name is cut in its column.
-        return column == QStringLiteral("Наименование") ? v : QVariant();
+        const QString name = column == QStringLiteral("Наименование") ? v.toString() : QString();
+        const QString reason = unpriceableReason(index.row());
+        if (reason.isEmpty())
+            return name.isEmpty() ? QVariant() : QVariant(name);
+        const QString why = QStringLiteral("Строку нельзя расценить по выбранному расчёту цены: %1").arg(reason);
+        return name.isEmpty() ? why : name + QLatin1Char('\n') + why;
+    }
+    case Qt::BackgroundRole:
+        return unpriceableReason(index.row()).isEmpty() ? QVariant() : QVariant(kUnpriceable);
+    case Qt::ForegroundRole:
+        // Dark text on the light colour whatever the palette.
+        return unpriceableReason(index.row()).isEmpty() ? QVariant() : QVariant(QColor(Qt::black));
     case Qt::CheckStateRole:
         if (column == kVital)
             return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;

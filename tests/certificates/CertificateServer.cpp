@@ -1,6 +1,7 @@
 #include "CertificateServer.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QImage>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -35,9 +36,34 @@ void CertificateServer::gifFrom(const QString &name, const QImage &image)
         .save(m_dir.file(QStringLiteral("img/") + name + QStringLiteral(".ppm")), "PPM");
 }
 
+void CertificateServer::failWith(const QString &code, int status)
+{
+    m_dir.write(QStringLiteral("answers/") + code + QStringLiteral(".status"), QByteArray::number(status));
+}
+
 void CertificateServer::start()
 {
-    m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(VELDANA_CERTIFICATE_SERVER), m_dir.path()});
+    run({});
+}
+
+void CertificateServer::startTls()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("tls"));
+    const QString key = m_dir.file(QStringLiteral("tls/key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", caFile()});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    m_tls = true;
+    run({QStringLiteral("--tls"), caFile(), key});
+}
+
+void CertificateServer::run(const QStringList &extra)
+{
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral(VELDANA_CERTIFICATE_SERVER), m_dir.path()} + extra);
     ASSERT_TRUE(m_process.waitForStarted(10000));
     ASSERT_TRUE(m_process.waitForReadyRead(20000)) << m_process.readAllStandardError().toStdString();
     m_port = m_process.readLine().trimmed().toInt();

@@ -18,12 +18,21 @@ public:
 
     // "{base}" in an answer becomes the server's address.
     void answer(const QString &code, const QByteArray &json);
+    // The service answers this code with an HTTP status and no body.
+    void failWith(const QString &code, int status);
     void image(const QString &name, const QByteArray &bytes);
     // Written as a binary PPM; the server offers it as NAME.gif.
     void gifFrom(const QString &name, const QImage &image);
 
     void start();
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Serves https with a self-signed certificate for 127.0.0.1 made here by
+    // openssl; caFile() is that certificate, for the client to trust.
+    void startTls();
+    QString caFile() const { return m_dir.file(QStringLiteral("tls/cert.pem")); }
+    QString base() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    }
     // Every request so far, in order.
     QList<QJsonObject> requests() const;
 
@@ -31,4 +40,7 @@ private:
     TempDataDir m_dir;
     QProcess m_process;
     int m_port = 0;
+    bool m_tls = false;
+
+    void run(const QStringList &extra);
 };

@@ -5,15 +5,21 @@
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
+#include "certificates/CertificateProducts.h"
 #include "db/Database.h"
 #include "documents/ReportRenderer.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
+#include "support/RecordingInteraction.h"
+#include "ui/DocumentPreview.h"
+#include "ui/InvoiceCertificates.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace certificates;
@@ -82,17 +88,29 @@ struct CertificatesTest : ::testing::Test {
         server.start();
     }
 
+    // Each product's caption is "caption " and its code.
     CertificateJobResult run(const QStringList &codes)
     {
-        return fetchCertificates(http, certificateRequestUrl(server.base() + "/"), codes, progress);
+        QList<CertificateProduct> products;
+        for (const QString &code : codes)
+            products.append({code, "caption " + code});
+        return fetchCertificates(http, certificateRequestUrl(server.base() + "/"), products, progress);
     }
 };
 
 QList<QSize> sizes(const CertificateJobResult &r)
 {
     QList<QSize> out;
-    for (const QImage &i : r.pages)
-        out << i.size();
+    for (const CertificatePage &p : r.pages)
+        out << p.image.size();
+    return out;
+}
+
+QStringList captions(const CertificateJobResult &r)
+{
+    QStringList out;
+    for (const CertificatePage &p : r.pages)
+        out << p.caption;
     return out;
 }
 
@@ -101,9 +119,10 @@ TEST_F(CertificatesTest, TwoAndOneImagesGiveThreePagesInOrder)
     const CertificateJobResult r = run({"A", "B"});
     ASSERT_TRUE(r.ok) << r.notes.join('\n').toStdString();
     EXPECT_EQ(sizes(r), (QList<QSize>{{100, 140}, {120, 160}, {90, 130}}));
+    EXPECT_EQ(captions(r), (QStringList{"caption A", "caption A", "caption B"}));
     // The GIF arrived converted: its grey survives the JPEG round.
-    EXPECT_NEAR(qGray(r.pages[0].pixel(50, 100)), 204, 6);
-    EXPECT_NEAR(qGray(r.pages[1].pixel(50, 100)), 80, 6);
+    EXPECT_NEAR(qGray(r.pages[0].image.pixel(50, 100)), 204, 6);
+    EXPECT_NEAR(qGray(r.pages[1].image.pixel(50, 100)), 80, 6);
     EXPECT_EQ(progress.job.first(), qMakePair(3, 0));
     EXPECT_EQ(progress.job.last(), qMakePair(3, 3));
 
@@ -125,33 +144,133 @@ TEST_F(CertificatesTest, TwoAndOneImagesGiveThreePagesInOrder)
 struct JobCase {
     const char *what;
     QStringList codes;
-    bool ok;
     int pages;
-    const char *message;
+    const char *failed; // how the message about failed images begins; "{base}" is the server
 };
 
+// An image that cannot be fetched or read is named with its address; the
+// others still make their pages.
 TEST_F(CertificatesTest, AnswersAndImagesThatCannotBeUsed)
 {
     const JobCase cases[] = {
-        {"\"col\" 0: no page", {"NONE"}, true, 0, ""},
-        {"an answer that is not JSON: the other code still prints", {"HTML", "B"}, true, 1, ""},
-        {"\"col\" above the addresses: only what is there", {"MORE"}, true, 1, ""},
-        {"a broken JPEG: nothing shown", {"B", "BROKEN"}, false, 0, "Не удалось загрузить изображение сертификата"},
-        {"a picture that is neither GIF nor JPEG", {"PNG"}, false, 0, "Не удалось загрузить изображение сертификата"},
-        {"a broken GIF", {"BADGIF"}, false, 0, "Не удалось преобразовать GIF в JPEG"},
-        {"a failed download ends the job without a message", {"B", "MISSING"}, false, 0, ""},
-        {"a body over 20 MB", {"BIG"}, false, 0, ""},
-        {"a redirection to another scheme", {"TOFILE"}, false, 0, ""},
-        {"a redirection within HTTP is followed", {"HOP"}, true, 1, ""},
-        {"an address with a blank is percent-encoded", {"SPACE"}, true, 1, ""},
+        {"\"col\" 0: no page", {"NONE"}, 0, ""},
+        {"an answer that is not JSON: the other code still prints", {"HTML", "B"}, 1, ""},
+        {"\"col\" above the addresses: only what is there", {"MORE"}, 1, ""},
+        {"a broken JPEG", {"B", "BROKEN"}, 1,
+         "Не удалось загрузить изображение сертификата: {base}/img/broken.jpg\nОстальные сертификаты будут показаны."},
+        {"a picture that is neither GIF nor JPEG", {"PNG"}, 0,
+         "Не удалось загрузить изображение сертификата: {base}/img/page.png"},
+        {"a broken GIF between two good images", {"B", "BADGIF", "B"}, 2,
+         "Не удалось преобразовать GIF в JPEG: {base}/img/broken.gif\nОстальные"},
+        {"a failed download", {"B", "MISSING"}, 1,
+         "Не удалось загрузить изображение сертификата: {base}/img/none.jpg: ответ HTTP 404\nОстальные"},
+        {"a body over 20 MB", {"BIG"}, 0, "Не удалось загрузить изображение сертификата: ответ {base}/big больше 20 МБ"},
+        {"a redirection to another scheme", {"TOFILE"}, 0,
+         "Не удалось загрузить изображение сертификата: {base}/redirect?to=file:///etc/hostname: "},
+        {"a redirection within HTTP is followed", {"HOP"}, 1, ""},
+        {"an address with a blank is percent-encoded", {"SPACE"}, 1, ""},
     };
     for (const JobCase &c : cases) {
         SCOPED_TRACE(c.what);
         const CertificateJobResult r = run(c.codes);
-        EXPECT_EQ(r.ok, c.ok) << r.notes.join('\n').toStdString();
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(r.pages.size(), c.pages);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        const QString failed = QString::fromUtf8(c.failed).replace("{base}", server.base());
+        EXPECT_EQ(r.failedImagesMessage().left(failed.size()), failed);
+        EXPECT_EQ(r.failedImages.isEmpty(), failed.isEmpty());
     }
+}
+
+// A service that cannot be reached or answers with an error fails the job,
+// naming the address; nothing is fetched after it.
+TEST_F(CertificatesTest, AServiceThatDoesNotAnswerFailsTheJob)
+{
+    server.failWith("DOWN", 503);
+    CertificateJobResult r = run({"DOWN", "B"});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.pages.isEmpty());
+    EXPECT_EQ(r.message, "Служба сертификатов не ответила на запрос по коду DOWN: " + server.base()
+                             + "/sert_json.php: ответ HTTP 503");
+    EXPECT_EQ(server.requests().size(), 1);
+
+    // Port 1 of the loopback: nothing listens there.
+    QList<CertificateProduct> one{{"B", "caption B"}};
+    r = fetchCertificates(http, certificateRequestUrl("http://127.0.0.1:1"), one, progress);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("Служба сертификатов не ответила на запрос по коду B: "
+                                     "http://127.0.0.1:1/sert_json.php: "))
+        << r.message.toStdString();
+}
+
+// A redirection from http to https is followed; the certificate is checked
+// against the one the test's TLS server uses, never skipped.
+TEST_F(CertificatesTest, ARedirectionToHttpsIsFollowedWithTheCertificateChecked)
+{
+    CertificateServer tls;
+    tls.image("b1.jpg", jpeg(picture(90, 130, 30)));
+    tls.startTls();
+    ASSERT_TRUE(tls.base().startsWith("https://"));
+    server.answer("TLS", QStringLiteral(R"({"col": 1, "link_array": ["{base}/redirect?to=%1/img/b1.jpg"]})")
+                             .arg(tls.base())
+                             .toUtf8());
+
+    // Without trusting the test's certificate the image fails, named.
+    CertificateJobResult r = run({"TLS"});
+    EXPECT_TRUE(r.pages.isEmpty());
+    EXPECT_TRUE(r.failedImagesMessage().startsWith("Не удалось загрузить изображение сертификата: " + server.base()
+                                                   + "/redirect?to="))
+        << r.failedImagesMessage().toStdString();
+
+    http.setCaFile(tls.caFile());
+    r = run({"TLS"});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_TRUE(r.failedImages.isEmpty()) << r.failedImagesMessage().toStdString();
+    EXPECT_EQ(sizes(r), (QList<QSize>{{90, 130}}));
+    EXPECT_EQ(tls.requests().size(), 1);
+
+    // The service itself over https.
+    tls.answer("B", R"({"col": 1, "link_array": ["{base}/img/b1.jpg"]})");
+    r = fetchCertificates(http, certificateRequestUrl(tls.base()), {{"B", "caption B"}}, progress);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.pages.size(), 1);
+}
+
+// The window: a failed image is named with its address in a message, and
+// the preview still shows the other images; a service that does not answer
+// is a message and no preview.
+TEST_F(CertificatesTest, TheWindowNamesAFailedImageAndShowsTheOthers)
+{
+    TempDataDir data;
+    Settings settings(data.file("Config.ini"));
+    settings.setText(cfg::CertificateService, server.base());
+    server.failWith("DOWN", 500);
+    RecordingInteraction ui;
+    QWidget parent;
+    QStringList previewCaptions;
+    int previews = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<DocumentPreview *>(QApplication::activeModalWidget())) {
+            ++previews;
+            for (const documents::ReportPage &page : preview->document().pages)
+                previewCaptions << page.objects.last().text;
+            preview->reject();
+        }
+    });
+    closer.start();
+
+    PrintCertificates(&parent, settings, ui, {{"MISSING", "caption M"}, {"B", "caption B"}});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(previewCaptions, QStringList{"caption B"});
+    EXPECT_EQ(ui.errors, QStringList{"Не удалось загрузить изображение сертификата: " + server.base()
+                                     + "/img/none.jpg: ответ HTTP 404\nОстальные сертификаты будут показаны."});
+
+    ui.errors.clear();
+    PrintCertificates(&parent, settings, ui, {{"DOWN", "caption D"}, {"B", "caption B"}});
+    EXPECT_EQ(previews, 1);
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].contains(server.base() + "/sert_json.php: ответ HTTP 500")) << ui.errors[0].toStdString();
 }
 
 TEST(CertificateAnswer, ReadsColAsNumberOrTextAndIgnoresTheRest)
@@ -194,19 +313,36 @@ int pdfPages(const QString &path)
     return -1;
 }
 
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 TEST_F(CertificatesTest, CommandPrintsAnInvoiceOrOneLineIntoAPdf)
 {
     TempDataDir data;
     {
         Workspace ws(data.path());
         ws.settings().setText(cfg::CertificateService, server.base());
-        // Two lines; by name "Аспирин" (code B) comes before "Бинт" (code A).
-        for (auto [code, name] : {std::pair{"A", "Бинт"}, std::pair{"B", "Аспирин"}}) {
-            ws.db().exec("INSERT INTO Bills (doc, code, name) VALUES ('D-1', :code, :name)",
-                         {{"code", code}, {"name", name}});
-            ws.db().exec("INSERT INTO margin (doc, code) VALUES ('D-1', :code)", {{"code", code}});
+        // Three lines; by name "Аспирин" (code B, two series) comes before "Бинт" (code A).
+        const struct {
+            const char *code, *name, *serial;
+        } lines[] = {{"A", "Бинт", "S-7"}, {"B", "Аспирин", "X1"}, {"B", "Аспирин", "X2"}};
+        for (const auto &l : lines) {
+            ws.db().exec("INSERT INTO Bills (doc, data, code, name, serial) VALUES ('D-1', '2026-12-14', :code, :name, "
+                         ":serial)",
+                         {{"code", l.code}, {"name", l.name}, {"serial", l.serial}});
+            ws.db().exec("INSERT INTO margin (doc, code) VALUES ('D-1', :code)", {{"code", l.code}});
         }
         EXPECT_EQ(invoiceCertificateCodes(ws.db(), "D-1"), (QStringList{"B", "A"}));
+        const QList<CertificateProduct> products = invoiceCertificateProducts(ws.db(), "D-1");
+        ASSERT_EQ(products.size(), 2);
+        EXPECT_EQ(products[0].code, "B");
+        EXPECT_EQ(products[0].caption, "Аспирин (код B), серии X1, X2 — накладная № D-1 от 14.12.2026");
+        EXPECT_EQ(products[1].caption, "Бинт (код A), серия S-7 — накладная № D-1 от 14.12.2026");
     }
     TempDataDir caller;
     auto run = [&](const QStringList &args) {
@@ -219,20 +355,40 @@ TEST_F(CertificatesTest, CommandPrintsAnInvoiceOrOneLineIntoAPdf)
     auto [code, err] = run({"D-1", "--pdf", "all.pdf"});
     ASSERT_EQ(code, 0) << err.toStdString();
     EXPECT_EQ(pdfPages(caller.file("all.pdf")), 3);
+    const QString text = pdfText(caller.file("all.pdf"));
+    EXPECT_EQ(text.count("Аспирин (код B), серии X1, X2 — накладная № D-1 от 14.12.2026"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("Бинт (код A), серия S-7 — накладная № D-1 от 14.12.2026"), 2) << text.toStdString();
     std::tie(code, err) = run({"D-1", "B", "--pdf", "one.pdf"});
     ASSERT_EQ(code, 0) << err.toStdString();
     EXPECT_EQ(pdfPages(caller.file("one.pdf")), 1);
+
+    // A broken image and nothing else: no file, the address named.
     std::tie(code, err) = run({"D-1", "BROKEN", "--pdf", "broken.pdf"});
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(err.contains("Не удалось загрузить изображение сертификата")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Не удалось загрузить изображение сертификата: " + server.base() + "/img/broken.jpg"))
+        << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(caller.file("broken.pdf")));
     EXPECT_EQ(run({"D-1"}).first, 2);
+
+    // A service that cannot be reached: exit 1 naming the address, no file
+    // (not "Сертификатов: 0" with a blank page).
+    {
+        Workspace ws(data.path());
+        ws.settings().setText(cfg::CertificateService, "http://127.0.0.1:1");
+    }
+    std::tie(code, err) = run({"D-1", "--pdf", "down.pdf"});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains("http://127.0.0.1:1/sert_json.php")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(caller.file("down.pdf")));
 }
 
-TEST(CertificatePages, OnePagePerImageWithTheAspectKept)
+TEST(CertificatePages, OnePagePerImageWithTheAspectKeptAndItsCaption)
 {
     // Portrait fills the height, landscape the width; a broken picture still has its page.
-    const documents::Document doc = certificateDocument({picture(100, 140, 200), picture(300, 100, 80), QImage()});
+    const documents::Document doc = certificateDocument(
+        {{picture(100, 140, 200), "Аспирин (код B), серия X1 — накладная № D-1 от 14.12.2026"},
+         {picture(300, 100, 80), "Бинт"},
+         {QImage(), "Вата"}});
     ASSERT_EQ(doc.pages.size(), 3);
     const documents::ReportObject &tall = doc.pages[0].objects.value(0);
     EXPECT_DOUBLE_EQ(tall.height, 1050);
@@ -240,7 +396,15 @@ TEST(CertificatePages, OnePagePerImageWithTheAspectKept)
     const documents::ReportObject &wide = doc.pages[1].objects.value(0);
     EXPECT_DOUBLE_EQ(wide.width, 754);
     EXPECT_NEAR(wide.height, 754.0 / 3, 1e-9);
-    EXPECT_TRUE(doc.pages[2].objects.isEmpty());
+    ASSERT_EQ(doc.pages[2].objects.size(), 1);
+    EXPECT_EQ(doc.pages[2].objects[0].text, "Вата");
+    // The caption under the picture, inside a 5 mm margin of the sheet.
+    const documents::ReportObject &caption = doc.pages[0].objects.value(1);
+    EXPECT_EQ(caption.kind, documents::ObjectKind::Text);
+    EXPECT_EQ(caption.text, "Аспирин (код B), серия X1 — накладная № D-1 от 14.12.2026");
+    EXPECT_GE(caption.top, tall.top + tall.height);
+    EXPECT_LE(caption.top + caption.height, documents::kA4Long - 5 * documents::kUnitsPerInch / 25.4);
+    EXPECT_LE(caption.left + caption.width, documents::kA4Short - 5 * documents::kUnitsPerInch / 25.4);
     EXPECT_EQ(certificateDocument({}).pages.size(), 1);
 
     TempDataDir dir;

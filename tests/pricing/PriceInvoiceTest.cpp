@@ -315,4 +315,153 @@ TEST_F(PriceInvoiceTest, TypedTextThatIsNoNumberKeepsTheLine)
     ExpectStored(margin(QStringLiteral("A")), 2, 2.4, 122.4, 2.4, 122.4);
 }
 
+// ---- Lines a price type cannot price: the price the margin is taken of or
+// added to is missing. Prices when present: ПроизБезНДС 80, ПроизСНДС 88,
+// ЦенаБезНДС 96, ЦенаСНДС 104. Each row reads the types 0 to 9: "x" left
+// unpriced, "." priced.
+TEST_F(PriceInvoiceTest, LinesWithoutThePriceTheirTypeNeedsAreLeftUnpriced)
+{
+    const struct {
+        const char *code;
+        double m, mv, s, sv;
+        int vital;
+        const char *types;
+    } lines[] = {
+        {"V-NOMANUF", 0, 0, 96, 104, 1, "xxxx......"},
+        {"O-NOMANUF", 0, 0, 96, 104, 0, ".........."},
+        {"V-NOMANUFVAT", 80, 0, 96, 104, 1, "x.x......."},
+        {"V-NOSUPPLIER", 80, 88, 0, 104, 1, ".xx..x.xx."},
+        {"O-NOSUPPLIER", 80, 88, 0, 104, 0, ".xx..x.xx."},
+        {"V-NOSUPPLIERVAT", 80, 88, 96, 0, 1, "x..xx.xxxx"},
+        {"O-NOSUPPLIERVAT", 80, 88, 96, 0, 0, "xxxxx.xxxx"},
+        {"O-ALL", 80, 88, 96, 104, 0, ".........."},
+    };
+    // Caps high enough never to matter, by "ЦенаСНДС" (0 on two lines: first band).
+    ConfigRow(db()).set({{QStringLiteral("m50"), 90}, {QStringLiteral("o50d500"), 90}, {QStringLiteral("o500"), 90}});
+    for (const auto &l : lines)
+        add({QString::fromLatin1(l.code), l.m, l.mv, l.s, l.sv, 1, l.vital});
+    for (int type = 0; type < 10; ++type) {
+        SCOPED_TRACE(type);
+        db().exec(QStringLiteral("UPDATE margin SET percent=NULL, margin=NULL, price=NULL, profit=NULL, income=NULL"));
+        db().exec(QStringLiteral("DELETE FROM storage"));
+        const auto run = price(flat(25, type));
+        ASSERT_TRUE(run);
+        int unpriced = 0;
+        for (const auto &l : lines) {
+            const bool expectUnpriced = l.types[type] == 'x';
+            unpriced += expectUnpriced ? 1 : 0;
+            const QString code = QString::fromLatin1(l.code);
+            EXPECT_EQ(margin(code).percent.isNull(), expectUnpriced) << l.code;
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM storage WHERE code=:c"), {{QStringLiteral("c"), code}})
+                          .toInt(),
+                      expectUnpriced ? 0 : 1)
+                << l.code;
+        }
+        EXPECT_EQ(run->unpriceable, unpriced);
+        EXPECT_EQ(run->priced, int(std::size(lines)) - unpriced);
+        const QString note = QStringLiteral("не расценено строк без цены, нужной для расчёта: %1").arg(unpriced);
+        EXPECT_EQ(ui.statuses.last().contains(note), unpriced > 0) << ui.statuses.last().toStdString();
+    }
+}
+
+TEST_F(PriceInvoiceTest, AnUnpriceableLineKeepsItsEarlierPricing)
+{
+    // Priced earlier under type 4; type 0 needs "ПроизСНДС", which it lacks.
+    add({QStringLiteral("V"), 0, 0, 96, 104, 2, 1});
+    ASSERT_TRUE(price(flat(20, 4)));
+    const StoredMargin before = margin(QStringLiteral("V"));
+    ASSERT_FALSE(before.percent.isNull());
+    ASSERT_TRUE(price(flat(20, 0)));
+    ExpectStored(margin(QStringLiteral("V")), before.percent.toDouble(), before.margin.toDouble(),
+                 before.price.toDouble(), before.profit.toDouble(), before.income.toDouble());
+
+    // By hand the same: a message, nothing stored.
+    ui.messages.clear();
+    EXPECT_FALSE(pricing::TypePercent(db(), flat(20, 0), kDoc, QStringLiteral("V"), QStringLiteral("5"), ui));
+    EXPECT_FALSE(pricing::EnterRetailPrice(db(), flat(20, 0), kDoc, QStringLiteral("V"), QStringLiteral("120"), ui));
+    EXPECT_EQ(ui.messages, QStringList(2, QStringLiteral("Строку нельзя расценить: нет цены «ПроизСНДС», от которой "
+                                                         "считается наценка. Цена строки не изменена")));
+    EXPECT_DOUBLE_EQ(margin(QStringLiteral("V")).percent.toDouble(), before.percent.toDouble());
+}
+
+TEST_F(PriceInvoiceTest, EnteredPriceMustBePlainDigitsAndNotNegative)
+{
+    add({QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
+    const PricingSettings s = flat(20);
+    const struct {
+        const char *text;
+        const char *message;
+    } refused[] = {
+        {"-150", "Цена не может быть отрицательной («-150»): цена строки не изменена"},
+        {"-150,50", "Цена не может быть отрицательной («-150,50»): цена строки не изменена"},
+        {"1e3", "«1e3» не число: цена строки не изменена"},
+        {"1,5E2", "«1,5E2» не число: цена строки не изменена"},
+        {"+150", "«+150» не число: цена строки не изменена"},
+        {"150,0,0", "«150,0,0» не число: цена строки не изменена"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.text);
+        ui.messages.clear();
+        EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QString::fromUtf8(c.text), ui));
+        EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(margin(QStringLiteral("A")).percent.isNull());
+    }
+    ui.messages.clear();
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral(" 150.5 "), ui));
+    EXPECT_DOUBLE_EQ(margin(QStringLiteral("A")).price.toDouble(), 150.5);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+TEST_F(PriceInvoiceTest, PriceBelowCostIsStoredOnlyWhenConfirmed)
+{
+    // Type 1: the margin is added to "ЦенаБезНДС" 100, the cost of the line.
+    add({QStringLiteral("A"), 0, 0, 100, 120, 2, 0});
+    const PricingSettings s = flat(20, 1);
+    ui.answers = {false};
+    EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("95"), ui));
+    EXPECT_EQ(ui.questions,
+              QStringList{"Розничная цена 95,00 ниже закупочной 100,00 («ЦенаБезНДС»): наценка будет отрицательной! "
+                          "Сохранить?"});
+    EXPECT_TRUE(margin(QStringLiteral("A")).percent.isNull());
+
+    ui.answers = {true};
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("95"), ui));
+    // -5 over the base 120 ("ЦенаСНДС" for an ordinary line of type 1).
+    const StoredMargin m = margin(QStringLiteral("A"));
+    EXPECT_NEAR(m.percent.toDouble(), -4.16666650772095, 1e-12);
+    EXPECT_DOUBLE_EQ(m.margin.toDouble(), -5);
+    EXPECT_DOUBLE_EQ(m.price.toDouble(), 95);
+    EXPECT_DOUBLE_EQ(m.profit.toDouble(), -10);
+
+    // At the cost itself (0 %) and above it nothing is asked.
+    ui.questions.clear();
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("100"), ui));
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("130"), ui));
+    EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+TEST_F(PriceInvoiceTest, TypedPercentAboveAHundredIsStoredOnlyWhenConfirmed)
+{
+    add({QStringLiteral("O"), 0, 0, 0, 120, 1, 0});
+    add({QStringLiteral("V"), 0, 0, 0, 95.14, 1, 1});
+    const PricingSettings s = flat(20);
+    ASSERT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("25"), ui));
+    // A "0" typed onto 25 %: 250 % is asked about.
+    ui.answers = {false};
+    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("250"), ui));
+    EXPECT_EQ(ui.questions, QStringList{"Наценка строки станет 250 % — больше 100 %! Сохранить?"});
+    ExpectStored(margin(QStringLiteral("O")), 25, 30, 150, 30, 150);
+    ui.answers = {true};
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("250"), ui));
+    ExpectStored(margin(QStringLiteral("O")), 250, 300, 420, 300, 420);
+
+    // 100 % itself and a vital line held at its cap are not asked about.
+    ui.questions.clear();
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("100"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("V"), QStringLiteral("300"), ui));
+    EXPECT_DOUBLE_EQ(margin(QStringLiteral("V")).percent.toDouble(), 20);
+    EXPECT_TRUE(ui.questions.isEmpty());
+}
+
 }  // namespace

@@ -192,18 +192,51 @@ TEST_F(RepricingUiTest, PriceEntryWorksThePercentBack)
     EXPECT_EQ(grid->columnWidth(page->model()->rows().column(QStringLiteral("%"))),
               int(std::nearbyint(grid->viewport()->width() * 0.05)));
 
-    // Below the supplier's price: a negative margin, stored as such.
+    // Below the supplier's price: asked first (answered No here, the line
+    // keeps its price; the Yes is the domain test's).
     enterPrice("ORD", QStringLiteral("100,00"));
-    const StoredMargin m = margin("ORD");
-    EXPECT_NEAR(m.percent.toDouble(), -16.6666660308838, 1e-12);
-    EXPECT_DOUBLE_EQ(m.margin.toDouble(), -20);
-    EXPECT_DOUBLE_EQ(m.price.toDouble(), 100);
-    EXPECT_DOUBLE_EQ(m.profit.toDouble(), -40);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], "Розничная цена 100,00 ниже закупочной 120,00 («ЦенаСНДС»): наценка будет "
+                              "отрицательной! Сохранить?");
+    boxes.texts.clear();
+    expectMargin("ORD", 25, 30, 150, 60, 300);
 
     // Escape (not confirmed) changes nothing.
     OnModal<PriceEntryDialog>([](PriceEntryDialog *d) { d->reject(); });
     click("ORD", "Розница");
-    EXPECT_DOUBLE_EQ(margin("ORD").price.toDouble(), 100);
+    EXPECT_DOUBLE_EQ(margin("ORD").price.toDouble(), 150);
+}
+
+TEST_F(RepricingUiTest, ALineTheTypeCannotPriceHasItsOwnColourAndSaysWhy)
+{
+    // Vital, without the manufacturer's prices: type 0 takes its margin of "ПроизСНДС".
+    AddLine(ws->db(), kDoc, {QStringLiteral("NOM"), 0, 0, 86.49, 95.14, 1, 1, QStringLiteral("Валидол")});
+    page->priceType()->setCurrentIndex(0);
+    page->ShowInvoiceLines();
+    ASSERT_EQ(page->model()->rowCount(), 3);
+    const QModelIndex name = cellOf("NOM", "Наименование"), price = cellOf("NOM", "Розница");
+    const QVariant colour = price.data(Qt::BackgroundRole);
+    ASSERT_TRUE(colour.isValid());
+    EXPECT_EQ(name.data(Qt::BackgroundRole), colour);
+    EXPECT_EQ(price.data(Qt::ToolTipRole).toString(),
+              "Строку нельзя расценить по выбранному расчёту цены: нет цены «ПроизСНДС», от которой считается "
+              "наценка");
+    EXPECT_FALSE(cellOf("VIT", "Розница").data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(cellOf("ORD", "Розница").data(Qt::BackgroundRole).isValid());
+
+    // "Расценить" leaves it unpriced and counts it in the status line.
+    find<QPushButton>("MarginButton")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(margin("NOM").percent.isNull());
+    EXPECT_FALSE(margin("VIT").percent.isNull());
+    EXPECT_TRUE(window->statusText().contains("не расценено строк без цены, нужной для расчёта: 1"))
+        << window->statusText().toStdString();
+    EXPECT_TRUE(cellOf("NOM", "Розница").data(Qt::BackgroundRole).isValid());
+
+    // Under type 4 the line is priced from the supplier's price: no colour.
+    page->priceType()->setCurrentIndex(4);
+    EXPECT_FALSE(cellOf("NOM", "Розница").data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(cellOf("NOM", "Наименование").data(Qt::ToolTipRole).toString(), "Валидол");
 }
 
 TEST_F(RepricingUiTest, EnteredPriceOfAVitalLineIsCapped)
