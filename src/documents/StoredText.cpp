@@ -4,6 +4,8 @@
 #include "core/DecimalFormat.h"
 
 #include <QDate>
+#include <cmath>
+#include <cstdlib>
 
 namespace documents {
 
@@ -42,6 +44,29 @@ double numberOf(const QString &text, const char *column)
 QString totalText(double value)
 {
     return num::general(value);
+}
+
+QString moneyText(const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    const std::optional<double> v = num::parse(stored);
+    return v ? num::fixed2(*v) : stored;
+}
+
+void PrintedTotal::add(const QString &printed, const char *column)
+{
+    // A printed text has two decimals at most, so the kopecks are exact.
+    m_kopecks += std::llround(numberOf(printed, column) * 100);
+}
+
+QString PrintedTotal::text() const
+{
+    const qint64 whole = std::abs(m_kopecks);
+    return QStringLiteral("%1%2,%3")
+        .arg(m_kopecks < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace documents
