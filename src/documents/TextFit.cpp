@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 
 namespace documents {
 namespace {
@@ -59,6 +60,28 @@ bool fitsAt(const ReportObject &o, double points)
     return size.width() <= innerWidth(o) * kWidthSlack && size.height() <= innerHeight(o);
 }
 
+// Whether a text broken inside words ends in a line that fills a fair part
+// of the box: a lone character on the last line of a series reads as another
+// character of it, so a smaller size that balances the lines is preferred.
+bool balancedAt(const ReportObject &o, double points)
+{
+    QTextLayout layout(o.text, reportFont(o, points), &measureDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    const double width = innerWidth(o) * kWidthSlack / kDeviceToUnits;
+    int lines = 0;
+    double last = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        last = line.naturalTextWidth();
+        ++lines;
+    }
+    layout.endLayout();
+    return lines <= 1 || last >= width / 3;
+}
+
 }  // namespace
 
 QFont reportFont(const ReportObject &o, double points)
@@ -105,12 +128,22 @@ bool fitText(ReportObject &o, double floor)
             break;
         ReportObject trial = o;
         trial.wrapAnywhere = anywhere;
+        double unbalanced = 0;  // the largest size that fits with a lone last line
         for (double points = largest; points >= smallest - 1e-9; points -= kStep) {
-            if (fitsAt(trial, points)) {
+            if (!fitsAt(trial, points))
+                continue;
+            if (!anywhere || balancedAt(trial, points)) {
                 o.fontSize = points;
                 o.wrapAnywhere = anywhere;
                 return true;
             }
+            if (unbalanced == 0)
+                unbalanced = points;
+        }
+        if (unbalanced > 0) {
+            o.fontSize = unbalanced;
+            o.wrapAnywhere = anywhere;
+            return true;
         }
     }
     o.fontSize = smallest;
