@@ -22,6 +22,9 @@ QString totalText(double value);
 // Money as the printed documents show it, with two decimals ("33908,90");
 // an empty text stays empty and a text that is no number prints as stored.
 QString moneyText(const QString &stored);
+// A sum with two decimals, rounded half away from zero on the number as
+// written rather than on its binary neighbour: 3047.025 -> "3047,03".
+QString money2(double value);
 
 // The total of a printed money column: the sum, to the kopeck, of what its
 // rows print, so that a column's total always adds up on paper.

@@ -2,6 +2,7 @@
 #include "documents/OrderPrintouts.h"
 #include "documents/PriceTags.h"
 #include "documents/PricingSheet.h"
+#include "documents/StoredText.h"
 #include "documents/TextFit.h"
 #include "documents/Torg12.h"
 
@@ -324,6 +325,8 @@ TEST(DocumentLayoutTest, Torg12ColumnTotalsAddUpOnPaper)
          {{"3", "95,4545", "10", "28,64", "286,36", "315"}}, 30, "8590,80", "859,20", "9450,00"},
         {"sums of three decimals each rounding up", {{"1", "0,125", "10", "0,0125", "0,125", "0,1375"}}, 1000,
          "130,00", "10,00", "140,00"},
+        {"decimal halves that are not binary ones", {{"1", "3047,025", "10", "304,7025", "3047,025", "3351,7275"}},
+         100, "304703,00", "30470,00", "335173,00"},
         {"sums of three decimals each rounding down", {{"1", "0,1", "10", "0,0104", "0,1036", "0,114"}}, 1000,
          "100,00", "10,00", "110,00"},
         {"rates 10, 20 and 0 on many pages",
@@ -386,6 +389,24 @@ TEST(DocumentLayoutTest, Torg12ColumnTotalsAddUpOnPaper)
         EXPECT_EQ(total13, c.totalVat);
         EXPECT_EQ(total15, c.total);
     }
+}
+
+TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
+{
+    struct Case {
+        double value;
+        const char *printed;
+    } const cases[] = {
+        {105, "105,00"},      {0.1, "0,10"},          {3047.025, "3047,03"}, {1.005, "1,01"},
+        {2.675, "2,68"},      {0.125, "0,13"},        {-1.005, "-1,01"},     {0.1 + 0.2, "0,30"},
+        {0.004, "0,00"},      {-0.004, "0,00"},       {1e-9, "0,00"},        {1234567.894, "1234567,89"},
+        {33908.9, "33908,90"}, {999999999.995, "1000000000,00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(money2(c.value), c.printed) << c.value;
+    EXPECT_EQ(moneyText(""), "");
+    EXPECT_EQ(moneyText("33908.9"), "33908,90");
+    EXPECT_EQ(moneyText("нет"), "нет");
 }
 
 // The pricing sheet's and the current order's totals are likewise the sums of
