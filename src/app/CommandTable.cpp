@@ -32,7 +32,8 @@ const Command kCommands[] = {
     {"init", "  init                создать или обновить каталог данных (Config.ini, base.abs)\n", runInit},
     {"servers", "  servers [КЛЮЧ=ЗНАЧЕНИЕ ...]\n"
                 "                      задать серверы (раздел [Servers], а также SFTP=0|1, DirectConnection=0|1,\n"
-                "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления)\n"
+                "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления,\n"
+                "                      DistributorOkpo=КОД и DistributorLine=ТЕКСТ поставщика для ТОРГ-12)\n"
                 "                      и показать их\n",
      runServers},
     {"configure", "  configure --client КОД [--branch N]\n"

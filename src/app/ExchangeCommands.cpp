@@ -91,8 +91,10 @@ int runSession(CommandContext &ctx, bool configure)
 int runServers(CommandContext &ctx)
 {
     Settings &settings = ctx.ws.settings();
-    // The servers, which of them to use, and the update module's name and key.
-    std::vector<const SettingKey *> keys{&cfg::Sftp, &cfg::DirectConnection, &cfg::UpdateModule, &cfg::UpdatePublicKey};
+    // The servers, which of them to use, the update module's name and key, and
+    // the distributor's OKPO code and line printed on the consignment note.
+    std::vector<const SettingKey *> keys{&cfg::Sftp,          &cfg::DirectConnection, &cfg::UpdateModule,
+                                         &cfg::UpdatePublicKey, &cfg::DistributorOkpo,  &cfg::DistributorLine};
     for (const SettingKey *k : cfg::allKeys())
         if (QByteArray(k->section) == "Servers")
             keys.push_back(k);

@@ -13,8 +13,9 @@ class ExchangeSession;
 int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
                    const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation);
 
-// servers [KEY=VALUE ...]: sets keys of [Servers] (passwords sealed) and
-// the choice of SFTP and of the direct server, and lists them, passwords masked.
+// servers [KEY=VALUE ...]: sets keys of [Servers] (passwords sealed), the
+// choice of SFTP and of the direct server, and the distributor's OKPO code and
+// line of [Documents], and lists them, passwords masked.
 int runServers(CommandContext &ctx);
 // configure --client CODE [--branch N]: the first configuration.
 int runConfigure(CommandContext &ctx);

@@ -1,5 +1,7 @@
 #include "ObjectTable.h"
 
+#include "TextFit.h"
+
 namespace documents {
 
 void place(ReportPage &page, std::span<const Cell> block, double dx, double dy, const Values &values)
@@ -26,6 +28,8 @@ void place(ReportPage &page, std::span<const Cell> block, double dx, double dy, 
         o.hAlign = c.h;
         o.vAlign = c.v;
         o.outlineWidth = c.outline;
+        o.wordWrap = c.wrap;
+        fitText(o);
         page.objects.append(std::move(o));
     }
 }
@@ -43,6 +47,7 @@ ReportObject textBox(double l, double t, double w, double h, const QString &text
     o.hAlign = ha;
     o.vAlign = va;
     o.bold = bold;
+    fitText(o);
     return o;
 }
 

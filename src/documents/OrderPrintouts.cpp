@@ -16,9 +16,12 @@ using namespace cell;
 constexpr HAlign C = HAlign::Centre;
 constexpr VAlign VC = VAlign::Centre;
 constexpr double kLeft = 30;
+// The current order's table, 750 units wide as drawn on the engine's
+// printable area, ends 5 mm inside the sheet here, its last column narrower.
+constexpr double kWidth = 745;
 
 constexpr Cell kOrderHeader[] = {
-    rect(30, 0, 750, 50),
+    rect(30, 0, 745, 50),
     text(30, 0, 30, 50, "№ п/п", 10, C, VC, true),
     vline(60, 0, 50),
     text(60, 0, 480, 50, "Наименование", 10, C, VC, true),
@@ -29,11 +32,11 @@ constexpr Cell kOrderHeader[] = {
     vline(660, 0, 50),
     text(660, 0, 60, 50, "Кол-во", 10, C, VC, true),
     vline(720, 0, 50),
-    text(720, 0, 60, 50, "Сумма", 10, C, VC, true),
+    text(720, 0, 55, 50, "Сумма", 10, C, VC, true),
 };
 
 constexpr Cell kOrderRow[] = {
-    rect(30, 0, 750, 30),
+    rect(30, 0, 745, 30),
     field(30, 0, 30, 30, "number", 10, C, VC),
     vline(60, 0, 30),
     field(60, 0, 480, 30, "name", 10, C, VC),
@@ -44,20 +47,20 @@ constexpr Cell kOrderRow[] = {
     vline(660, 0, 30),
     field(660, 0, 60, 30, "quantity", 10, C, VC),
     vline(720, 0, 30),
-    field(720, 0, 60, 30, "summ", 10, C, VC),
+    field(720, 0, 55, 30, "summ", 10, C, VC),
 };
 
 constexpr Cell kOrderTotals[] = {
-    rect(30, 0, 750, 40),
+    rect(30, 0, 745, 40),
     text(kLeft + 400, 0, 130, 40, "ИТОГО:", 14, C, VC),
     vline(kLeft + 630, 0, 40),
     vline(kLeft + 690, 0, 40),
     field(kLeft + 630, 0, 60, 40, "quantity", 11, C, VC),
-    field(kLeft + 690, 0, 60, 40, "summ", 11, C, VC),
+    field(kLeft + 690, 0, 55, 40, "summ", 11, C, VC),
 };
 
 constexpr Cell kImportListHeader[] = {
-    rect(30, 0, 750, 50),
+    rect(30, 0, 745, 50),
     text(30, 0, 430, 50, "Наименование", 10, C, VC, true),
     vline(460, 0, 50),
     text(460, 0, 160, 50, "ШтрихКод", 10, C, VC, true),
@@ -65,7 +68,7 @@ constexpr Cell kImportListHeader[] = {
     text(690, 0, 60, 50, "Кол-во", 10, C, VC, true),
 };
 constexpr Cell kImportListRow[] = {
-    rect(30, 0, 750, 30),
+    rect(30, 0, 745, 30),
     field(30, 0, 430, 30, "name", 10, C, VC),
     vline(460, 0, 30),
     field(460, 0, 160, 30, "barCode", 10, C, VC),
@@ -135,10 +138,11 @@ Document buildCurrentOrder(const CurrentOrderPrint &order)
     for (int p = 0; p < layout.pageCount(); ++p) {
         ReportPage &page = d.addPage(false);
         if (p == 0)
-            page.objects.append(textBox(30, 100, 750, 30, d.title, 16, HAlign::Centre, VAlign::Centre));
+            page.objects.append(textBox(30, 100, kWidth, 30, d.title, 16, HAlign::Centre, VAlign::Centre));
         place(page, kOrderHeader, 0, p == 0 ? 200 : 30);
     }
-    double quantity = 0, summ = 0;
+    double quantity = 0;
+    PrintedTotal summ;  // the sum of what the column prints
     for (qsizetype j = 0; j < order.lines.size(); ++j) {
         const CurrentOrderLine &l = order.lines[j];
         place(d.pages[layout.rows[j].page], kOrderRow, 0, layout.rows[j].top,
@@ -147,12 +151,12 @@ Document buildCurrentOrder(const CurrentOrderPrint &order)
                {QStringLiteral("expiration"), l.expirationDate},
                {QStringLiteral("balance"), l.balance},
                {QStringLiteral("quantity"), l.quantity},
-               {QStringLiteral("summ"), l.summ}});
+               {QStringLiteral("summ"), moneyText(l.summ)}});
         quantity += numberOf(l.quantity, "quantity");
-        summ += numberOf(l.summ, "summ");
+        summ.add(moneyText(l.summ), "summ");
     }
     place(d.pages[layout.closingPage], kOrderTotals, 0, layout.closingTop,
-          {{QStringLiteral("quantity"), totalText(quantity)}, {QStringLiteral("summ"), totalText(summ)}});
+          {{QStringLiteral("quantity"), totalText(quantity)}, {QStringLiteral("summ"), summ.text()}});
     return d;
 }
 
@@ -165,7 +169,7 @@ Document buildImportList(const QString &title, const QDate &today, const QList<I
     for (int p = 0; p < layout.pageCount(); ++p) {
         ReportPage &page = d.addPage(false);
         if (p == 0)
-            page.objects.append(textBox(30, 100, 750, 30, d.title, 16, HAlign::Centre, VAlign::Centre));
+            page.objects.append(textBox(30, 100, kWidth, 30, d.title, 16, HAlign::Centre, VAlign::Centre));
         place(page, kImportListHeader, 0, p == 0 ? 200 : 30);
     }
     for (qsizetype j = 0; j < lines.size(); ++j)
@@ -209,11 +213,11 @@ Document buildSentOrder(const SentOrderPrint &order)
         place(d.pages[layout.rows[j].page], kRequestRow, 0, layout.rows[j].top,
               {{QStringLiteral("number"), QString::number(j + 1)},
                {QStringLiteral("name"), l.name},
-               {QStringLiteral("price"), l.price},
+               {QStringLiteral("price"), moneyText(l.price)},
                {QStringLiteral("quantity"), l.quantity},
-               {QStringLiteral("summ"), l.summ}});
+               {QStringLiteral("summ"), moneyText(l.summ)}});
     }
-    place(d.pages[layout.closingPage], kRequestTotals, 0, layout.closingTop, {{QStringLiteral("summ"), order.total}});
+    place(d.pages[layout.closingPage], kRequestTotals, 0, layout.closingTop, {{QStringLiteral("summ"), moneyText(order.total)}});
     return d;
 }
 

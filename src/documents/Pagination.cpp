@@ -33,6 +33,10 @@ Pagination paginate(int rowCount, double firstTop, double laterTop,
 
 }  // namespace
 
+// A closing block must end 5 mm (19 units) above the sheet's foot: the
+// TORG-12 footer is 250 high, so it starts at 525 at the latest (3 rows on
+// page 1, 14 on a later page); the pricing sheet's totals and signatures are
+// 90 high, so they start at 685 at the latest (7 rows on page 1, 19 later).
 Pagination torg12Pages(int n)
 {
     return paginate(n, 435, 105, [n](int j, int page, int onPage) {
@@ -40,11 +44,9 @@ Pagination torg12Pages(int n)
             return true;
         if (j > 10 && page == 1)
             return true;
-        // The footer is about 240 units high: below the 15th row of a later
-        // page it would run off the sheet, so the last row takes it on.
-        if (j == n && page > 1 && onPage >= 15)
+        if (j == n && page > 1 && onPage >= 14)
             return true;
-        return page == 1 && n >= 5 && n <= 10 && j == n;
+        return page == 1 && n >= 4 && n <= 10 && j == n;
     });
 }
 
@@ -54,6 +56,8 @@ Pagination pricingSheetPages(int n)
         if (page > 1 && onPage == 21)
             return true;
         if (j > 8 && page == 1)
+            return true;
+        if (j == n && page == 1 && onPage >= 7)
             return true;
         return j == n && page > 1 && onPage >= 19;
     });

@@ -19,13 +19,14 @@ struct Pagination {
     int pageCount() const { return closingPage + 1; }
 };
 
-// TORG-12: rows 30 high from 435 on page 1 (at most 10; with 5 to 10 rows
+// TORG-12: rows 30 high from 435 on page 1 (at most 10; with 4 to 10 rows
 // the last one moves to page 2), from 105 on later pages (22 each); the last
-// row goes to a fresh page with the footer when its page already holds 15 or
-// more, so that the footer stays on the sheet.
+// row goes to a fresh page with the footer when its page already holds 14 or
+// more, so that the footer ends inside the sheet's margin.
 Pagination torg12Pages(int rowCount);
-// Pricing sheet: 8 rows from 460 on page 1, 21 from 105 after; the same
-// last-row rule as TORG-12.
+// Pricing sheet: 8 rows from 460 on page 1, 21 from 105 after; the last row
+// moves on with the totals when 7 rows stand before it on page 1, or 19 on a
+// later page.
 Pagination pricingSheetPages(int rowCount);
 // Current order: 25 rows from 250 on page 1, 31 from 80 after.
 Pagination currentOrderPages(int rowCount);

@@ -3,9 +3,12 @@
 #include "ObjectTable.h"
 #include "Pagination.h"
 #include "StoredText.h"
+#include "TextFit.h"
 #include "db/Database.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <array>
 
 namespace documents {
 namespace {
@@ -13,7 +16,7 @@ namespace {
 using namespace cell;
 constexpr HAlign C = HAlign::Centre;
 
-// One tag, 130 x 125, at its top-left corner.
+// One tag, 130 x 125, at its top-left corner. The price stays on one line.
 constexpr Cell kTag[] = {
     rect(0, 0, 130, 125),
     hline(0, 12, 130),
@@ -21,13 +24,40 @@ constexpr Cell kTag[] = {
     hline(0, 103, 130),
     hline(0, 93, 130),
     field(0, 0, 130, 10, "pharmacy", 6, C),
-    field(0, 13, 130, 30, "name", 6, C, VAlign::Top, true),
-    field(0, 40, 130, 19, "price", 13, C, VAlign::Top, true),
+    field(0, 13, 130, 27, "name", 6, C, VAlign::Top, true),
+    oneLine(field(0, 40, 130, 20, "price", 13, C, VAlign::Top, true)),
     field(0, 60, 130, 30, "manufacturer", 6, C),
     field(0, 94, 130, 10, "country", 6, C),
     field(0, 104, 130, 10, "expiration", 6, C),
     field(0, 114, 130, 10, "invoice", 6, C),
 };
+constexpr int kName = 6, kPrice = 7, kManufacturer = 8;
+// The whole name must show: a name that does not fit its box at a legible
+// size takes room from the manufacturer below the price, down to one line of
+// it; a name that does not fit even then is drawn smaller still.
+constexpr double kNameMaxHeight = 47;
+constexpr double kManufacturerBottom = 92;
+constexpr double kNameLastResort = 3;
+
+// The tag's cells for one product name.
+std::array<Cell, std::size(kTag)> tagCells(const QString &name)
+{
+    std::array<Cell, std::size(kTag)> cells = std::to_array(kTag);
+    ReportObject probe = textBox(0, 0, cells[kName].width, cells[kName].height, name, cells[kName].fontSize,
+                                 cells[kName].h, cells[kName].v, cells[kName].bold);
+    if (textFits(probe))
+        return cells;
+    probe.height = kNameMaxHeight;
+    probe.fontSize = kLegibleFloor;
+    probe.wrapAnywhere = false;
+    const double height = std::clamp(textExtent(probe).height() + 2 * kTextGapY + 0.5, cells[kName].height, kNameMaxHeight);
+    const double grow = height - cells[kName].height;
+    cells[kName].height = height;
+    cells[kPrice].top += grow;
+    cells[kManufacturer].top += grow;
+    cells[kManufacturer].height = kManufacturerBottom - cells[kManufacturer].top;
+    return cells;
+}
 
 QString roundBrackets(QString text)
 {
@@ -65,16 +95,24 @@ Document buildPriceTags(const PriceTags &tags)
     for (const TagLine &line : tags.lines) {
         const Values values{{QStringLiteral("pharmacy"), tags.pharmacy},
                             {QStringLiteral("name"), line.name},
-                            {QStringLiteral("price"), line.retail + QStringLiteral(" Руб.")},
+                            {QStringLiteral("price"), moneyText(line.retail) + QStringLiteral(" Руб.")},
                             {QStringLiteral("manufacturer"), roundBrackets(line.manufacturer)},
                             {QStringLiteral("country"), QStringLiteral("Страна: ") + line.country},
                             {QStringLiteral("expiration"), QStringLiteral("годен до: ") + line.expirationDate},
                             {QStringLiteral("invoice"), invoice}};
+        const auto cells = tagCells(line.name);
         for (int k = 0; k < line.count; ++k, ++i) {
             const TagPlace at = tagPlace(i);
             while (d.pages.size() <= at.page)
                 d.addPage(false);
-            place(d.pages[at.page], kTag, at.left, at.top, values);
+            ReportPage &page = d.pages[at.page];
+            const qsizetype first = page.objects.size();
+            place(page, cells, at.left, at.top, values);
+            ReportObject &name = page.objects[first + kName];
+            if (!textFits(name)) {
+                name.fontSize = cells[kName].fontSize;
+                fitText(name, kNameLastResort);
+            }
         }
     }
     return d;

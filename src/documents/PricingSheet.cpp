@@ -19,21 +19,21 @@ constexpr VAlign VC = VAlign::Centre;
 // The pricing sheet's own part of the invoice title.
 constexpr Cell kTitle[] = {
     rect(1020, 240, 50, 60),
-    text(240, 330, 330, 18, "РАСЦЕНКА ТОВАРНОЙ НАКЛАДНОЙ", 12),
+    text(200, 330, 330, 18, "РАСЦЕНКА ТОВАРНОЙ НАКЛАДНОЙ", 12),
 };
 
 constexpr Cell kHeader[] = {
-    rect(15, 0, 1090, 75),
-    hline(15, 60, 1090),
+    rect(20, 0, 1080, 75),
+    hline(20, 60, 1080),
     vline(45, 0, 75),
-    text(15, 0, 30, 60, "№ п/п", 8, C, VC),
-    text(15, 60, 30, 15, "1", 8, C, VC),
+    text(20, 0, 25, 60, "№ п/п", 8, C, VC),
+    text(20, 60, 25, 15, "1", 8, C, VC),
     text(45, 0, 520, 30, "Товар", 10, C, VC),
-    text(45, 30, 310, 30, "Наименование, характреристика, сорт, артикул товара, мнн, срок годности", 6, C, VC),
+    text(45, 30, 310, 30, "Наименование, характеристика, сорт, артикул товара, мнн, срок годности", 6, C, VC),
     text(45, 60, 310, 15, "2", 8, C, VC),
     vline(355, 30, 45),
-    text(355, 30, 320, 30, "Производитель", 6, C, VC),
-    text(355, 60, 320, 15, "3", 8, C, VC),
+    text(355, 30, 290, 30, "Производитель", 6, C, VC),
+    text(355, 60, 290, 15, "3", 8, C, VC),
     vline(645, 30, 45),
     text(645, 30, 60, 30, "Код / Серия", 6, C, VC),
     text(645, 60, 60, 15, "4", 8, C, VC),
@@ -62,17 +62,19 @@ constexpr Cell kHeader[] = {
     text(1005, 30, 50, 30, "Прибыль", 6, C, VC),
     text(1005, 60, 50, 15, "11", 8, C, VC),
     vline(1055, 0, 75),
-    text(1055, 0, 50, 60, "Сумма прихода, руб. коп.", 7, C, VC),
-    text(1055, 60, 50, 15, "12", 8, C, VC),
+    text(1055, 0, 45, 60, "Сумма прихода, руб. коп.", 7, C, VC),
+    text(1055, 60, 45, 15, "12", 8, C, VC),
 };
 
+// The manufacturer ends at the serial column's line; the table keeps 5 mm
+// inside the sheet.
 constexpr Cell kRow[] = {
-    rect(15, 0, 1090, 30),
-    field(15, 0, 30, 30, "number", 8, C, VC),
+    rect(20, 0, 1080, 30),
+    field(20, 0, 25, 30, "number", 8, C, VC),
     vline(45, 0, 30),
     field(45, 0, 310, 30, "name", 8, C, VC),
     vline(355, 0, 30),
-    field(355, 0, 320, 30, "manufacturer", 8, L, VC),
+    field(355, 0, 290, 30, "manufacturer", 8, L, VC),
     vline(645, 0, 30),
     field(645, 0, 60, 30, "serial", 8, C, VC),
     vline(705, 0, 30),
@@ -90,19 +92,19 @@ constexpr Cell kRow[] = {
     vline(1005, 0, 30),
     field(1005, 0, 50, 30, "profit", 8, C, VC),
     vline(1055, 0, 30),
-    field(1055, 0, 50, 30, "income", 8, C, VC),
+    field(1055, 0, 45, 30, "income", 8, C, VC),
 };
 
 constexpr Cell kTotals[] = {
-    rect(15, 0, 1090, 30),
+    rect(20, 0, 1080, 30),
     vline(1005, 0, 30),
     text(415, 0, 130, 30, "ИТОГО:", 14, C, VC),
     vline(1055, 0, 30),
     field(1005, 0, 50, 30, "profit", 8, C, VC, true),
-    field(1055, 0, 50, 30, "income", 8, C, VC, true),
+    field(1055, 0, 45, 30, "income", 8, C, VC, true),
 };
 
-// The signatures, at `signaturesTop` below the totals row.
+// The signatures, 60 units below the totals row's top.
 constexpr Cell kSignatures[] = {
     field(100, 0, 350, 30, "received", 10, C, VC, true),
     text(655, 0, 350, 30, "Отпустил:______________ ", 10, C, VC, true),
@@ -112,10 +114,11 @@ constexpr Cell kSignatures[] = {
 
 QString footerSum(const QList<PricingLine> &lines, QString PricingLine::*column)
 {
-    double total = 0;
+    PrintedTotal total;
     for (const PricingLine &l : lines)
-        total += num::parse(l.*column).value_or(0);
-    return num::fixed2(total);
+        if (num::parse(l.*column))
+            total.add(moneyText(l.*column), "");
+    return total.text();
 }
 
 PricingSheet readPricingSheet(Database &db, const Settings &settings, const QString &doc)
@@ -164,11 +167,11 @@ Document buildPricingSheet(const PricingSheet &sheet)
                {QStringLiteral("expiration"), l.expirationDate},
                {QStringLiteral("vital"), l.vital ? QStringLiteral("ДА") : QStringLiteral("НЕТ")},
                {QStringLiteral("quantity"), l.quantity},
-               {QStringLiteral("price"), l.price},
+               {QStringLiteral("price"), moneyText(l.price)},
                {QStringLiteral("percent"), l.marginPercent},
-               {QStringLiteral("retail"), l.retail},
-               {QStringLiteral("profit"), l.profit},
-               {QStringLiteral("income"), l.income}});
+               {QStringLiteral("retail"), moneyText(l.retail)},
+               {QStringLiteral("profit"), moneyText(l.profit)},
+               {QStringLiteral("income"), moneyText(l.income)}});
     }
     ReportPage &last = d.pages[layout.closingPage];
     const double t = layout.closingTop;
@@ -177,7 +180,9 @@ Document buildPricingSheet(const PricingSheet &sheet)
     Values signatures;
     if (sheet.pharmacy)
         signatures.insert(QStringLiteral("received"), QStringLiteral("Принял:______________ ") + sheet.pharmacy->storageManager);
-    place(last, kSignatures, 0, sheet.lines.isEmpty() ? t : t + 60, signatures);
+    // Below the totals even without lines: at the totals' own top "Принял"
+    // would print over "ИТОГО:".
+    place(last, kSignatures, 0, t + 60, signatures);
     return d;
 }
 

@@ -26,14 +26,14 @@ struct PricingSheet {
     Contractor supplier;
     std::optional<Contractor> pharmacy;
     QList<PricingLine> lines;
-    // The footer sums of "Прибль" and "Приход" as the invoice grid shows them.
+    // The totals of "Прибль" and "Приход": the sums of what the rows print.
     QString profitTotal, incomeTotal;
 };
 
-// Reads the sheet of one invoice; the totals are the grid's footer sums
-// (two decimals) of the same lines.
+// Reads the sheet of one invoice with the totals of its money columns.
 PricingSheet readPricingSheet(Database &db, const Settings &settings, const QString &doc);
-// The grid footer's text of a summed money column.
+// The total of a money column as the sheet prints it: the sum, to the kopeck,
+// of its rows' two-decimal texts (a text that is no number adds nothing).
 QString footerSum(const QList<PricingLine> &lines, QString PricingLine::*column);
 
 Document buildPricingSheet(const PricingSheet &sheet);

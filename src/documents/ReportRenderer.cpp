@@ -1,10 +1,8 @@
 #include "ReportRenderer.h"
 
+#include "TextFit.h"
 #include "core/AppError.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -14,67 +12,23 @@
 namespace documents {
 namespace {
 
-// A text box keeps a small gap between its text and its edges.
-constexpr double kGapX = 1.5;
-constexpr double kGapY = 1;
-
-QString familyOf(const QString &family)
-{
-    return family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Liberation Sans")
-                                                                            : family;
-}
-
 QPageLayout layoutOf(const ReportPage &page)
 {
     return QPageLayout(QPageSize(QPageSize::A4), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
 
-QFont fontOf(const ReportObject &o, double points)
-{
-    QFont font(familyOf(o.fontFamily));
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setHintingPreference(QFont::PreferNoHinting);  // the same widths on paper, PDF and screen
-    font.setPointSizeF(points);
-    font.setBold(o.bold);
-    return font;
-}
-
-// The widest word of the text in the font, in device units.
-double widestWord(const QString &text, const QFont &font, QPaintDevice *device)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QFontMetricsF metrics(font, device);
-    double widest = 0;
-    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
-    return widest;
-}
-
 // Text is laid out in the device's own units at its real point size, so that
-// measuring and drawing agree at any resolution.
-void drawText(QPainter &p, const ReportObject &o, double scale)
+// measuring and drawing agree at any resolution. The builders have fitted the
+// text already; a box made by hand is fitted here the same way.
+void drawText(QPainter &p, ReportObject o, double scale)
 {
-    const QRectF box((o.left + kGapX) * scale, (o.top + kGapY) * scale, std::max(0.0, o.width - 2 * kGapX) * scale,
-                     std::max(0.0, o.height - 2 * kGapY) * scale);
-    QFont font = fontOf(o, o.fontSize);
-    int flags = 0;
-    flags |= o.hAlign == HAlign::Left ? Qt::AlignLeft : o.hAlign == HAlign::Centre ? Qt::AlignHCenter : Qt::AlignRight;
-    flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : Qt::AlignVCenter;
-    if (o.wordWrap) {
-        flags |= Qt::TextWordWrap;
-        // A word wider than its box (a long sum in a narrow column) is drawn
-        // smaller rather than cut or broken at the box's edge.
-        const double widest = widestWord(o.text, font, p.device());
-        if (widest > box.width() && widest > 0) {
-            font = fontOf(o, std::max(o.fontSize * 0.6, o.fontSize * box.width() / widest * 0.97));
-            if (!o.text.contains(QLatin1Char(' ')))
-                flags &= ~Qt::TextWordWrap;
-        }
-    }
-    p.setFont(font);
+    fitText(o);
+    const QRectF box((o.left + kTextGapX) * scale, (o.top + kTextGapY) * scale,
+                     std::max(0.0, o.width - 2 * kTextGapX) * scale, std::max(0.0, o.height - 2 * kTextGapY) * scale);
+    p.setFont(reportFont(o, o.fontSize));
     p.setPen(Qt::black);
-    p.drawText(box, flags, o.text);
+    p.drawText(box, textFlags(o), o.text);
 }
 
 void drawPage(QPainter &p, const ReportPage &page, double scale)

@@ -4,6 +4,8 @@
 #include "core/DecimalFormat.h"
 
 #include <QDate>
+#include <cmath>
+#include <cstdlib>
 
 namespace documents {
 
@@ -42,6 +44,51 @@ double numberOf(const QString &text, const char *column)
 QString totalText(double value)
 {
     return num::general(value);
+}
+
+QString moneyText(const QString &stored)
+{
+    if (stored.trimmed().isEmpty())
+        return {};
+    const std::optional<double> v = num::parse(stored);
+    return v ? money2(*v) : stored;
+}
+
+QString money2(double value)
+{
+    // Fifteen significant digits give back the number as it was written
+    // (3047.025, stored as 3047.02499999...), which is then rounded half away
+    // from zero as an accountant rounds it.
+    const QString written = QString::number(std::fabs(value), 'g', 15);
+    if (written.contains(QLatin1Char('e')) || !std::isfinite(value))
+        return num::fixed2(value);
+    const qsizetype dot = written.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? written : written.left(dot);
+    const QString fraction = (dot < 0 ? QString() : written.mid(dot + 1)) + QStringLiteral("000");
+    qint64 kopecks = whole.toLongLong() * 100 + fraction.left(2).toLongLong();
+    if (fraction.at(2) >= QLatin1Char('5'))
+        ++kopecks;
+    if (kopecks == 0)
+        return QStringLiteral("0,00");
+    return QStringLiteral("%1%2,%3")
+        .arg(value < 0 ? QStringLiteral("-") : QString())
+        .arg(kopecks / 100)
+        .arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+}
+
+void PrintedTotal::add(const QString &printed, const char *column)
+{
+    // A printed text has two decimals at most, so the kopecks are exact.
+    m_kopecks += std::llround(numberOf(printed, column) * 100);
+}
+
+QString PrintedTotal::text() const
+{
+    const qint64 whole = std::abs(m_kopecks);
+    return QStringLiteral("%1%2,%3")
+        .arg(m_kopecks < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace documents

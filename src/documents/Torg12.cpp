@@ -20,7 +20,7 @@ constexpr VAlign VC = VAlign::Centre;
 // TORG-12's own part of the title block: the form's codes column and its
 // heading; the rest is the invoice title both printouts share.
 constexpr Cell kTitle[] = {
-    text(930, 20, 160, 50, "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
+    text(930, 20, 160, 40, "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
     rect(1020, 60, 50, 15),
     text(1020, 60, 50, 15, "Код", 8, C),
     rect(1020, 75, 50, 240, 2),
@@ -28,29 +28,29 @@ constexpr Cell kTitle[] = {
     text(920, 75, 100, 15, "Форма по ОКУД", 8, C),
     text(1020, 75, 50, 15, "0330212", 8, C),
     hline(1020, 120, 50),
-    text(930, 105, 100, 15, "по ОКПО", 8, C),
+    text(920, 105, 100, 15, "по ОКПО", 8, C),
     field(1020, 105, 50, 15, "okpo", 8, C),
     hline(920, 135, 150),
     hline(1020, 165, 50),
     text(850, 150, 150, 15, "Вид деятельности по ОКДП", 8, C),
     hline(1020, 195, 50),
-    text(930, 180, 100, 15, "по ОКПО", 8, C),
+    text(920, 180, 100, 15, "по ОКПО", 8, C),
     field(1020, 180, 50, 15, "okpo", 8, C),
     hline(1020, 225, 50),
-    text(930, 210, 100, 15, "по ОКПО", 8, C),
-    text(930, 225, 100, 15, "по ОКПО", 8, C),
+    text(920, 210, 100, 15, "по ОКПО", 8, C),
+    text(920, 225, 100, 15, "по ОКПО", 8, C),
     text(330, 330, 200, 18, "ТОВАРНАЯ НАКЛАДНАЯ", 12),
 };
 
 // Column header, 75 high, at top 0.
 constexpr Cell kHeader[] = {
-    rect(15, 0, 1060, 75),
-    hline(15, 60, 1060),
+    rect(20, 0, 1055, 75),
+    hline(20, 60, 1055),
     vline(45, 0, 75),
-    text(15, 0, 30, 60, "№ п/п", 8, C, VC),
-    text(15, 60, 30, 15, "1", 8, C, VC),
+    text(20, 0, 25, 60, "№ п/п", 8, C, VC),
+    text(20, 60, 25, 15, "1", 8, C, VC),
     text(45, 0, 490, 30, "Товар", 10, C, VC),
-    text(45, 30, 410, 30, "Наименование, характреристика, сорт, артикул товара, мнн, срок годности", 6, C, VC),
+    text(45, 30, 410, 30, "Наименование, характеристика, сорт, артикул товара, мнн, срок годности", 6, C, VC),
     text(45, 60, 410, 15, "2", 8, C, VC),
     vline(455, 30, 45),
     text(455, 30, 80, 30, "Код / Серия", 6, C, VC),
@@ -69,7 +69,7 @@ constexpr Cell kHeader[] = {
     vline(665, 0, 75),
     hline(665, 30, 80),
     text(665, 0, 80, 30, "Количество", 10, C, VC),
-    text(665, 30, 40, 30, "одно м мест", 6, C, VC),
+    text(665, 30, 40, 30, "в одном месте", 6, C, VC),
     text(665, 60, 40, 15, "7", 8, C, VC),
     vline(705, 30, 45),
     text(705, 30, 40, 30, "мест, штук", 6, C, VC),
@@ -101,8 +101,8 @@ constexpr Cell kHeader[] = {
 
 // One goods row, 30 high, at top 0; columns 5 to 8 stay empty.
 constexpr Cell kRow[] = {
-    rect(15, 0, 1060, 30),
-    field(15, 0, 30, 30, "number", 10, R, VC),
+    rect(20, 0, 1055, 30),
+    field(20, 0, 25, 30, "number", 10, R, VC),
     vline(45, 0, 30),
     field(45, 0, 410, 30, "name", 8, L, VC),
     vline(455, 0, 30),
@@ -133,11 +133,11 @@ constexpr Cell kRow[] = {
 constexpr double M = kA4Long / 2;
 constexpr Cell kFooter[] = {
     rect(705, 0, 370, 20),
-    field(15, 5, 600, 15, "distributor", 8, L, VC),
+    field(20, 5, 595, 15, "distributor", 8, L, VC),
     text(645, 2, 50, 15, "Всего :", 10, R, VC, true),
-    text(45, 25, 600, 15, "Товарная накладная имеет приложение на", 8, L, VC),
-    field(500, 25, 600, 15, "pages", 8, L, VC, true),
-    text(700, 25, 600, 15, "листах", 8, L, VC),
+    text(45, 25, 455, 15, "Товарная накладная имеет приложение на", 8, L, VC),
+    field(500, 25, 200, 15, "pages", 8, L, VC, true),
+    text(700, 25, 100, 15, "листах", 8, L, VC),
     hline(45, 40, 800),
     text(60, 40, 100, 15, "и содержит", 8, L, VC),
     text(400, 40, 200, 15, "порядковых номеров записей", 8, L, VC),
@@ -149,7 +149,7 @@ constexpr Cell kFooter[] = {
     vline(M, 100, 140),
     text(M + 15, 100, 120, 15, "По доверенности №", 8, L, VC),
     hline(M + 135, 115, 50),
-    text(M + 190, 100, 300, 15, "от       \"        \"                                               2011 года", 8, L, VC),
+    text(M + 190, 100, 300, 15, "от       \"        \"                                               20____ года", 8, L, VC),
     hline(M + 225, 115, 170),
     text(M + 45, 115, 120, 15, "выданной", 8, L, VC),
     hline(M + 110, 130, 400),
@@ -166,20 +166,20 @@ constexpr Cell kFooter[] = {
     hline(M + 110, 205, 140),
     hline(M + 270, 205, 70),
     hline(M + 370, 205, 100),
-    text(M + 60, 220, 150, 15, "М.П.", 10, L, VC),
+    text(M + 60, 220, 60, 15, "М.П.", 10, L, VC),
     text(M + 120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
-    text(15, 130, 120, 15, "Отпуск разрешил", 10, L, VC),
+    text(20, 130, 130, 15, "Отпуск разрешил", 10, L, VC),
     text(180, 130, 150, 15, "Директор", 10, L, VC, true),
     field(450, 130, 120, 15, "director", 10, L, VC),
     hline(150, 145, 400),
     text(180, 160, 150, 15, "Главный бухгалтер", 10, L, VC, true),
     field(450, 160, 120, 15, "bookKeeper", 10, L, VC),
     hline(150, 175, 400),
-    text(15, 190, 150, 15, "Отпуск груза произвел", 10, L, VC),
+    text(20, 190, 160, 15, "Отпуск груза произвел", 10, L, VC),
     text(180, 190, 150, 15, "Зав.складом", 10, L, VC, true),
     field(450, 190, 120, 15, "storageManager", 10, L, VC),
     hline(150, 205, 400),
-    text(80, 220, 150, 15, "М.П.", 10, L, VC),
+    text(80, 220, 40, 15, "М.П.", 10, L, VC),
     text(120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
     hline(450, 250, 150),
     field(745, 0, 50, 15, "totalQuantity", 7, R, VC, true),
@@ -264,27 +264,31 @@ Document buildTorg12(const Torg12 &note)
         }
     }
 
-    double quantity = 0, withoutVat = 0, vat = 0, total = 0;
+    // Every total is the sum of what its column prints, so that the columns
+    // add up on paper (11 + 13 = 15 wherever each row does).
+    double quantity = 0;
+    PrintedTotal withoutVat, vat, total;
     for (qsizetype j = 0; j < note.lines.size(); ++j) {
         const Torg12Line &line = note.lines[j];
         const LineVat lv = lineVat(line);
+        const QString sumWithoutVat = moneyText(lv.sumWithoutVat), amount = moneyText(lv.amount),
+                      summ = moneyText(line.summ);
         const RowPlace &at = layout.rows[j];
         place(d.pages[at.page], kRow, 0, at.top,
               {{QStringLiteral("number"), QString::number(j + 1)},
                {QStringLiteral("name"), line.name},
                {QStringLiteral("serial"), line.serial},
                {QStringLiteral("quantity"), line.quantity},
-               {QStringLiteral("priceProducer"), line.priceProducer},
-               {QStringLiteral("sumWithoutVat"), lv.sumWithoutVat},
+               {QStringLiteral("priceProducer"), moneyText(line.priceProducer)},
+               {QStringLiteral("sumWithoutVat"), sumWithoutVat},
                {QStringLiteral("nds"), line.nds},
-               {QStringLiteral("vat"), lv.amount},
-               {QStringLiteral("price"), line.price},
-               {QStringLiteral("summ"), line.summ}});
-        const double q = numberOf(line.quantity, "quantity");
-        quantity += q;
-        withoutVat += numberOf(line.priceProducer, "PriceProducer") * q;
-        vat += numberOf(lv.amount, "nds");
-        total += numberOf(line.summ, "summ");
+               {QStringLiteral("vat"), amount},
+               {QStringLiteral("price"), moneyText(line.price)},
+               {QStringLiteral("summ"), summ}});
+        quantity += numberOf(line.quantity, "quantity");
+        withoutVat.add(sumWithoutVat, "SumWithNDS");
+        vat.add(amount, "nds");
+        total.add(summ, "summ");
     }
 
     const QString distributor = QStringLiteral(" ") + note.distributorLine + QStringLiteral(" отв. ") +
@@ -296,9 +300,9 @@ Document buildTorg12(const Torg12 &note)
            {QStringLiteral("bookKeeper"), note.supplier.bookKeeper},
            {QStringLiteral("storageManager"), note.supplier.storageManager},
            {QStringLiteral("totalQuantity"), totalText(quantity)},
-           {QStringLiteral("totalWithoutVat"), totalText(withoutVat)},
-           {QStringLiteral("totalVat"), totalText(vat)},
-           {QStringLiteral("total"), totalText(total)}});
+           {QStringLiteral("totalWithoutVat"), withoutVat.text()},
+           {QStringLiteral("totalVat"), vat.text()},
+           {QStringLiteral("total"), total.text()}});
     return d;
 }
 

@@ -1,7 +1,6 @@
 #include "InvoiceDocuments.h"
 
 #include "DocumentPreview.h"
-#include "GridFooter.h"
 #include "InvoiceGridModel.h"
 #include "InvoicesPage.h"
 #include "core/AppError.h"
@@ -63,19 +62,12 @@ void InvoiceDocuments::MarginPrintButtonClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    // From the list the grid first opens the invoice, so that its footer sums
-    // are the printed invoice's.
+    // From the list the grid first opens the invoice, so that it shows what
+    // is printed. The sheet's totals are the sums of its printed rows, which
+    // the grid's footer (summing unrounded values) may miss by a kopeck.
     if (!m_page->LinesMode() && !doc.isEmpty())
         m_page->NakladnyeTableEhDblClick();
-    print([&] {
-        documents::PricingSheet sheet = documents::readPricingSheet(m_db, m_settings, doc);
-        if (m_page->LinesMode()) {
-            const ResultRows &rows = m_page->model()->rows();
-            sheet.profitTotal = m_page->footer()->text(rows.column(QStringLiteral("Прибль")));
-            sheet.incomeTotal = m_page->footer()->text(rows.column(QStringLiteral("Приход")));
-        }
-        return documents::buildPricingSheet(sheet);
-    });
+    print([&] { return documents::buildPricingSheet(documents::readPricingSheet(m_db, m_settings, doc)); });
 }
 
 void InvoiceDocuments::PricelistPrintButtonClick()

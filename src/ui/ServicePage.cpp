@@ -6,12 +6,15 @@
 #include "ServerSettingsPanel.h"
 #include "orders/QuickImport.h"
 #include "settings/Settings.h"
+#include "settings/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -59,6 +62,19 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     connect(m_importType, &QComboBox::activated, this, [&settings](int i) { settings.setInt(cfg::ImportOrderType, i); });
     (new QVBoxLayout(importBox))->addWidget(m_importType);
 
+    // The distributor as the consignment note names it: its OKPO code and its
+    // name, address and telephone line.
+    auto *documentsBox = new QGroupBox(QStringLiteral("Поставщик в накладной ТОРГ-12"), this);
+    auto *documentsLayout = new QFormLayout(documentsBox);
+    for (const auto &[key, caption] : {std::pair{&cfg::DistributorOkpo, "ОКПО"},
+                                       std::pair{&cfg::DistributorLine, "Название, адрес, телефон"}}) {
+        auto *edit = new QLineEdit(settings.text(*key), documentsBox);
+        edit->setObjectName(QLatin1String(key->name) + QStringLiteral("Edit"));
+        connect(edit, &QLineEdit::editingFinished, this,
+                [&settings, key, edit] { settings.setText(*key, edit->text().trimmed()); });
+        documentsLayout->addRow(QString::fromUtf8(caption), edit);
+    }
+
     // Three columns read top-down; each box keeps the height its fields need
     // and what the window has beyond that stays below them.
     auto column = [](std::initializer_list<QWidget *> boxes) {
@@ -71,7 +87,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
     layout->addLayout(column({m_pricing, m_help}));
-    layout->addLayout(column({m_servers}));
+    layout->addLayout(column({m_servers, documentsBox}));
     layout->addStretch(1);
 }
 

@@ -4,11 +4,13 @@
 #include "OrderPrinting.h"
 #include "PeriodFilter.h"
 #include "db/Database.h"
+#include "settings/SettingsKeys.h"
 #include "support/RecordingInteraction.h"
 #include "ui/WindowFixture.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -54,8 +56,8 @@ TEST_F(DocumentButtonsTest, InvoiceButtonsPrintTheInvoiceUnderTheCursor)
     EXPECT_FALSE(shown[1].pages[0].landscape);
     EXPECT_FALSE(page->LinesMode());
 
-    // The pricing sheet from the list opens the invoice first and takes the
-    // grid's footer sums.
+    // The pricing sheet from the list opens the invoice first; its totals are
+    // the sums of its rows.
     find<QPushButton>("MarginPrintButton")->click();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(page->LinesMode());
@@ -96,6 +98,26 @@ TEST_F(DocumentButtonsTest, TheOrderWindowsPrintButtonPrintsTheCurrentOrder)
     for (const documents::ReportObject &o : shown[0].pages[0].objects)
         line |= o.text == "Аспирин";
     EXPECT_TRUE(line);
+}
+
+TEST_F(DocumentButtonsTest, TheServicePageSetsTheDistributorOfTheNote)
+{
+    auto *okpo = find<QLineEdit>("DistributorOkpoEdit");
+    auto *line = find<QLineEdit>("DistributorLineEdit");
+    okpo->setText("87654321");
+    Q_EMIT okpo->editingFinished();
+    line->setText(" ООО \"Поставщик\", тел. 555-55-55 ");
+    Q_EMIT line->editingFinished();
+    EXPECT_EQ(ws->settings().text(cfg::DistributorOkpo), "87654321");
+    EXPECT_EQ(ws->settings().text(cfg::DistributorLine), "ООО \"Поставщик\", тел. 555-55-55");
+
+    find<QPushButton>("BillPrintButton")->click();
+    ASSERT_EQ(shown.size(), 1);
+    QStringList texts;
+    for (const documents::ReportObject &o : shown[0].pages[0].objects)
+        texts << o.text;
+    EXPECT_TRUE(texts.contains("87654321"));
+    EXPECT_TRUE(texts.join('\n').contains("ООО \"Поставщик\", тел. 555-55-55 отв."));
 }
 
 TEST_F(DocumentButtonsTest, PreviewSavesAPdf)

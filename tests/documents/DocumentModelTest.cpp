@@ -39,7 +39,8 @@ TEST_F(DocumentModelTest, VatColumnsFollowTheRateAndEveryOtherRateIsStandard)
         const char *sumWithoutVat;
         const char *vat;
     } const cases[] = {
-        {10, "11", "1,1"}, {18, "18", "1,8"}, {20, "18", "1,8"}, {22, "18", "1,8"}, {0, "100", "0"},
+        {10, "11,00", "1,10"}, {18, "18,00", "1,80"}, {20, "18,00", "1,80"}, {22, "18,00", "1,80"},
+        {0, "100,00", "0,00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nds);
@@ -65,16 +66,16 @@ TEST_F(DocumentModelTest, Torg12PrintsStoredTextsAndTotals)
     const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N7"));
     ASSERT_EQ(d.pages.size(), 1);
     const QMap<double, QString> second = textsAt(d.pages[0], 465);
-    EXPECT_EQ(second.value(15), "2");
+    EXPECT_EQ(second.value(20), "2");
     EXPECT_EQ(second.value(745), "3");
-    EXPECT_EQ(second.value(975), "120");  // a stored 120.0 prints with no decimals
-    EXPECT_EQ(second.value(1025), "0,1");
+    EXPECT_EQ(second.value(975), "120,00");  // money with two decimals
+    EXPECT_EQ(second.value(1025), "0,10");
     EXPECT_EQ(second.value(535), "уп.");
     const QMap<double, QString> totals = textsAt(d.pages[0], 525);
     EXPECT_EQ(totals.value(745), "7");
-    EXPECT_EQ(totals.value(845), "668,15");       // 95.45 x 7
+    EXPECT_EQ(totals.value(845), "572,73");       // what column 11 prints: 3 x 190.91
     EXPECT_EQ(totals.value(935), "57,27");        // 3 x 19.09
-    EXPECT_EQ(totals.value(1025), "420,1");
+    EXPECT_EQ(totals.value(1025), "420,10");
     EXPECT_EQ(textsAt(d.pages[0], 550).value(500), "1");  // number of pages
     EXPECT_TRUE(hasText(d, "ООО \"Вельдана\" г. Тверь, ул. Мира, 1, р/с № 40702810000000000001 в ПАО Банк, "
                            "К/С № 30101810000000000002 БИК 042809679"));
@@ -103,7 +104,7 @@ TEST_F(DocumentModelTest, MissingContractorsPrintEmptyFieldsAndNoPharmacyMeansNo
     Document d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
     EXPECT_EQ(textsAt(d.pages[0], 75).value(150), empty);
     EXPECT_EQ(pharmacyBoxes(d), 0);
-    EXPECT_EQ(textsAt(d.pages[0], 465 + 5).value(15), "  отв. ");
+    EXPECT_EQ(textsAt(d.pages[0], 465 + 5).value(20), "  отв. ");
 
     ws->settings().setInt(cfg::ClientInfoClient, 5);  // a choice with no row behind it
     d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
@@ -125,10 +126,10 @@ TEST_F(DocumentModelTest, Torg12FooterCarriesTheDistributorSettings)
     const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N3"));
     ASSERT_EQ(d.pages.size(), 2);
     EXPECT_EQ(textsAt(d.pages[0], 105).value(1020), "12345678");
-    EXPECT_EQ(textsAt(d.pages[1], 105).value(15), "11");  // row numbers run on
-    EXPECT_EQ(textsAt(d.pages[1], 140).value(15), " ООО \"Вельдана\", Тверь, т. 555-55-55 отв. Кузнецова");
+    EXPECT_EQ(textsAt(d.pages[1], 105).value(20), "11");  // row numbers run on
+    EXPECT_EQ(textsAt(d.pages[1], 140).value(20), " ООО \"Вельдана\", Тверь, т. 555-55-55 отв. Кузнецова");
     EXPECT_EQ(textsAt(d.pages[1], 160).value(500), "2");
-    EXPECT_EQ(textsAt(d.pages[1], 30).value(15), "№ п/п");  // the header on every page
+    EXPECT_EQ(textsAt(d.pages[1], 30).value(20), "№ п/п");  // the header on every page
 }
 
 TEST_F(DocumentModelTest, PricingSheetRowsTotalsAndSignatures)
@@ -154,7 +155,7 @@ TEST_F(DocumentModelTest, PricingSheetRowsTotalsAndSignatures)
     EXPECT_EQ(textsAt(d.pages[0], 580).value(100), "Принял:______________ Морозова");
 
     d = buildPricingSheet(readPricingSheet(db(), ws->settings(), "пустая"));
-    EXPECT_EQ(textsAt(d.pages[0], 460).value(100), "Принял:______________ Морозова");  // at the totals' top
+    EXPECT_EQ(textsAt(d.pages[0], 520).value(100), "Принял:______________ Морозова");  // below the totals
 }
 
 TEST_F(DocumentModelTest, PriceTagsByCountOnFortyTagPages)
@@ -200,7 +201,7 @@ TEST_F(DocumentModelTest, PriceTagTexts)
     EXPECT_EQ(corners, (QList<QPointF>{{20, 20}, {155, 20}, {290, 20}, {425, 20}, {560, 20}, {20, 150}}));
     const QMap<double, QString> first = textsAt(d.pages[0], 20 + 40);
     EXPECT_EQ(first.value(20), "126,00 Руб.");
-    EXPECT_EQ(first.value(290), "120 Руб.");
+    EXPECT_EQ(first.value(290), "120,00 Руб.");  // money with two decimals
     EXPECT_EQ(textsAt(d.pages[0], 20 + 60).value(20), "Байер (Германия)");
     EXPECT_EQ(textsAt(d.pages[0], 20).value(20), "ООО \"Аптека №1\"");
     EXPECT_EQ(textsAt(d.pages[0], 20 + 94).value(20), "Страна: Германия");
@@ -225,7 +226,7 @@ TEST_F(DocumentModelTest, CurrentOrderListsEveryLineWhateverTheGroups)
     EXPECT_EQ(textsAt(d.pages[1], 80).value(30), "26");
     const QMap<double, QString> totals = textsAt(d.pages[1], 110);
     EXPECT_EQ(totals.value(660), "52");
-    EXPECT_EQ(totals.value(720), "546");
+    EXPECT_EQ(totals.value(720), "546,00");
 }
 
 TEST_F(DocumentModelTest, SentOrderTitleAndTotalFromTheHistory)
@@ -240,7 +241,7 @@ TEST_F(DocumentModelTest, SentOrderTitleAndTotalFromTheHistory)
     EXPECT_EQ(textsAt(d.pages[0], 100).value(30), "Заявка от 14.12.2026");
     EXPECT_EQ(textsAt(d.pages[0], 245 + 270).value(60), "Товар 10");
     EXPECT_EQ(textsAt(d.pages[1], 75).value(60), "Товар 11");
-    EXPECT_EQ(textsAt(d.pages[1], 105).value(650), "1234,5");
+    EXPECT_EQ(textsAt(d.pages[1], 105).value(650), "1234,50");
 
     const Document none = buildSentOrder(readSentOrder(db(), 0));
     EXPECT_EQ(none.pages.size(), 1);

@@ -9,15 +9,16 @@ namespace {
 
 class DocumentsPdfTest : public DocumentsFixture {
 protected:
-    // Runs the client on the fixture's data directory from `cwd`.
-    int client(const QStringList &args, const QString &cwd)
+    // Runs the client's print command on the fixture's data directory from `cwd`.
+    int client(const QStringList &args, const QString &cwd) { return command(QStringList{"print"} + args, cwd); }
+    int command(const QStringList &args, const QString &cwd)
     {
         QProcess p;
         p.setWorkingDirectory(cwd);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");  // the command needs no display of its own
         p.setProcessEnvironment(env);
-        p.start(VELDANA_CLIENT_BINARY, QStringList{"--data-dir", dir.path(), "print"} + args);
+        p.start(VELDANA_CLIENT_BINARY, QStringList{"--data-dir", dir.path()} + args);
         p.waitForFinished(120000);
         output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitCode();
@@ -92,6 +93,72 @@ TEST_F(DocumentsPdfTest, EveryKindPrintsWithItsPageCount)
         EXPECT_EQ(pages(out.file("doc.pdf")), c.pages);
         EXPECT_TRUE(run("pdftotext", {out.file("doc.pdf"), "-"}).contains(QString::fromUtf8(c.text)));
     }
+}
+
+// The text pdftotext finds inside a box of the first page (report units),
+// blanks and line breaks dropped.
+QString textIn(const QString &pdf, const QRectF &box)
+{
+    QProcess p;
+    p.start("pdftotext", {"-r", "96", "-f", "1", "-l", "1", "-x", QString::number(int(box.left())), "-y",
+                          QString::number(int(box.top())), "-W", QString::number(int(box.width())), "-H",
+                          QString::number(int(box.height())), pdf, "-"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+}
+
+TEST_F(DocumentsPdfTest, LongNamesAndSeriesPrintWhole)
+{
+    const QString name = "Амоксициллин + Клавулановая кислота Экспресс таблетки диспергируемые 875 мг + 125 мг № 14"
+                         " в блистерах, упаковка картонная";
+    const QString series = "SER1234567890ABCDEFGHI";
+    ASSERT_EQ(name.size(), 121);
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addInvoice("N1", 1);
+    db().exec("UPDATE Bills SET name = :n, serial = :s, manufacturer = 'Гедеон Рихтер-Рус ЗАО для ОАО Фармацевтический"
+              " завод Эгис [Венгрия]'",
+              {{"n", name}, {"s", series}});
+    db().exec("INSERT INTO price (code, name, price, ExpirationDate, balance) VALUES ('1', :n, '10,5', '2027', '100')",
+              {{"n", name}});
+    db().exec("INSERT INTO ordernow (code, quantity, summ) VALUES ('1', 3, 31.5)");
+    db().exec("INSERT INTO orderlist (id, OrderDate, quantity, summ) VALUES (4, '2026-12-14', 1, 31.5)");
+    db().exec("INSERT INTO orders (id, Code, Name, Price, quantity, summ) VALUES (4, '1', :n, '10,5', 3, 31.5)",
+              {{"n", name}});
+    const QString whole = QString(name).remove(' ');
+    struct Case {
+        QStringList args;
+        QRectF box;  // the cell as the model places it
+        QString text;
+    } const cases[] = {
+        {{"torg12", "N1"}, {45, 435, 410, 30}, whole},
+        {{"pricing-sheet", "N1"}, {45, 460, 310, 30}, whole},
+        {{"pricing-sheet", "N1"}, {645, 460, 60, 30}, series},
+        {{"price-tags", "N1"}, {20, 33, 130, 60}, whole},
+        {{"order"}, {60, 250, 480, 30}, whole},
+        {{"sent-order", "4"}, {60, 245, 430, 30}, whole},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_EQ(client(c.args + QStringList{"--pdf", "doc.pdf"}, out.path()), 0) << output.toStdString();
+        const QString found = textIn(out.file("doc.pdf"), c.box);
+        EXPECT_TRUE(found.contains(c.text)) << found.toStdString();
+    }
+}
+
+TEST_F(DocumentsPdfTest, TheServersCommandSetsTheDistributorOnTheNote)
+{
+    ASSERT_EQ(command({"servers", "DistributorOkpo=87654321", "DistributorLine=ООО \"Поставщик\", тел. 555-55-55"},
+                      out.path()),
+              0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("DistributorOkpo=87654321")) << output.toStdString();
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"", "Кузнецова");
+    addInvoice("N1", 2);
+    ASSERT_EQ(client({"torg12", "N1", "--pdf", "t.pdf"}, out.path()), 0) << output.toStdString();
+    const QString text = run("pdftotext", {out.file("t.pdf"), "-"}).simplified();
+    EXPECT_TRUE(text.contains("87654321")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ООО \"Поставщик\", тел. 555-55-55 отв. Кузнецова")) << text.toStdString();
+    EXPECT_TRUE(text.contains("420,00")) << "money with two decimals";
 }
 
 TEST_F(DocumentsPdfTest, UsageErrors)
