@@ -306,11 +306,11 @@ TEST_F(PriceInvoiceTest, NoRoundingOrPriceTypeChosenPricesNothing)
 
 TEST_F(PriceInvoiceTest, TypedTextThatIsNoNumberKeepsTheLine)
 {
-    add({QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
+    const int a = AddLine(db(), kDoc, {QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
     const PricingSettings s = flat(20);
-    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("2,"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, a, QStringLiteral("2,"), ui));
     ExpectStored(margin(QStringLiteral("A")), 2, 2.4, 122.4, 2.4, 122.4);
-    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("2,5,"), ui));
+    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, a, QStringLiteral("2,5,"), ui));
     EXPECT_EQ(ui.messages.last(), "«2,5,» не число: наценка строки не изменена");
     ExpectStored(margin(QStringLiteral("A")), 2, 2.4, 122.4, 2.4, 122.4);
 }
