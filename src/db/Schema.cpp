@@ -91,12 +91,19 @@ void addColumn(Database &db, const QString &table, const QString &column, const 
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
 }
 
+bool hasUnnumberedRows(Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE nline IS NULL LIMIT 1").arg(table)).isValid();
+}
+
 // Gives rows stored without a line number (by an older version, or by the
 // conversion of an older database) the next numbers of their invoice, in the
 // order they were stored: the import writes the lines and their pricing rows
 // in the order of the invoice file, so line and pricing row get one number.
 void numberByStoredOrder(Database &db, const QString &table)
 {
+    if (!hasUnnumberedRows(db, table))
+        return;
     db.exec(QStringLiteral("UPDATE %1 SET nline = n.k FROM (\n"
                            " SELECT t.rowid AS r, ROW_NUMBER() OVER (PARTITION BY t.doc ORDER BY t.rowid)\n"
                            "  + IFNULL(m.top, 0) AS k\n"
@@ -120,9 +127,10 @@ void numberInvoiceLines(Database &db)
     numberByStoredOrder(db, margin);
     // The archive held one row per product of an invoice: it stands for the
     // first line of that product.
-    db.exec(QStringLiteral("UPDATE storage SET nline = b.first FROM (\n"
-                           " SELECT doc, code, min(nline) AS first FROM Bills GROUP BY doc, code) b\n"
-                           "WHERE storage.nline IS NULL AND b.doc = storage.doc AND b.code = storage.code"));
+    if (hasUnnumberedRows(db, storage))
+        db.exec(QStringLiteral("UPDATE storage SET nline = b.first FROM (\n"
+                               " SELECT doc, code, min(nline) AS first FROM Bills GROUP BY doc, code) b\n"
+                               "WHERE storage.nline IS NULL AND b.doc = storage.doc AND b.code = storage.code"));
     tx.commit();
 }
 
