@@ -9,9 +9,9 @@
 #include "db/SplitFields.h"
 
 #include <QDate>
-#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -244,7 +244,8 @@ bool sameRow(const QSqlQuery &q, const QVariantList &values)
 bool sameAsStored(Database &db, const IncomingInvoice &in)
 {
     const QVariantMap p{{QStringLiteral("doc"), in.doc}};
-    QSqlQuery head = db.exec(QStringLiteral("SELECT %1 FROM BillList WHERE doc = :doc").arg(QLatin1String(kHeaderColumns)), p);
+    QSqlQuery head =
+        db.exec(QStringLiteral("SELECT %1 FROM BillList WHERE doc = :doc").arg(QLatin1String(kHeaderColumns)), p);
     if (!head.next() || !sameRow(head, in.header) || head.next())
         return false;
     QSqlQuery lines = db.exec(
@@ -371,7 +372,8 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
             // One file, one invoice: a second number would leave lines that
             // belong to no listed invoice.
             if (!last.empty() && fl[Doc] != last[Doc])
-                throw BadLine(QStringLiteral("в файле две накладные, № %1 и № %2").arg(qtext(last[Doc]), qtext(fl[Doc])));
+                throw BadLine(
+                    QStringLiteral("в файле две накладные, № %1 и № %2").arg(qtext(last[Doc]), qtext(fl[Doc])));
             const auto date = isoDate(fl[Data]);
             if (!date)
                 throw BadLine(QStringLiteral("дата накладной «%1» не дата").arg(shown(fl[Data])));

@@ -59,7 +59,9 @@ protected:
         QStringList out;
         for (int r = 0; r < rows.rows.size(); ++r) {
             const QVariant v = rows.value(r, QString::fromUtf8(column));
-            out << (v.isNull() ? QStringLiteral("-") : v.typeId() == QMetaType::Double ? num::fixed2(v.toDouble()) : v.toString());
+            out << (v.isNull()                           ? QStringLiteral("-")
+                    : v.typeId() == QMetaType::Double ? num::fixed2(v.toDouble())
+                                                      : v.toString());
         }
         return out;
     }
@@ -83,7 +85,8 @@ TEST_F(TwoSeriesTest, EachSeriesIsPricedFromItsOwnPrice)
 {
     EXPECT_EQ(linesView("serial"), (QStringList{"A", "B"}));
     price();
-    EXPECT_TRUE(ui.statuses.last().startsWith(QStringLiteral("Накладная Д-2 расценена, строк: 2"))) << ui.statuses.last().toStdString();
+    EXPECT_TRUE(ui.statuses.last().startsWith(QStringLiteral("Накладная Д-2 расценена, строк: 2")))
+        << ui.statuses.last().toStdString();
     EXPECT_EQ(linesView("serial"), (QStringList{"A", "B"}));
     EXPECT_EQ(linesView("Розница"), (QStringList{"120,00", "132,00"}));
     EXPECT_EQ(linesView("Приход"), (QStringList{"120,00", "264,00"}));
