@@ -53,7 +53,12 @@ void BM_ImportInvoice(benchmark::State &state)
     Fixture fx;
     SilentInteraction ui;
     for (auto _ : state) {
-        // Each run replaces the copy the previous one stored.
+        // The same invoice stored already would be kept as it is: each run
+        // starts without it.
+        state.PauseTiming();
+        for (const char *table : {"Bills", "BillList", "margin"})
+            fx.ws.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        state.ResumeTiming();
         const auto out = invoices::ImportInvoiceFile(fx.ws.db(), fx.file, ui);
         benchmark::DoNotOptimize(out.lines);
     }

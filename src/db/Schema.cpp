@@ -57,9 +57,9 @@ QStringList startupStatements()
                        "char(50), certificate char(50), gosprice float, jnvl boolean\n"
                        ", PriceManufacturer float, PriceManufacturerNDS float, PriceProducer float, nds integer, "
                        "nds10 float, SumWithNDS10 float, nds18 float, SumWithNDS18 float, summ0 float, gtd "
-                       "char(50),cennik_counts INTEGER,country char(50))"),
+                       "char(50),cennik_counts INTEGER,country char(50), nline integer)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS margin (doc char(20), code char(20), margin float, percent "
-                       "float, price float, profit float, income float)"),
+                       "float, price float, profit float, income float, nline integer)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS contractors (id integer, sname char(100), pname char(254), "
                        "address char(254), CurrentAccount char(50),\n"
                        " bank char(254), CorrespondentAccounts char(50), BIK char(50), Director char(50), "
@@ -71,7 +71,7 @@ QStringList startupStatements()
                        "certificate char(50), gosprice float, jnvl boolean\n"
                        ", PriceManufacturer float, PriceManufacturerNDS float, PriceProducer float, nds integer, "
                        "nds10 float, SumWithNDS10 float, nds18 float, SumWithNDS18 float, summ0 float, gtd "
-                       "char(50))"),
+                       "char(50), nline integer)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS export (  NDOC VARCHAR(30),  DATEDOC VARCHAR(10),  CODEPST "
                        "VARCHAR(20),  NAME VARCHAR(250),  QNT VARCHAR(20),  NDS VARCHAR(20),  PRICE1 VARCHAR(20),  "
                        "PRICE1N VARCHAR(20),\n"
@@ -89,6 +89,49 @@ void addColumn(Database &db, const QString &table, const QString &column, const 
 {
     if (!db.hasColumn(table, column))
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+}
+
+bool hasUnnumberedRows(Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE nline IS NULL LIMIT 1").arg(table)).isValid();
+}
+
+// Gives rows stored without a line number (by an older version, or by the
+// conversion of an older database) the next numbers of their invoice, in the
+// order they were stored: the import writes the lines and their pricing rows
+// in the order of the invoice file, so line and pricing row get one number.
+void numberByStoredOrder(Database &db, const QString &table)
+{
+    if (!hasUnnumberedRows(db, table))
+        return;
+    db.exec(QStringLiteral("UPDATE %1 SET nline = n.k FROM (\n"
+                           " SELECT t.rowid AS r, ROW_NUMBER() OVER (PARTITION BY t.doc ORDER BY t.rowid)\n"
+                           "  + IFNULL(m.top, 0) AS k\n"
+                           " FROM %1 t LEFT JOIN (SELECT doc, max(nline) AS top FROM %1 GROUP BY doc) m\n"
+                           "  ON m.doc IS t.doc\n"
+                           " WHERE t.nline IS NULL) n\n"
+                           "WHERE %1.rowid = n.r")
+                .arg(table));
+}
+
+// One product can come in several series on one invoice, so an invoice line
+// is told apart by its number (`nline`), not by its product code.
+void numberInvoiceLines(Database &db)
+{
+    const QString bills = QStringLiteral("Bills"), margin = QStringLiteral("margin"),
+                  storage = QStringLiteral("storage");
+    Database::Transaction tx(db);
+    for (const QString &table : {bills, margin, storage})
+        addColumn(db, table, QStringLiteral("nline"), QStringLiteral("integer"));
+    numberByStoredOrder(db, bills);
+    numberByStoredOrder(db, margin);
+    // The archive held one row per product of an invoice: it stands for the
+    // first line of that product.
+    if (hasUnnumberedRows(db, storage))
+        db.exec(QStringLiteral("UPDATE storage SET nline = b.first FROM (\n"
+                               " SELECT doc, code, min(nline) AS first FROM Bills GROUP BY doc, code) b\n"
+                               "WHERE storage.nline IS NULL AND b.doc = storage.doc AND b.code = storage.code"));
+    tx.commit();
 }
 
 }  // namespace
@@ -145,6 +188,7 @@ void upgrade(Database &db)
         db.exec(QStringLiteral("UPDATE config SET dbversion='1.9.36'"));
         tx.commit();
     }
+    numberInvoiceLines(db);
 }
 
 }  // namespace schema

@@ -16,7 +16,10 @@ QString priceTableStatement(const QString &tableName = QStringLiteral("price"));
 void createTables(Database &db, Settings &settings);
 
 // Upgrades keyed by config.version and config.dbversion; each runs in its own
-// transaction, so a failing statement leaves the database as it was.
+// transaction, so a failing statement leaves the database as it was. Then
+// every invoice line, pricing row and archive row without a line number
+// (`nline`) gets one (see Schema.cpp), at every start, so that rows an older
+// version or the legacy conversion wrote join again.
 void upgrade(Database &db);
 
 }  // namespace schema

@@ -75,8 +75,8 @@ PriceTags readPriceTags(Database &db, const QString &doc, const QString &date)
     tags.pharmacy = storedText(db.scalar(QStringLiteral("SELECT pname FROM config")));
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT s.name, a.price as Розница, s.manufacturer, s.country, s.ExpirationDate, s.cennik_counts"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc"
-                       " ORDER BY s.name ASC"),
+                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
+                       " ORDER BY s.name ASC, s.nline"),
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };

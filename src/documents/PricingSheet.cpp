@@ -130,8 +130,8 @@ PricingSheet readPricingSheet(Database &db, const Settings &settings, const QStr
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT s.name, s.manufacturer, s.serial, s.ExpirationDate, s.jnvl, s.quantity, s.price,"
                        " a.percent as margin_percent, a.price as Розница, a.profit, a.income"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc"
-                       " ORDER BY s.name ASC"),
+                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
+                       " ORDER BY s.name ASC, s.nline"),
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };

@@ -235,8 +235,8 @@ Torg12 readTorg12(Database &db, const Settings &settings, const QString &doc)
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT s.name, s.serial, s.quantity, s.PriceProducer, s.nds, s.nds10, s.SumWithNDS10, s.nds18,"
                        " s.SumWithNDS18, s.summ0, s.price, s.summ"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc"
-                       " ORDER BY s.name ASC"),
+                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
+                       " ORDER BY s.name ASC, s.nline"),
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };

@@ -132,7 +132,7 @@ QString selectStatement()
     for (const ExportColumn &c : kColumns)
         sources << QString::fromLatin1(c.source);
     // Stored order, as the lines were imported.
-    return QStringLiteral("SELECT %1 FROM Bills WHERE doc=:doc ORDER BY rowid").arg(sources.join(QLatin1Char(',')));
+    return QStringLiteral("SELECT %1 FROM Bills WHERE doc=:doc ORDER BY nline").arg(sources.join(QLatin1Char(',')));
 }
 
 }  // namespace
@@ -210,6 +210,12 @@ QString exportInvoice(Database &db, const QString &doc, ExportFormat format, con
 {
     const QString path = exportFileName(chosenName, format);
     try {
+        const QVariantMap p{{QStringLiteral("doc"), doc}};
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM BillList WHERE doc=:doc"), p).isValid()
+            && !db.scalar(QStringLiteral("SELECT 1 FROM Bills WHERE doc=:doc"), p).isValid()) {
+            ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
+            return {};
+        }
         const exporting::Table table = invoiceExportTable(db, doc, format, ui);
         if (isDbf(format))
             exporting::DbfWriter(isDos(format) ? Encoding::Cp866 : Encoding::Windows1251).write(table, path);

@@ -30,15 +30,16 @@ std::optional<ExportFormat> exportFormatByCliName(const QString &name);
 // always appended, even when the name already ends with it.
 QString exportFileName(const QString &chosenName, ExportFormat format);
 
-// The invoice's lines as the export file holds them, in stored order. In the
-// DOS formats the texts of the converted columns are prepared for the CP866
-// code page (see the source for how each file kind carries them).
+// The invoice's lines as the export file holds them, in the invoice's order.
+// In the DOS formats the texts of the converted columns are prepared for the
+// CP866 code page (see the source for how each file kind carries them).
 exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format,
                                     Interaction &ui);
 
 // Writes the lines of invoice `doc` to exportFileName(chosenName, format),
-// narrating progress through `ui`. A failure is reported with ui.showError
-// and leaves no file behind. Returns the path written, empty on failure.
+// narrating progress through `ui`. An invoice that is not stored, or a
+// failure, is reported with ui.showError and leaves no file behind. Returns
+// the path written, empty on failure.
 QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName,
                       Interaction &ui);
 

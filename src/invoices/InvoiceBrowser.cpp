@@ -28,8 +28,9 @@ ResultRows InvoiceLines(Database &db, const QString &doc)
             " PriceManufacturerNDS as ПроизСНДС, PriceProducer as ЦенаБезНДС, s.price as ЦенаСНДС, s.quantity as "
             "Колво, s.summ as Сумма, s.ExpirationDate,s.ean,s.serial\n"
             ",s.certificate ,s.jnvl as ЖВ , a.margin as Наценка, a.percent as \"%\", a.price as Розница, a.profit as "
-            "Прибль, a.income as Приход, s.producer, s.cennik_counts as КолЦенников\n"
-            " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc ORDER BY s.name ASC"),
+            "Прибль, a.income as Приход, s.producer, s.cennik_counts as КолЦенников, s.nline\n"
+            " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc\n"
+            " ORDER BY s.name ASC, s.nline"),
         {{QStringLiteral("doc"), doc}});
     return ResultRows::read(q);
 }

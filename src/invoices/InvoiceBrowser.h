@@ -17,8 +17,9 @@ namespace invoices {
 // DateContract, DateOfShipment, PayTime.
 ResultRows InvoiceList(Database &db, const QDate &start, const QDate &end);
 
-// The lines of one invoice joined with their pricing rows, by name; a line
-// without a pricing row is not shown.
+// The lines of one invoice joined with their pricing rows by line number
+// (`nline`, the last column, hidden), by name; a line without a pricing row
+// is not shown.
 ResultRows InvoiceLines(Database &db, const QString &doc);
 
 // "Удалить": after the question the invoice's list row, lines and pricing

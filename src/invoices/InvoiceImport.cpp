@@ -11,12 +11,12 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,42 +119,167 @@ void addToTotal(qint64 &total, double sum, std::string_view field)
         throw BadLine(QStringLiteral("сумма «%1» слишком велика").arg(shown(field)));
 }
 
-// Optional prices: an empty field is no value.
-void bindOptionalNumber(BulkInsert &insert, int index, std::string_view field, const char *what)
+// Money beyond this is a broken file, not a delivery.
+constexpr double kAbsurdAmount = 1e9;
+
+double money(std::string_view field, const char *what)
 {
-    if (trimmed(field).empty())
-        insert.bindNull(index);
-    else
-        insert.bind(index, number(field, what));
+    const double v = number(field, what);
+    if (std::fabs(v) > kAbsurdAmount)
+        throw BadLine(QStringLiteral("%1 «%2» больше 1 000 000 000 рублей").arg(QString::fromUtf8(what), shown(field)));
+    return v;
+}
+
+QString qtext(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Optional prices: an empty field is no value.
+QVariant optionalMoney(std::string_view field, const char *what)
+{
+    return trimmed(field).empty() ? QVariant() : QVariant(money(field, what));
 }
 
 // VAT amounts: a single blank (or nothing) means none, stored as 0.
-void bindVatAmount(BulkInsert &insert, int index, std::string_view field, const char *what)
+QVariant vatAmount(std::string_view field, const char *what)
 {
-    insert.bind(index, trimmed(field).empty() ? 0.0 : number(field, what));
+    return trimmed(field).empty() ? 0.0 : money(field, what);
 }
 
 // Expiry, contract and shipment dates: ISO when they are dates, else as written.
-void bindDateText(BulkInsert &insert, int index, std::string_view field, std::string &storage)
+QString dateText(std::string_view field)
 {
-    if (const auto iso = isoDate(field))
-        storage = *iso;
-    else
-        storage.assign(field);
-    insert.bindUtf8(index, storage.data(), int(storage.size()));
+    const auto iso = isoDate(field);
+    return iso ? QString::fromStdString(*iso) : qtext(field);
 }
 
-void bindText(BulkInsert &insert, int index, std::string_view field)
-{
-    insert.bindUtf8(index, field.data(), int(field.size()));
-}
-
-const char *const kBillsInsert =
-    "INSERT INTO Bills (doc, code, data, name, manufacturer, price, quantity, summ,\n"
+// The columns of an invoice line as the import writes them, and as a stored
+// copy of the invoice is compared with the incoming one.
+const char *const kLineColumns =
+    "doc, code, data, name, manufacturer, price, quantity, summ,\n"
     " ExpirationDate, ean, serial, certificate, gosprice,\n"
     " jnvl, PriceManufacturerNDS, PriceManufacturer, PriceProducer, nds, nds10,\n"
-    " SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, producer,cennik_counts,country) \n"
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)";
+    " SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, producer, country";
+constexpr int kLineColumnCount = 26;
+
+// One line of the file, converted, in the order of kLineColumns.
+using LineValues = QVariantList;
+
+LineValues convertLine(const std::vector<std::string_view> &fl, const QString &data, qint64 &total)
+{
+    const double sum = money(fl[Summ], "сумма");
+    addToTotal(total, sum, fl[Summ]);
+    std::string manufacturer(fl[Manufacturer]);
+    manufacturer.erase(std::remove(manufacturer.begin(), manufacturer.end(), '\''), manufacturer.end());
+    LineValues v;
+    v.reserve(kLineColumnCount);
+    v << qtext(fl[Doc]) << qtext(fl[Code]) << data << qtext(fl[Name]) << QString::fromStdString(manufacturer)
+      << money(fl[Price], "цена") << whole(fl[Quantity], "количество") << sum << dateText(fl[Expiration])
+      << qtext(fl[Ean]) << qtext(fl[Serial]) << qtext(fl[Certificate])
+      << optionalMoney(fl[GosPrice], "цена реестра")
+      // Only "1" marks a vital drug; " 1" does not.
+      << (fl[Jnvl] == "1" ? 1 : 0) << optionalMoney(fl[PriceManufacturerNds], "цена производителя с НДС")
+      << optionalMoney(fl[PriceManufacturer], "цена производителя без НДС")
+      << optionalMoney(fl[PriceProducer], "цена поставщика без НДС")
+      << (trimmed(fl[Nds]).empty() ? QVariant() : QVariant(whole(fl[Nds], "ставка НДС")))
+      << vatAmount(fl[Nds10], "НДС 10%") << vatAmount(fl[SumWithNds10], "сумма по ставке 10%")
+      << vatAmount(fl[Nds18], "НДС по основной ставке") << vatAmount(fl[SumWithNds18], "сумма по основной ставке")
+      << vatAmount(fl[Summ0], "сумма без НДС") << qtext(fl[Gtd]) << qtext(fl[Producer]) << qtext(fl[Country]);
+    return v;
+}
+
+// The list row's columns, and the values of the incoming invoice (from its
+// last line) in that order.
+const char *const kHeaderColumns = "filial, doc, data, quantity, summ, contract, DateContract,\n"
+                                   " DateOfShipment, PayTime, producer";
+
+struct IncomingInvoice {
+    QString doc, data;
+    std::vector<LineValues> lines;
+    QVariantList header;
+};
+
+void bindValue(BulkInsert &insert, int index, const QVariant &v)
+{
+    if (v.isNull())
+        insert.bindNull(index);
+    else if (v.typeId() == QMetaType::Double)
+        insert.bind(index, v.toDouble());
+    else if (v.typeId() == QMetaType::Int)
+        insert.bind(index, v.toInt());
+    else if (v.typeId() == QMetaType::LongLong)
+        insert.bindInt64(index, v.toLongLong());
+    else
+        insert.bind(index, v.toString());
+}
+
+bool sameValue(const QVariant &stored, const QVariant &incoming)
+{
+    if (incoming.isNull() || stored.isNull())
+        return incoming.isNull() && stored.isNull();
+    switch (incoming.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        bool ok = false;
+        const double d = stored.toDouble(&ok);
+        return ok && d == incoming.toDouble();
+    }
+    default:
+        return stored.toString() == incoming.toString();
+    }
+}
+
+bool sameRow(const QSqlQuery &q, const QVariantList &values)
+{
+    for (int i = 0; i < int(values.size()); ++i)
+        if (!sameValue(q.value(i), values[i]))
+            return false;
+    return true;
+}
+
+// The stored invoice of the same number: the same supplier, header and lines
+// (the price-tag counts set since do not count).
+bool sameAsStored(Database &db, const IncomingInvoice &in)
+{
+    const QVariantMap p{{QStringLiteral("doc"), in.doc}};
+    QSqlQuery head =
+        db.exec(QStringLiteral("SELECT %1 FROM BillList WHERE doc = :doc").arg(QLatin1String(kHeaderColumns)), p);
+    if (!head.next() || !sameRow(head, in.header) || head.next())
+        return false;
+    QSqlQuery lines = db.exec(
+        QStringLiteral("SELECT %1 FROM Bills WHERE doc = :doc ORDER BY nline").arg(QLatin1String(kLineColumns)), p);
+    size_t n = 0;
+    for (; lines.next(); ++n)
+        if (n >= in.lines.size() || !sameRow(lines, in.lines[n]))
+            return false;
+    return n == in.lines.size();
+}
+
+bool isStored(Database &db, const QString &doc)
+{
+    const QVariantMap p{{QStringLiteral("doc"), doc}};
+    return db.scalar(QStringLiteral("SELECT 1 FROM BillList WHERE doc = :doc"), p).isValid()
+           || db.scalar(QStringLiteral("SELECT 1 FROM Bills WHERE doc = :doc"), p).isValid();
+}
+
+bool isPriced(Database &db, const QString &doc)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM margin WHERE doc = :doc AND (price IS NOT NULL OR percent IS NOT NULL)"),
+                {{QStringLiteral("doc"), doc}})
+        .isValid();
+}
+
+QString storedDate(Database &db, const IncomingInvoice &in)
+{
+    const QString iso =
+        db.scalar(QStringLiteral("SELECT data FROM BillList WHERE doc = :doc"), {{QStringLiteral("doc"), in.doc}})
+            .toString();
+    const QDate d = QDate::fromString(iso.isEmpty() ? in.data : iso, Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : iso;
+}
 
 void removeEarlierCopy(Database &db, const QString &doc)
 {
@@ -162,6 +287,36 @@ void removeEarlierCopy(Database &db, const QString &doc)
     db.exec(QStringLiteral("delete FROM Bills WHERE doc = :doc"), p);
     db.exec(QStringLiteral("delete FROM BillList WHERE doc = :doc"), p);
     db.exec(QStringLiteral("delete FROM margin WHERE doc = :doc"), p);
+}
+
+// Lines are numbered 1..n in the order of the file; the pricing row of a
+// line carries its number.
+void store(Database &db, const IncomingInvoice &in)
+{
+    removeEarlierCopy(db, in.doc);
+    QString marks;
+    for (int i = 0; i < kLineColumnCount; ++i)
+        marks += QStringLiteral("?, ");
+    BulkInsert bills(db, QStringLiteral("INSERT INTO Bills (%1, cennik_counts, nline)\nVALUES (%2 1, ?)")
+                             .arg(QLatin1String(kLineColumns), marks));
+    BulkInsert margin(db, QStringLiteral("INSERT INTO margin (doc, code, nline)\nVALUES (?, ?, ?)"));
+    int nline = 0;
+    for (const LineValues &line : in.lines) {
+        ++nline;
+        for (int i = 0; i < kLineColumnCount; ++i)
+            bindValue(bills, i + 1, line[i]);
+        bills.bind(kLineColumnCount + 1, nline);
+        bills.exec();
+        bindValue(margin, 1, line[0]);
+        bindValue(margin, 2, line[1]);
+        margin.bind(3, nline);
+        margin.exec();
+    }
+    BulkInsert list(db, QStringLiteral("INSERT INTO BillList (%1)\n VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(QLatin1String(kHeaderColumns)));
+    for (int i = 0; i < int(in.header.size()); ++i)
+        bindValue(list, i + 1, in.header[i]);
+    list.exec();
 }
 
 }  // namespace
@@ -196,15 +351,12 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
     const int progressMax = std::max(0, int(lines.size()) - 1);
     ui.setProgress(progressMax, 0);
 
-    Database::Transaction tx(db);
-    BulkInsert bills(db, QString::fromLatin1(kBillsInsert));
-    BulkInsert margin(db, QStringLiteral("INSERT INTO margin (doc, code)\nVALUES (?, ?)"));
+    // The whole file is read and checked before anything is written.
     std::vector<std::string_view> fl;
     fl.reserve(40);
     std::vector<std::string_view> last;
-    std::set<std::string, std::less<>> docs;
-    std::string manufacturer, data, expiration;
-    ImportedInvoice out;
+    IncomingInvoice in;
+    in.lines.reserve(lines.size());
     qint64 total = 0;  // 1/10000 ruble
     size_t lineIndex = 0;
     try {
@@ -217,93 +369,61 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
                 throw BadLine(QStringLiteral("полей %1 вместо %2").arg(fl.size()).arg(kFieldCount));
             if (trimmed(fl[Doc]).empty())
                 throw BadLine(QStringLiteral("нет номера накладной"));
+            // One file, one invoice: a second number would leave lines that
+            // belong to no listed invoice.
+            if (!last.empty() && fl[Doc] != last[Doc])
+                throw BadLine(
+                    QStringLiteral("в файле две накладные, № %1 и № %2").arg(qtext(last[Doc]), qtext(fl[Doc])));
             const auto date = isoDate(fl[Data]);
             if (!date)
                 throw BadLine(QStringLiteral("дата накладной «%1» не дата").arg(shown(fl[Data])));
-            data = *date;
-            if (docs.find(fl[Doc]) == docs.end()) {
-                docs.emplace(fl[Doc]);
-                removeEarlierCopy(db, QString::fromUtf8(fl[Doc].data(), qsizetype(fl[Doc].size())));
-            }
-            const double sum = number(fl[Summ], "сумма");
-            addToTotal(total, sum, fl[Summ]);
-            manufacturer.assign(fl[Manufacturer]);
-            manufacturer.erase(std::remove(manufacturer.begin(), manufacturer.end(), '\''), manufacturer.end());
-
-            bindText(bills, 1, fl[Doc]);
-            bindText(bills, 2, fl[Code]);
-            bills.bindUtf8(3, data.data(), int(data.size()));
-            bindText(bills, 4, fl[Name]);
-            bills.bindUtf8(5, manufacturer.data(), int(manufacturer.size()));
-            bills.bind(6, number(fl[Price], "цена"));
-            bills.bind(7, whole(fl[Quantity], "количество"));
-            bills.bind(8, sum);
-            bindDateText(bills, 9, fl[Expiration], expiration);
-            bindText(bills, 10, fl[Ean]);
-            bindText(bills, 11, fl[Serial]);
-            bindText(bills, 12, fl[Certificate]);
-            bindOptionalNumber(bills, 13, fl[GosPrice], "цена реестра");
-            bills.bind(14, trimmed(fl[Jnvl]) == "1" ? 1 : 0);
-            bindOptionalNumber(bills, 15, fl[PriceManufacturerNds], "цена производителя с НДС");
-            bindOptionalNumber(bills, 16, fl[PriceManufacturer], "цена производителя без НДС");
-            bindOptionalNumber(bills, 17, fl[PriceProducer], "цена поставщика без НДС");
-            if (trimmed(fl[Nds]).empty())
-                bills.bindNull(18);
-            else
-                bills.bind(18, whole(fl[Nds], "ставка НДС"));
-            bindVatAmount(bills, 19, fl[Nds10], "НДС 10%");
-            bindVatAmount(bills, 20, fl[SumWithNds10], "сумма по ставке 10%");
-            bindVatAmount(bills, 21, fl[Nds18], "НДС по основной ставке");
-            bindVatAmount(bills, 22, fl[SumWithNds18], "сумма по основной ставке");
-            bindVatAmount(bills, 23, fl[Summ0], "сумма без НДС");
-            bindText(bills, 24, fl[Gtd]);
-            bindText(bills, 25, fl[Producer]);
-            bindText(bills, 26, fl[Country]);
-            bills.exec();
-            bindText(margin, 1, fl[Doc]);
-            bindText(margin, 2, fl[Code]);
-            margin.exec();
-
+            in.data = QString::fromStdString(*date);
+            in.lines.push_back(convertLine(fl, in.data, total));
             last = fl;
-            ++out.lines;
         }
     } catch (const BadLine &e) {
         throw AppError(QStringLiteral("Ошибка в накладной %1, строка %2: %3. Накладная не загружена.")
                            .arg(file)
                            .arg(lineIndex + 1)
                            .arg(e.what_));
-    } catch (const AppError &e) {
-        throw AppError(QStringLiteral("Ошибка записи накладной %1, строка %2: %3")
-                           .arg(file)
-                           .arg(lineIndex + 1)
-                           .arg(e.message()));
     }
-    if (out.lines == 0)
+    if (in.lines.empty())
         throw AppError(QStringLiteral("Ошибка в накладной %1: файл пуст. Накладная не загружена.").arg(file));
 
     // The header as the last line gives it.
-    out.doc = QString::fromUtf8(last[Doc].data(), qsizetype(last[Doc].size()));
+    ImportedInvoice out;
+    in.doc = out.doc = qtext(last[Doc]);
+    out.lines = int(in.lines.size());
     out.summ = WholeRublesHalfEven(total);
-    auto text = [&last](size_t i) { return QString::fromUtf8(last[i].data(), qsizetype(last[i].size())); };
-    auto dateText = [&last](size_t i) {
-        const auto iso = isoDate(last[i]);
-        return iso ? QString::fromStdString(*iso) : QString::fromUtf8(last[i].data(), qsizetype(last[i].size()));
-    };
-    db.exec(QStringLiteral("INSERT INTO BillList (filial, doc, data, quantity, summ, contract, DateContract,\n"
-                           " DateOfShipment, PayTime, producer)\n"
-                           " VALUES (:filial, :doc, :data, :quantity, :summ, :contract, :DateContract,\n"
-                           " :DateOfShipment, :PayTime, :producer)"),
-            {{QStringLiteral("filial"), text(Filial)},
-             {QStringLiteral("doc"), out.doc},
-             {QStringLiteral("data"), QString::fromStdString(data)},
-             {QStringLiteral("quantity"), out.lines},
-             {QStringLiteral("summ"), out.summ},
-             {QStringLiteral("contract"), text(Contract)},
-             {QStringLiteral("DateContract"), dateText(DateContract)},
-             {QStringLiteral("DateOfShipment"), dateText(DateOfShipment)},
-             {QStringLiteral("PayTime"), text(PayTime)},
-             {QStringLiteral("producer"), text(Producer)}});
-    tx.commit();
+    in.header = {qtext(last[Filial]),           in.doc,
+                 in.data,                       out.lines,
+                 out.summ,                      qtext(last[Contract]),
+                 dateText(last[DateContract]),  dateText(last[DateOfShipment]),
+                 qtext(last[PayTime]),          qtext(last[Producer])};
+
+    // The same invoice fetched again keeps its pricing; a changed one
+    // replaces a priced copy only when the user agrees.
+    if (isStored(db, in.doc)) {
+        if (sameAsStored(db, in)) {
+            out.outcome = ImportOutcome::AlreadyLoaded;
+            ui.setProgress(progressMax, progressMax);
+            return out;
+        }
+        if (isPriced(db, in.doc)
+            && !ui.askYesNo(QStringLiteral("Накладная № %1 от %2 уже загружена и расценена. Заменить?")
+                                .arg(in.doc, storedDate(db, in)))) {
+            out.outcome = ImportOutcome::KeptStored;
+            ui.setProgress(progressMax, progressMax);
+            return out;
+        }
+    }
+    try {
+        Database::Transaction tx(db);
+        store(db, in);
+        tx.commit();
+    } catch (const AppError &e) {
+        throw AppError(QStringLiteral("Ошибка записи накладной %1: %2").arg(file, e.message()));
+    }
     ui.setProgress(progressMax, progressMax);
     return out;
 }

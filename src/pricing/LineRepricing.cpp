@@ -32,12 +32,12 @@ std::optional<float> capOf(Database &db, const PricingSettings &s, const Pricing
 
 }  // namespace
 
-bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, const QString &code,
+bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, int nline,
                  const QString &typed, Interaction &ui)
 {
     if (!choicesMade(settings, ui))
         return false;
-    const auto line = ReadPricingLine(db, doc, code);
+    const auto line = ReadPricingLine(db, doc, nline);
     if (!line || !line->vital)
         return false;
     const auto value = num::parse(typed);
@@ -61,29 +61,29 @@ bool TypePercent(Database &db, const PricingSettings &settings, const QString &d
     const double margin = line->prices.of(type.base(*line->vital)) * percent / 100;
     const double price =
         RoundPrice(margin + line->prices.of(type.added), RoundingScale(settings.roundType), *line->vital);
-    StoreMarginByKey(db, doc, code, StoredMarginValues(percentText, margin, price, line->quantity));
+    StoreMarginByKey(db, doc, nline, StoredMarginValues(percentText, margin, price, line->quantity));
     return true;
 }
 
-bool ClearLinePricing(Database &db, const QString &doc, const QString &code)
+bool ClearLinePricing(Database &db, const QString &doc, int nline)
 {
-    const auto line = ReadPricingLine(db, doc, code);
+    const auto line = ReadPricingLine(db, doc, nline);
     if (!line || line->percent.isNull())
         return false;
     const QVariant null;
     db.exec(QStringLiteral("UPDATE margin SET margin=:margin, percent=:percent, price=:price, profit=:profit, "
-                           "income=:income WHERE code=:code and doc=:doc"),
+                           "income=:income WHERE nline=:nline and doc=:doc"),
             {{QStringLiteral("margin"), null},
              {QStringLiteral("percent"), null},
              {QStringLiteral("price"), null},
              {QStringLiteral("profit"), null},
              {QStringLiteral("income"), null},
-             {QStringLiteral("code"), code},
+             {QStringLiteral("nline"), nline},
              {QStringLiteral("doc"), doc}});
     return true;
 }
 
-bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QString &doc, const QString &code,
+bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QString &doc, int nline,
                       const QString &entered, Interaction &ui)
 {
     if (!choicesMade(settings, ui))
@@ -91,7 +91,7 @@ bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QStri
     const auto retail = ReadEnteredPrice(entered, ui);
     if (!retail)
         return false;
-    const auto line = ReadPricingLine(db, doc, code);
+    const auto line = ReadPricingLine(db, doc, nline);
     if (!line || !line->vital)
         return false;
     const PriceType &type = *PriceTypeOf(settings.priceType);
@@ -108,7 +108,7 @@ bool EnterRetailPrice(Database &db, const PricingSettings &settings, const QStri
     if (!ConfirmPriceBelowCost(*retail, added, type.added, ui))
         return false;
     const double margin = base * double(percent) / 100;
-    StoreMarginByKey(db, doc, code,
+    StoreMarginByKey(db, doc, nline,
                      StoredMarginValues(num::general(double(percent), 15), margin, margin + added, line->quantity));
     return true;
 }

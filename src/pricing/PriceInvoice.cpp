@@ -90,19 +90,20 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
                            .arg(problems.join(QStringLiteral("; "))));
 
     Database::Transaction tx(db);
-    QSet<QString> registered;
+    // The archive holds one row per line: its number and product.
+    QSet<std::pair<int, QString>> registered;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT code FROM storage WHERE doc = :doc"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT nline, code FROM storage WHERE doc = :doc"),
                               {{QStringLiteral("doc"), doc}});
         while (q.next())
-            registered.insert(q.value(0).toString());
+            registered.insert({q.value(0).toInt(), q.value(1).toString()});
     }
     // Pricing rows are updated by their row: the table has no key to find
     // them by, and a scan per line would cost more than the whole run.
     BulkInsert update(db, QStringLiteral("UPDATE margin SET percent=?, margin=?, price=?, profit=?, income=?\n"
                                          " WHERE rowid=?"));
-    BulkInsert store(db, QStringLiteral("INSERT INTO storage (producer, doc, data, code)\n"
-                                        "VALUES (?, ?, ?, ?)"));
+    BulkInsert store(db, QStringLiteral("INSERT INTO storage (producer, doc, data, code, nline)\n"
+                                        "VALUES (?, ?, ?, ?, ?)"));
     for (size_t i = 0; i < lines.size(); ++i) {
         const PricingLine &line = lines[i];
         if (!values[i])
@@ -115,13 +116,14 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
         update.bind(5, v.income);
         update.bindInt64(6, line.marginRowId);
         update.exec();
-        if (!registered.contains(line.code)) {
+        if (!registered.contains({line.line, line.code})) {
             store.bind(1, line.producer);
             store.bind(2, line.doc);
             store.bind(3, line.data);
             store.bind(4, line.code);
+            store.bind(5, line.line);
             store.exec();
-            registered.insert(line.code);
+            registered.insert({line.line, line.code});
         }
     }
     tx.commit();

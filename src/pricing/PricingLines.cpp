@@ -11,8 +11,8 @@ namespace {
 
 const QString kSelect = QStringLiteral(
     "SELECT a.rowid, s.doc, s.code, s.data, s.producer, PriceManufacturer, PriceManufacturerNDS, PriceProducer,\n"
-    " s.price, s.quantity, s.jnvl, a.percent\n"
-    " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code WHERE s.doc=:doc");
+    " s.price, s.quantity, s.jnvl, a.percent, s.nline\n"
+    " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc");
 
 PricingLine lineOf(const QSqlQuery &q)
 {
@@ -27,6 +27,7 @@ PricingLine lineOf(const QSqlQuery &q)
     if (!q.value(10).isNull())
         l.vital = q.value(10).toInt() != 0;
     l.percent = q.value(11);
+    l.line = q.value(12).toInt();
     return l;
 }
 
@@ -42,17 +43,17 @@ double stored(const QString &text)
 
 std::vector<PricingLine> ReadPricingLines(Database &db, const QString &doc)
 {
-    QSqlQuery q = db.exec(kSelect + QStringLiteral(" ORDER BY s.name ASC"), {{QStringLiteral("doc"), doc}});
+    QSqlQuery q = db.exec(kSelect + QStringLiteral(" ORDER BY s.name ASC, s.nline"), {{QStringLiteral("doc"), doc}});
     std::vector<PricingLine> lines;
     while (q.next())
         lines.push_back(lineOf(q));
     return lines;
 }
 
-std::optional<PricingLine> ReadPricingLine(Database &db, const QString &doc, const QString &code)
+std::optional<PricingLine> ReadPricingLine(Database &db, const QString &doc, int line)
 {
-    QSqlQuery q = db.exec(kSelect + QStringLiteral(" and s.code=:code"),
-                          {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), code}});
+    QSqlQuery q = db.exec(kSelect + QStringLiteral(" and s.nline=:nline"),
+                          {{QStringLiteral("doc"), doc}, {QStringLiteral("nline"), line}});
     if (!q.next())
         return std::nullopt;
     return lineOf(q);
@@ -78,17 +79,17 @@ QString PercentText(const QVariant &stored)
     return ok ? num::general(v, 15) : stored.toString();
 }
 
-void StoreMarginByKey(Database &db, const QString &doc, const QString &code, const MarginValues &v)
+void StoreMarginByKey(Database &db, const QString &doc, int line, const MarginValues &v)
 {
     db.exec(QStringLiteral("UPDATE margin SET percent=:percent, margin=:margin,\n"
                            " price=:price, profit=:profit, income=:income\n"
-                           " WHERE code =:code and doc=:doc"),
+                           " WHERE nline =:nline and doc=:doc"),
             {{QStringLiteral("percent"), v.percent},
              {QStringLiteral("margin"), v.margin},
              {QStringLiteral("price"), v.price},
              {QStringLiteral("profit"), v.profit},
              {QStringLiteral("income"), v.income},
-             {QStringLiteral("code"), code},
+             {QStringLiteral("nline"), line},
              {QStringLiteral("doc"), doc}});
 }
 

@@ -15,6 +15,7 @@ namespace pricing {
 struct PricingLine {
     qint64 marginRowId = 0;
     QString doc, code, data, producer;
+    int line = 0;  // `nline`: the line's number in its invoice
     LinePrices prices;
     int quantity = 0;
     std::optional<bool> vital;  // "ЖВ"; nothing when null: such a line is never priced
@@ -24,8 +25,8 @@ struct PricingLine {
 // The lines of an invoice in the order of the lines view (by name); a line
 // without a pricing row is not read.
 std::vector<PricingLine> ReadPricingLines(Database &db, const QString &doc);
-// One line by invoice and product code.
-std::optional<PricingLine> ReadPricingLine(Database &db, const QString &doc, const QString &code);
+// One line by invoice and line number.
+std::optional<PricingLine> ReadPricingLine(Database &db, const QString &doc, int line);
 
 // A pricing row as stored: each value is what its text form reads back as,
 // the percent as the text given (15 significant digits of a computed
@@ -40,7 +41,7 @@ MarginValues StoredMarginValues(const QString &percentText, double margin, doubl
 // for null.
 QString PercentText(const QVariant &stored);
 
-// Writes the pricing row of a line chosen by product code and invoice.
-void StoreMarginByKey(Database &db, const QString &doc, const QString &code, const MarginValues &v);
+// Writes the pricing row of a line chosen by invoice and line number.
+void StoreMarginByKey(Database &db, const QString &doc, int line, const MarginValues &v);
 
 }  // namespace pricing

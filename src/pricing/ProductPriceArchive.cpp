@@ -14,7 +14,7 @@ ResultRows ProductPriceArchive(Database &db, const QString &code)
                        " PriceManufacturerNDS as ПроизСНДС, PriceProducer as ЦенаБезНДС, s.price as ЦенаСНДС,\n"
                        " s.serial, jnvl as ЖВ, a.margin as Наценка, a.percent as \"%\", a.price as Розница,\n"
                        " a.profit as Прибль, a.income as Приход\n"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.code=s.code\n"
+                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline\n"
                        " WHERE s.code=:code ORDER BY s.name"),
         {{QStringLiteral("code"), code}});
     return ResultRows::read(q);

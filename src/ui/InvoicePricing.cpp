@@ -89,10 +89,11 @@ bool InvoicePricing::NakladnyeTableEhKeyDown(int key, bool keypad)
     if (typedChar.isEmpty() && !clear)
         return false;
 
-    const QString doc = currentValue("doc"), code = currentValue("Код");
+    const QString doc = currentValue("doc");
+    const int nline = currentValue("nline").toInt();
     try {
         if (clear) {
-            pricing::ClearLinePricing(m_db, doc, code);
+            pricing::ClearLinePricing(m_db, doc, nline);
             m_typed = {};
         } else if (!choicesMade()) {
             m_ui.showMessage(QStringLiteral("Необходимо выбрать тип округления и наценки"));
@@ -103,12 +104,12 @@ bool InvoicePricing::NakladnyeTableEhKeyDown(int key, bool keypad)
             // Continue from what was typed while the line still holds it.
             QString start = pricing::PercentText(stored);
             const auto typedValue = num::parse(m_typed.text);
-            if (m_typed.doc == doc && m_typed.code == code && typedValue && !stored.isNull()
+            if (m_typed.doc == doc && m_typed.nline == nline && typedValue && !stored.isNull()
                 && stored.toDouble() == *typedValue)
                 start = m_typed.text;
             const QString text = start + typedChar;
-            if (pricing::TypePercent(m_db, snapshot(), doc, code, text, m_ui))
-                m_typed = {doc, code, text};
+            if (pricing::TypePercent(m_db, snapshot(), doc, nline, text, m_ui))
+                m_typed = {doc, nline, text};
         }
     } catch (const AppError &e) {
         m_ui.showError(e.message());
@@ -123,16 +124,16 @@ void InvoicePricing::NakladnyeTableEhCellMouseClick(const QModelIndex &index)
         return;
     const QString column = m_page->model()->rows().columns.value(index.column());
     const QString doc = m_page->model()->rows().value(index.row(), QStringLiteral("doc")).toString();
-    const QString code = m_page->model()->rows().value(index.row(), QStringLiteral("Код")).toString();
+    const int nline = m_page->model()->rows().value(index.row(), QStringLiteral("nline")).toInt();
     try {
         if (column == QStringLiteral("Розница")) {
             const auto entered = m_priceEntry->ask();
             if (!entered)
                 return;
-            pricing::EnterRetailPrice(m_db, snapshot(), doc, code, *entered, m_ui);
+            pricing::EnterRetailPrice(m_db, snapshot(), doc, nline, *entered, m_ui);
             m_page->ShowPricedInvoiceLines();
         } else if (column == QStringLiteral("КолЦенников")) {
-            pricing::SetTagCount(m_db, doc, code, m_tagCount->ask());
+            pricing::SetTagCount(m_db, doc, nline, m_tagCount->ask());
             m_page->ShowInvoiceLines();
         }
     } catch (const AppError &e) {

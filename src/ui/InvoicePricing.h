@@ -59,6 +59,8 @@ private:
     // What was typed last, so that a comma the stored number cannot keep
     // ("2," is stored as 2) still continues into "2,5".
     struct Typed {
-        QString doc, code, text;
+        QString doc;
+        int nline = 0;
+        QString text;
     } m_typed;
 };

@@ -30,16 +30,18 @@ protected:
         QVariantMap m{{"retail", "126,00"}, {"percent", "20"}, {"profit", "42,00"}, {"income", "252,00"}};
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             (m.contains(it.key()) ? m : b)[it.key()] = it.value();
+        // The next line number of the invoice.
+        b["nline"] = db().scalar("SELECT IFNULL(max(nline), 0) + 1 FROM Bills WHERE doc = :doc", {{"doc", doc}});
         QStringList cols, params;
         for (auto it = b.begin(); it != b.end(); ++it) {
             cols << it.key();
             params << ":" + it.key();
         }
         db().exec("INSERT INTO Bills (" + cols.join(',') + ") VALUES (" + params.join(',') + ")", b);
-        db().exec("INSERT INTO margin (doc, code, margin, percent, price, profit, income)"
-                  " VALUES (:doc, :code, 21, :percent, :retail, :profit, :income)",
+        db().exec("INSERT INTO margin (doc, code, margin, percent, price, profit, income, nline)"
+                  " VALUES (:doc, :code, 21, :percent, :retail, :profit, :income, :nline)",
                   {{"doc", doc}, {"code", code}, {"percent", m["percent"]}, {"retail", m["retail"]},
-                   {"profit", m["profit"]}, {"income", m["income"]}});
+                   {"profit", m["profit"]}, {"income", m["income"]}, {"nline", b["nline"]}});
     }
 
     void addInvoice(const QString &doc, int lines, const QString &supplier = "Вельдана")

@@ -41,19 +41,20 @@ protected:
         const QString insert = QStringLiteral(
             "INSERT INTO Bills (producer, doc, data, code, name, manufacturer, price, quantity, summ, ExpirationDate, "
             "ean, serial, certificate, gosprice, jnvl, PriceManufacturer, PriceManufacturerNDS, PriceProducer, nds, "
-            "nds10, SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, cennik_counts) VALUES (:p, :doc, :data, :code, "
+            "nds10, SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, cennik_counts, nline) VALUES (:p, :doc, :data, :code, "
             ":name, :m, :price, :q, :summ, :exp, :ean, :ser, :cert, :gos, :jnvl, :pm, :pmn, :pp, :nds, :n10, :s10, "
-            ":n18, :s18, :s0, :gtd, 1)");
+            ":n18, :s18, :s0, :gtd, 1, :nline)");
         db.exec(insert, {{"p", "Вельдана"}, {"doc", "12345"}, {"data", "2024-03-05"}, {"code", "1001"}, {"name", kName},
                          {"m", "Фармстандарт"}, {"price", 12.5}, {"q", 10}, {"summ", 125.0}, {"exp", "2026-12-01"},
                          {"ean", "4601234567890"}, {"ser", "АБ123"}, {"cert", "РОСС RU.ФМ01.Д12345"}, {"gos", 11.2},
                          {"jnvl", 1}, {"pm", 10.0}, {"pmn", 11.0}, {"pp", 11.36}, {"nds", 10}, {"n10", 1.14},
-                         {"s10", 125.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", "10130010/010124/0001234"}});
+                         {"s10", 125.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", "10130010/010124/0001234"},
+                         {"nline", 1}});
         // A line of another invoice between the two: not exported.
         db.exec(insert, {{"p", "Вельдана"}, {"doc", "999"}, {"data", "2024-03-04"}, {"code", "1001"}, {"name", "чужая"},
                          {"m", ""}, {"price", 1.0}, {"q", 1}, {"summ", 1.0}, {"exp", ""}, {"ean", ""}, {"ser", ""},
                          {"cert", ""}, {"gos", 0.0}, {"jnvl", 0}, {"pm", 0.0}, {"pmn", 0.0}, {"pp", 0.0}, {"nds", 10},
-                         {"n10", 0.0}, {"s10", 0.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", ""}});
+                         {"n10", 0.0}, {"s10", 0.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", ""}, {"nline", 1}});
         // Rate 22 with its amounts in the "18" columns; an expiry kept as the
         // file gave it; prices the distributor left out.
         db.exec(insert, {{"p", "Вельдана"}, {"doc", "12345"}, {"data", "2024-03-05"}, {"code", "2002"},
@@ -61,7 +62,7 @@ protected:
                          {"exp", "01.06.2027"}, {"ean", ""}, {"ser", QVariant()}, {"cert", QVariant()},
                          {"gos", QVariant()}, {"jnvl", 0}, {"pm", QVariant()}, {"pmn", QVariant()}, {"pp", 32.79},
                          {"nds", 22}, {"n10", 0.0}, {"s10", 0.0}, {"n18", 21.64}, {"s18", 120.0}, {"s0", 0.0},
-                         {"gtd", QVariant()}});
+                         {"gtd", QVariant()}, {"nline", 2}});
         db.exec("INSERT INTO price (code, name, dag) VALUES ('1001', 'Шприц', 'ALT77'), ('3003', 'Другое', 'X')");
     }
 
@@ -172,6 +173,12 @@ TEST_F(InvoiceExportTest, CommandWritesRelativeToTheCallersDirectory)
     std::tie(code, err) = run({"12345", "--format", "dbf-dos", "--out", "missing/x"});
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(err.contains("Не удалось записать файл " + caller.file("missing/x.dbf"))) << err.toStdString();
+
+    // An invoice that is not stored writes no empty file.
+    std::tie(code, err) = run({"НЕТ-1", "--format", "dbf-win", "--out", "out/none"});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains("Накладная НЕТ-1 не найдена")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(caller.file("out/none.dbf")));
 }
 
 }  // namespace

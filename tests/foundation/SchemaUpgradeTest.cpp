@@ -4,6 +4,7 @@
 #include "startup/Workspace.h"
 #include "support/TempDataDir.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,4 +94,47 @@ TEST(SchemaUpgrade, AFailingUpgradeStopsTheStartAndLeavesTheDatabaseAsItWas)
     EXPECT_FALSE(db.hasColumn(QStringLiteral("config"), QStringLiteral("Maneger")));
     EXPECT_FALSE(db.hasColumn(QStringLiteral("config"), QStringLiteral("dbversion")));
     EXPECT_EQ(ConfigRow(db).text(QStringLiteral("version")), QStringLiteral("1.9.3"));
+}
+
+namespace {
+
+QStringList rows(Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+}  // namespace
+
+TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheirPricing)
+{
+    TempDataDir dir;
+    buildOlderDatabase(dir, QStringLiteral("1.9.30"), false, true);
+    writeSettingsOfAnOlderInstallation(dir);
+    {
+        // Two series of product 200 on Н-2, stored in file order before line numbers existed.
+        Database db(dir.file(QStringLiteral("base.abs")), QStringLiteral("older"));
+        db.exec(QStringLiteral("INSERT INTO Bills (doc, code, name) VALUES ('Н-2', '200', 'A'), ('Н-1', '102', ''),"
+                               " ('Н-2', '300', 'C'), ('Н-2', '200', 'B')"));
+        db.exec(QStringLiteral("CREATE TABLE margin (doc char(20), code char(20), margin float, percent float, "
+                               "price float, profit float, income float)"));
+        db.exec(QStringLiteral("INSERT INTO margin (doc, code, price) SELECT doc, code, rowid * 10 FROM Bills ORDER BY rowid"));
+        db.exec(QStringLiteral("CREATE TABLE storage (producer char(100), doc char(20), data date, code char(20))"));
+        db.exec(QStringLiteral("INSERT INTO storage (doc, code) VALUES ('Н-2', '300'), ('Н-2', '200'), ('Н-9', '1')"));
+    }
+    for (int start = 0; start < 2; ++start) {  // a second start changes nothing
+        Workspace ws(dir.path(), QRect());
+        Database &db = ws.db();
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT doc || ':' || nline || ':' || code FROM Bills ORDER BY rowid")),
+                  (QStringList{"Н-1:1:100", "Н-1:2:101", "Н-2:1:200", "Н-1:3:102", "Н-2:2:300", "Н-2:3:200"}));
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || a.price FROM Bills s JOIN margin a"
+                                          " ON a.doc = s.doc AND a.nline = s.nline WHERE s.doc = 'Н-2' ORDER BY s.nline")),
+                  (QStringList{"200 A 30.0", "300 C 50.0", "200 B 60.0"}));
+        // An archive row stands for the first line of its product; one of a deleted invoice keeps no number.
+        EXPECT_EQ(rows(db, QStringLiteral("SELECT doc || ':' || IFNULL(nline, '-') || ':' || code FROM storage ORDER BY rowid")),
+                  (QStringList{"Н-2:2:300", "Н-2:1:200", "Н-9:-:1"}));
+    }
 }

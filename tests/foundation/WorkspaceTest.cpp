@@ -64,8 +64,9 @@ TEST(Workspace, FirstStartCreatesEveryTableWithItsColumns)
                   "serial char(50), certificate char(50), gosprice float, jnvl boolean, PriceManufacturer float, "
                   "PriceManufacturerNDS float, PriceProducer float, nds integer, nds10 float, SumWithNDS10 float, "
                   "nds18 float, SumWithNDS18 float, summ0 float, gtd char(50), cennik_counts INTEGER, country "
-                  "char(50)"},
-        {"margin", "doc char(20), code char(20), margin float, percent float, price float, profit float, income float"},
+                  "char(50), nline integer"},
+        {"margin", "doc char(20), code char(20), margin float, percent float, price float, profit float, income float, "
+                   "nline integer"},
         {"contractors", "id integer, sname char(100), pname char(254), address char(254), CurrentAccount char(50), "
                         "bank char(254), CorrespondentAccounts char(50), BIK char(50), Director char(50), BookKeeper "
                         "char(50), StorageManager char(50), Edit boolean, Type char(50), Filial char(100)"},
@@ -73,7 +74,7 @@ TEST(Workspace, FirstStartCreatesEveryTableWithItsColumns)
                     "char(250), price float, quantity integer, summ float, ExpirationDate char(15), ean char(20), "
                     "serial char(50), certificate char(50), gosprice float, jnvl boolean, PriceManufacturer float, "
                     "PriceManufacturerNDS float, PriceProducer float, nds integer, nds10 float, SumWithNDS10 float, "
-                    "nds18 float, SumWithNDS18 float, summ0 float, gtd char(50)"},
+                    "nds18 float, SumWithNDS18 float, summ0 float, gtd char(50), nline integer"},
         {"export", "NDOC VARCHAR(30), DATEDOC VARCHAR(10), CODEPST VARCHAR(20), NAME VARCHAR(250), QNT VARCHAR(20), "
                    "NDS VARCHAR(20), PRICE1 VARCHAR(20), PRICE1N VARCHAR(20), PRICE2 VARCHAR(20), PRICE2N "
                    "VARCHAR(20), GDATE VARCHAR(10), FIRM VARCHAR(250), EAN13 VARCHAR(20), SER VARCHAR(250), SERTIF "

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"VitalZero", 13, "0", "jnvl", 0},
         Conversion{"VitalEmpty", 13, "", "jnvl", 0},
         Conversion{"VitalTrueIsNotOne", 13, "True", "jnvl", 0},
+        Conversion{"VitalBlankOneIsNotOne", 13, " 1", "jnvl", 0},
         Conversion{"InvoiceDateIso", 2, "05.03.2024", "data", "2024-03-05"},
         Conversion{"ExpiryDateIso", 8, "01.06.2027", "ExpirationDate", "2027-06-01"},
         Conversion{"ExpiryNotADateAsWritten", 8, "06.2027", "ExpirationDate", "06.2027"},
@@ -121,15 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"Customs", 23, "10130010/150126/0012345/1", "gtd", "10130010/150126/0012345/1"}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(InvoiceImportTest, EveryLineGetsOnePriceTagAndAnEmptyPricingRow)
+TEST_F(InvoiceImportTest, EveryLineGetsItsNumberOnePriceTagAndAnEmptyPricingRow)
 {
-    import(InvoiceFile({InvoiceLine("Д-1", "100"), InvoiceLine("Д-1", "200")}));
-    EXPECT_EQ(column("SELECT cennik_counts FROM Bills"), (QStringList{"1", "1"}));
-    EXPECT_EQ(column("SELECT doc || '|' || code FROM margin ORDER BY code"), (QStringList{"Д-1|100", "Д-1|200"}));
+    // Product 100 in two series.
+    import(InvoiceFile({InvoiceLine("Д-1", "100").set(10, "A"), InvoiceLine("Д-1", "200"),
+                        InvoiceLine("Д-1", "100").set(10, "B")}));
+    EXPECT_EQ(column("SELECT nline || '|' || code || '|' || serial || '|' || cennik_counts FROM Bills ORDER BY nline"),
+              (QStringList{"1|100|A|1", "2|200|A123456|1", "3|100|B|1"}));
+    EXPECT_EQ(column("SELECT doc || '|' || nline || '|' || code FROM margin ORDER BY nline"),
+              (QStringList{"Д-1|1|100", "Д-1|2|200", "Д-1|3|100"}));
     EXPECT_EQ(value("SELECT count(*) FROM margin WHERE margin IS NULL AND percent IS NULL AND price IS NULL "
                     "AND profit IS NULL AND income IS NULL")
                   .toInt(),
-              2);
+              3);
 }
 
 // ---- Code pages and line endings.
@@ -229,7 +234,9 @@ TEST_F(InvoiceImportTest, ReImportReplacesLinesPricingAndListRowOfThatInvoiceOnl
     db().exec("UPDATE margin SET margin = 10, percent = 25, price = 131.25, profit = 52.5, income = 262.5");
     db().exec("UPDATE Bills SET cennik_counts = 3");
 
+    ui.answers = {true};  // "Заменить?" for the priced copy
     import(InvoiceFile({InvoiceLine("Д-1", "400", "50.00"), InvoiceLine("Д-1", "200", "20.50")}));
+    EXPECT_EQ(ui.questions.size(), 1);
     EXPECT_EQ(column("SELECT code FROM Bills WHERE doc = 'Д-1' ORDER BY code"), (QStringList{"200", "400"}));
     EXPECT_EQ(column("SELECT code FROM margin WHERE doc = 'Д-1' ORDER BY code"), (QStringList{"200", "400"}));
     EXPECT_EQ(value("SELECT count(*) FROM margin WHERE doc = 'Д-1' AND price IS NOT NULL").toInt(), 0);
@@ -238,6 +245,76 @@ TEST_F(InvoiceImportTest, ReImportReplacesLinesPricingAndListRowOfThatInvoiceOnl
               (QStringList{"Д-1|2|70.0", "Д-2|1|210.0"}));
     // The other invoice keeps its pricing.
     EXPECT_EQ(value("SELECT price FROM margin WHERE doc = 'Д-2'").toDouble(), 131.25);
+}
+
+// ---- The same invoice fetched again.
+
+struct Redownload {
+    const char *label;
+    bool priced;               // the stored copy was priced
+    std::function<InvoiceLine(InvoiceLine)> change;  // of the second line of the new file
+    QList<bool> answers;       // to "Заменить?"
+    invoices::ImportOutcome outcome;
+};
+
+void PrintTo(const Redownload &r, std::ostream *os)
+{
+    *os << r.label;
+}
+
+class RedownloadTest : public InvoiceImportTest, public ::testing::WithParamInterface<Redownload> {};
+
+TEST_P(RedownloadTest, KeepsTheStoredInvoiceUnlessItChangedAndMayBeReplaced)
+{
+    const Redownload &r = GetParam();
+    const InvoiceLine first("Д-1", "100"), second("Д-1", "200");
+    import(InvoiceFile({first, second}));
+    db().exec("UPDATE Bills SET cennik_counts = 4");
+    if (r.priced)
+        db().exec("UPDATE margin SET margin = 10, percent = 25, price = 131.25, profit = 52.5, income = 262.5");
+    const QStringList before = dump();
+
+    ui.answers = r.answers;
+    const auto out = import(InvoiceFile({first, r.change(second)}), "N1_again.12345");
+    EXPECT_EQ(out.outcome, r.outcome);
+    const bool asked = r.priced && r.outcome != invoices::ImportOutcome::AlreadyLoaded;
+    EXPECT_EQ(ui.questions, asked ? QStringList{"Накладная № Д-1 от 05.03.2024 уже загружена и расценена. Заменить?"}
+                                  : QStringList{});
+    if (r.outcome == invoices::ImportOutcome::Stored) {
+        EXPECT_EQ(value("SELECT count(*) FROM margin WHERE price IS NOT NULL").toInt(), 0);
+        EXPECT_EQ(column("SELECT DISTINCT cennik_counts FROM Bills"), QStringList{"1"});
+    } else {
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+InvoiceLine same(InvoiceLine l)
+{
+    return l;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedownloadTest,
+    ::testing::Values(
+        Redownload{"SamePriced", true, same, {}, invoices::ImportOutcome::AlreadyLoaded},
+        Redownload{"SameUnpriced", false, same, {}, invoices::ImportOutcome::AlreadyLoaded},
+        Redownload{"QuantityChangedPricedReplaced", true, [](InvoiceLine l) { return l.set(6, "3"); }, {true},
+                   invoices::ImportOutcome::Stored},
+        Redownload{"SeriesChangedPricedKept", true, [](InvoiceLine l) { return l.set(10, "Б-2"); }, {false},
+                   invoices::ImportOutcome::KeptStored},
+        Redownload{"SupplierChangedPricedKept", true, [](InvoiceLine l) { return l.set(28, "Другой"); }, {false},
+                   invoices::ImportOutcome::KeptStored},
+        Redownload{"PriceChangedUnpricedReplaced", false, [](InvoiceLine l) { return l.set(5, "106.00"); }, {},
+                   invoices::ImportOutcome::Stored}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(InvoiceImportTest, AStoredInvoiceWithALineMoreOrLessIsNotTheSame)
+{
+    import(InvoiceFile({InvoiceLine("Д-1", "100"), InvoiceLine("Д-1", "200")}));
+    EXPECT_EQ(import(InvoiceFile({InvoiceLine("Д-1", "100")})).outcome, invoices::ImportOutcome::Stored);
+    EXPECT_EQ(import(InvoiceFile({InvoiceLine("Д-1", "100"), InvoiceLine("Д-1", "100")})).outcome,
+              invoices::ImportOutcome::Stored);
+    EXPECT_EQ(value("SELECT count(*) FROM Bills").toInt(), 2);
 }
 
 // ---- A bad file changes nothing, and the error says where.
@@ -295,11 +372,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "слишком велико"},
         BadFile{"SumBeyondAnExactTotal", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "1e300")}); },
                 "строка 1"},
-        BadFile{"TotalBeyondExactArithmetic",
+        BadFile{"AbsurdSum",
                 [] {
-                    return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "5e14"), InvoiceLine("Д-1", "410").set(7, "5e14")});
+                    return InvoiceFile({InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410").set(7, "5e14")});
                 },
-                "строка 2"},
+                "строка 2: сумма «5e14» больше 1 000 000 000 рублей"},
+        BadFile{"AbsurdPrice", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(5, "1000000000.01")}); },
+                "цена «1000000000.01» больше"},
+        BadFile{"AbsurdMakerPrice", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(15, "2e9")}); },
+                "цена производителя без НДС «2e9» больше"},
+        BadFile{"AbsurdVatAmount", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(20, "3000000000")}); },
+                "НДС по основной ставке «3000000000» больше"},
+        BadFile{"TwoInvoiceNumbers",
+                [] {
+                    return InvoiceFile({InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410"), InvoiceLine("Д-9", "420")});
+                },
+                "строка 3: в файле две накладные, № Д-1 и № Д-9"},
         BadFile{"VatAmountNotANumber", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(20, "н/д")}); },
                 "строка 1"},
         BadFile{"InvoiceDateNotADate", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(2, "32.13.2024")}); },

@@ -26,7 +26,7 @@ protected:
                              {QStringLiteral("o500"), 15}});
     }
     Database &db() { return ws.db(); }
-    void add(const TestLine &l) { AddLine(db(), kDoc, l); }
+    int add(const TestLine &l) { return AddLine(db(), kDoc, l); }
     std::optional<pricing::PricingRun> price(const PricingSettings &s) { return pricing::PriceInvoice(db(), s, kDoc, ui); }
     StoredMargin margin(const QString &code) { return MarginOf(db(), kDoc, code); }
     int storageRows() { return db().scalar(QStringLiteral("SELECT count(*) FROM storage")).toInt(); }
@@ -306,11 +306,11 @@ TEST_F(PriceInvoiceTest, NoRoundingOrPriceTypeChosenPricesNothing)
 
 TEST_F(PriceInvoiceTest, TypedTextThatIsNoNumberKeepsTheLine)
 {
-    add({QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
+    const int a = AddLine(db(), kDoc, {QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
     const PricingSettings s = flat(20);
-    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("2,"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, a, QStringLiteral("2,"), ui));
     ExpectStored(margin(QStringLiteral("A")), 2, 2.4, 122.4, 2.4, 122.4);
-    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("2,5,"), ui));
+    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, a, QStringLiteral("2,5,"), ui));
     EXPECT_EQ(ui.messages.last(), "«2,5,» не число: наценка строки не изменена");
     ExpectStored(margin(QStringLiteral("A")), 2, 2.4, 122.4, 2.4, 122.4);
 }
@@ -367,7 +367,7 @@ TEST_F(PriceInvoiceTest, LinesWithoutThePriceTheirTypeNeedsAreLeftUnpriced)
 TEST_F(PriceInvoiceTest, AnUnpriceableLineKeepsItsEarlierPricing)
 {
     // Priced earlier under type 4; type 0 needs "ПроизСНДС", which it lacks.
-    add({QStringLiteral("V"), 0, 0, 96, 104, 2, 1});
+    const int lineV = add({QStringLiteral("V"), 0, 0, 96, 104, 2, 1});
     ASSERT_TRUE(price(flat(20, 4)));
     const StoredMargin before = margin(QStringLiteral("V"));
     ASSERT_FALSE(before.percent.isNull());
@@ -377,8 +377,8 @@ TEST_F(PriceInvoiceTest, AnUnpriceableLineKeepsItsEarlierPricing)
 
     // By hand the same: a message, nothing stored.
     ui.messages.clear();
-    EXPECT_FALSE(pricing::TypePercent(db(), flat(20, 0), kDoc, QStringLiteral("V"), QStringLiteral("5"), ui));
-    EXPECT_FALSE(pricing::EnterRetailPrice(db(), flat(20, 0), kDoc, QStringLiteral("V"), QStringLiteral("120"), ui));
+    EXPECT_FALSE(pricing::TypePercent(db(), flat(20, 0), kDoc, lineV, QStringLiteral("5"), ui));
+    EXPECT_FALSE(pricing::EnterRetailPrice(db(), flat(20, 0), kDoc, lineV, QStringLiteral("120"), ui));
     EXPECT_EQ(ui.messages, QStringList(2, QStringLiteral("Строку нельзя расценить: нет цены «ПроизСНДС», от которой "
                                                          "считается наценка. Цена строки не изменена")));
     EXPECT_DOUBLE_EQ(margin(QStringLiteral("V")).percent.toDouble(), before.percent.toDouble());
@@ -386,7 +386,7 @@ TEST_F(PriceInvoiceTest, AnUnpriceableLineKeepsItsEarlierPricing)
 
 TEST_F(PriceInvoiceTest, EnteredPriceMustBePlainDigitsAndNotNegative)
 {
-    add({QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
+    const int lineA = add({QStringLiteral("A"), 0, 0, 0, 120, 1, 0});
     const PricingSettings s = flat(20);
     const struct {
         const char *text;
@@ -402,12 +402,12 @@ TEST_F(PriceInvoiceTest, EnteredPriceMustBePlainDigitsAndNotNegative)
     for (const auto &c : refused) {
         SCOPED_TRACE(c.text);
         ui.messages.clear();
-        EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QString::fromUtf8(c.text), ui));
+        EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QString::fromUtf8(c.text), ui));
         EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(margin(QStringLiteral("A")).percent.isNull());
     }
     ui.messages.clear();
-    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral(" 150.5 "), ui));
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QStringLiteral(" 150.5 "), ui));
     EXPECT_DOUBLE_EQ(margin(QStringLiteral("A")).price.toDouble(), 150.5);
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_TRUE(ui.questions.isEmpty());
@@ -416,17 +416,17 @@ TEST_F(PriceInvoiceTest, EnteredPriceMustBePlainDigitsAndNotNegative)
 TEST_F(PriceInvoiceTest, PriceBelowCostIsStoredOnlyWhenConfirmed)
 {
     // Type 1: the margin is added to "ЦенаБезНДС" 100, the cost of the line.
-    add({QStringLiteral("A"), 0, 0, 100, 120, 2, 0});
+    const int lineA = add({QStringLiteral("A"), 0, 0, 100, 120, 2, 0});
     const PricingSettings s = flat(20, 1);
     ui.answers = {false};
-    EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("95"), ui));
+    EXPECT_FALSE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QStringLiteral("95"), ui));
     EXPECT_EQ(ui.questions,
               QStringList{"Розничная цена 95,00 ниже закупочной 100,00 («ЦенаБезНДС»): наценка будет отрицательной! "
                           "Сохранить?"});
     EXPECT_TRUE(margin(QStringLiteral("A")).percent.isNull());
 
     ui.answers = {true};
-    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("95"), ui));
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QStringLiteral("95"), ui));
     // -5 over the base 120 ("ЦенаСНДС" for an ordinary line of type 1).
     const StoredMargin m = margin(QStringLiteral("A"));
     EXPECT_NEAR(m.percent.toDouble(), -4.16666650772095, 1e-12);
@@ -436,30 +436,30 @@ TEST_F(PriceInvoiceTest, PriceBelowCostIsStoredOnlyWhenConfirmed)
 
     // At the cost itself (0 %) and above it nothing is asked.
     ui.questions.clear();
-    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("100"), ui));
-    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, QStringLiteral("A"), QStringLiteral("130"), ui));
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QStringLiteral("100"), ui));
+    EXPECT_TRUE(pricing::EnterRetailPrice(db(), s, kDoc, lineA, QStringLiteral("130"), ui));
     EXPECT_TRUE(ui.questions.isEmpty());
 }
 
 TEST_F(PriceInvoiceTest, TypedPercentAboveAHundredIsStoredOnlyWhenConfirmed)
 {
-    add({QStringLiteral("O"), 0, 0, 0, 120, 1, 0});
-    add({QStringLiteral("V"), 0, 0, 0, 95.14, 1, 1});
+    const int lineO = add({QStringLiteral("O"), 0, 0, 0, 120, 1, 0});
+    const int lineV = add({QStringLiteral("V"), 0, 0, 0, 95.14, 1, 1});
     const PricingSettings s = flat(20);
-    ASSERT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("25"), ui));
+    ASSERT_TRUE(pricing::TypePercent(db(), s, kDoc, lineO, QStringLiteral("25"), ui));
     // A "0" typed onto 25 %: 250 % is asked about.
     ui.answers = {false};
-    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("250"), ui));
+    EXPECT_FALSE(pricing::TypePercent(db(), s, kDoc, lineO, QStringLiteral("250"), ui));
     EXPECT_EQ(ui.questions, QStringList{"Наценка строки станет 250 % — больше 100 %! Сохранить?"});
     ExpectStored(margin(QStringLiteral("O")), 25, 30, 150, 30, 150);
     ui.answers = {true};
-    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("250"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, lineO, QStringLiteral("250"), ui));
     ExpectStored(margin(QStringLiteral("O")), 250, 300, 420, 300, 420);
 
     // 100 % itself and a vital line held at its cap are not asked about.
     ui.questions.clear();
-    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("O"), QStringLiteral("100"), ui));
-    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, QStringLiteral("V"), QStringLiteral("300"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, lineO, QStringLiteral("100"), ui));
+    EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, lineV, QStringLiteral("300"), ui));
     EXPECT_DOUBLE_EQ(margin(QStringLiteral("V")).percent.toDouble(), 20);
     EXPECT_TRUE(ui.questions.isEmpty());
 }

@@ -15,13 +15,18 @@ struct TestLine {
     QString name = {};
 };
 
-inline void AddLine(Database &db, const QString &doc, const TestLine &l, const QString &date = QStringLiteral("2026-12-15"))
+// Returns the line's number: the next one of its invoice.
+inline int AddLine(Database &db, const QString &doc, const TestLine &l, const QString &date = QStringLiteral("2026-12-15"))
 {
+    const int nline = db.scalar(QStringLiteral("SELECT IFNULL(max(nline), 0) + 1 FROM Bills WHERE doc=:doc"),
+                                {{QStringLiteral("doc"), doc}})
+                          .toInt();
     db.exec(QStringLiteral("INSERT INTO Bills (producer, doc, data, code, name, manufacturer, PriceManufacturer,\n"
-                           " PriceManufacturerNDS, PriceProducer, price, quantity, summ, jnvl, cennik_counts)\n"
+                           " PriceManufacturerNDS, PriceProducer, price, quantity, summ, jnvl, cennik_counts, nline)\n"
                            " VALUES ('Вельдана', :doc, :data, :code, :name, 'Фармстандарт', :m, :mv, :s, :sv, :q, :summ,\n"
-                           " :j, 1)"),
+                           " :j, 1, :n)"),
             {{QStringLiteral("doc"), doc},
+             {QStringLiteral("n"), nline},
              {QStringLiteral("data"), date},
              {QStringLiteral("code"), l.code},
              {QStringLiteral("name"), l.name.isEmpty() ? QStringLiteral("Товар ") + l.code : l.name},
@@ -32,8 +37,9 @@ inline void AddLine(Database &db, const QString &doc, const TestLine &l, const Q
              {QStringLiteral("q"), l.quantity},
              {QStringLiteral("summ"), l.supplierVat * l.quantity},
              {QStringLiteral("j"), l.vital}});
-    db.exec(QStringLiteral("INSERT INTO margin (doc, code) VALUES (:doc, :code)"),
-            {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), l.code}});
+    db.exec(QStringLiteral("INSERT INTO margin (doc, code, nline) VALUES (:doc, :code, :n)"),
+            {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), l.code}, {QStringLiteral("n"), nline}});
+    return nline;
 }
 
 inline void AddInvoiceHeader(Database &db, const QString &doc, int lines, const QString &date = QStringLiteral("2026-12-15"))
@@ -47,12 +53,23 @@ struct StoredMargin {
     QVariant percent, margin, price, profit, income;
 };
 
-inline StoredMargin MarginOf(Database &db, const QString &doc, const QString &code)
+inline StoredMargin MarginWhere(Database &db, const QString &where, const QVariantMap &params)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT percent, margin, price, profit, income FROM margin\n"
-                                         " WHERE doc=:doc and code=:code"),
-                          {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), code}});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT percent, margin, price, profit, income FROM margin\n WHERE ") + where,
+                          params);
     if (!q.next())
         return {};
     return {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+}
+
+// The pricing row of the (first) line of a product.
+inline StoredMargin MarginOf(Database &db, const QString &doc, const QString &code)
+{
+    return MarginWhere(db, QStringLiteral("doc=:doc and code=:code ORDER BY nline"),
+                       {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), code}});
+}
+
+inline StoredMargin MarginOf(Database &db, const QString &doc, int nline)
+{
+    return MarginWhere(db, QStringLiteral("doc=:doc and nline=:n"), {{QStringLiteral("doc"), doc}, {QStringLiteral("n"), nline}});
 }

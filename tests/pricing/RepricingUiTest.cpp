@@ -124,6 +124,25 @@ TEST_F(RepricingUiTest, TypingTwoThenFiveOnAClearedLine)
     EXPECT_EQ(grid->currentIndex().row(), rowOf("ORD"));
 }
 
+TEST_F(RepricingUiTest, TypingOnOneSeriesOfAProductLeavesItsOtherSeries)
+{
+    const int second =
+        AddLine(ws->db(), kDoc, {QStringLiteral("ORD"), 98, 107.8, 100, 110, 1, 0, QStringLiteral("Аспирин Кардио")});
+    page->ShowInvoiceLines();
+    ASSERT_EQ(page->model()->rowCount(), 3);
+    // By name, then by line: the second series is the second row.
+    ASSERT_EQ(page->model()->rows().value(1, QStringLiteral("nline")).toInt(), second);
+    grid->setCurrentIndex(page->model()->index(1, page->model()->rows().column(QStringLiteral("Наименование"))));
+    grid->setFocus();
+    key(Qt::Key_5);
+    const StoredMargin m = MarginOf(ws->db(), kDoc, second);
+    EXPECT_DOUBLE_EQ(m.percent.toDouble(), 5);
+    EXPECT_DOUBLE_EQ(m.price.toDouble(), 115.5);
+    EXPECT_TRUE(MarginOf(ws->db(), kDoc, 1).percent.isNull());
+    EXPECT_EQ(page->model()->index(1, page->model()->rows().column(QStringLiteral("Розница"))).data().toString(), "115,50");
+    EXPECT_EQ(page->model()->index(0, page->model()->rows().column(QStringLiteral("Розница"))).data().toString(), "");
+}
+
 TEST_F(RepricingUiTest, VitalLineStopsAtItsCapAndIsTruncated)
 {
     select("VIT");
