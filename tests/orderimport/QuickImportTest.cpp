@@ -291,6 +291,7 @@ TEST(QuickImport, TheContentChoosesTheReader)
         {"openpyxl's workbook without an extension", "openpyxl.xlsx", "zakaz", ImportType::Excel},
         {"dBase III, N(12,3) quantities like 2.000", "dbase3.dbf", "zakaz.dbf", ImportType::Dbf},
         {"dBase III named .txt", "dbase3.dbf", "zakaz.txt", ImportType::Dbf},
+        {"FoxPro 2 with a memo field", "foxpro2_memo.dbf", "zakaz.dbf", ImportType::Dbf},
         {"Visual FoxPro, integer quantities", "foxpro_int.dbf", "zakaz.dbf", ImportType::Dbf},
         {"Visual FoxPro, currency quantities", "foxpro_currency.dbf", "zakaz.dbf", ImportType::Dbf},
         {"text named .xls", nullptr, "zakaz.xls", ImportType::Text},
