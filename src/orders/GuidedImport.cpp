@@ -167,6 +167,10 @@ void GuidedImport::classify(int line, const QString &code, const QString &name, 
     if (barCodes.contains(QLatin1Char('~'))) {
         bool found = false;
         for (const QString &ean : SplitFields(barCodes, QStringLiteral("~"))) {
+            // An empty or short part ("…~" at the end) is no bar code: it
+            // would match every good of the price list that has none.
+            if (ean.size() < kMinBarCode)
+                continue;
             if (m_db.exec(QStringLiteral("SELECT code FROM price WHERE ean=:ean"), {{kEan, ean}}).next()) {
                 intoChoices(ean);
                 found = true;

@@ -353,7 +353,8 @@ bool isFoxPro(quint8 version)
 
 bool knownDbfVersion(quint8 version)
 {
-    return (version & 0x07) == 0x03 || isFoxPro(version);
+    // 0xF5: FoxPro 2 with a memo file (the memo fields themselves are not read).
+    return (version & 0x07) == 0x03 || isFoxPro(version) || version == 0xF5;
 }
 
 // A header that holds together: a known version, a plausible date of last

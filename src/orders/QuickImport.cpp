@@ -48,7 +48,9 @@ ImportSource readText(const QString &path)
         if (lines[i].trimmed().isEmpty())
             continue;
         const QStringList fields = SplitFields(lines[i], QStringLiteral(";"));
-        src.lines.append({i + 1, fields[0], fields.size() > 1 ? fields[1] : QString()});
+        // Programs that write fixed-width columns pad the code with blanks;
+        // the goods are the same (as a sheet's or a table's code is trimmed).
+        src.lines.append({i + 1, fields[0].trimmed(), fields.size() > 1 ? fields[1] : QString()});
     }
     return src;
 }
@@ -194,8 +196,15 @@ QuickImportResult quickImport(Database &db, const QString &path, const Clock &cl
 
 QString quickImportHeadline(const QuickImportResult &result)
 {
-    return result.added.isEmpty() ? QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён")
-                                  : QStringLiteral("Заявка импортированна!!!");
+    if (result.added.isEmpty())
+        return QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён");
+    // A file still open in another program cannot be deleted; imported
+    // again, its lines would go into the order a second time.
+    if (!result.fileDeleted)
+        return QStringLiteral("Заявка импортированна!!! Но файл %1 удалить не удалось: не импортируйте его ещё раз, "
+                              "иначе его строки попадут в заказ повторно.")
+            .arg(result.fileName);
+    return QStringLiteral("Заявка импортированна!!!");
 }
 
 QStringList quickImportReport(const QuickImportResult &result)

@@ -9,7 +9,9 @@
 #include "orders/QuickImport.h"
 #include "support/RecordingInteraction.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -289,6 +291,7 @@ TEST(QuickImport, TheContentChoosesTheReader)
         {"openpyxl's workbook without an extension", "openpyxl.xlsx", "zakaz", ImportType::Excel},
         {"dBase III, N(12,3) quantities like 2.000", "dbase3.dbf", "zakaz.dbf", ImportType::Dbf},
         {"dBase III named .txt", "dbase3.dbf", "zakaz.txt", ImportType::Dbf},
+        {"FoxPro 2 with a memo field", "foxpro2_memo.dbf", "zakaz.dbf", ImportType::Dbf},
         {"Visual FoxPro, integer quantities", "foxpro_int.dbf", "zakaz.dbf", ImportType::Dbf},
         {"Visual FoxPro, currency quantities", "foxpro_currency.dbf", "zakaz.dbf", ImportType::Dbf},
         {"text named .xls", nullptr, "zakaz.xls", ImportType::Text},
@@ -357,6 +360,39 @@ TEST(QuickImport, TheReportListsWhatWasAddedAndWhatWasNotFound)
     saveQuickImportReport(r, saved);
     EXPECT_EQ(f.dir().read(QStringLiteral("отчёт.txt")), "\xEF\xBB\xBF" + text::joinCrLf(expected).toUtf8());
     EXPECT_THROW(saveQuickImportReport(r, f.dir().file(QStringLiteral("нет/отчёт.txt"))), AppError);
+}
+
+// Programs writing fixed-width columns pad the code; the goods are the same.
+TEST(QuickImport, TextCodesPaddedWithBlanksAreFound)
+{
+    Fixture f;
+    const QuickImportResult r = f.run(f.writeText(QStringLiteral("zakaz.txt"), {" 101;3", "102 \t;2", "  999 ;1"}));
+    EXPECT_EQ(f.order(), (QStringList{"101|3|37.5", "102|2|6"}));
+    ASSERT_EQ(r.missing.size(), 1);
+    EXPECT_EQ(r.missing[0].key, QStringLiteral("999"));
+}
+
+// A file that cannot be deleted (still open elsewhere) would add its lines a
+// second time when imported again: the headline says so.
+TEST(QuickImport, AnImportedFileThatStaysIsNamed)
+{
+    Fixture f;
+    QDir(f.dir().path()).mkdir(QStringLiteral("locked"));
+    const QString locked = f.dir().file(QStringLiteral("locked"));
+    const QString path = f.writeText(QStringLiteral("locked/zakaz.txt"), {"101;3"});
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
+        GTEST_SKIP() << "chattr +i is not available here: no way to make a file undeletable";
+    struct Unlock {
+        QString dir;
+        ~Unlock() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir}); }
+    } unlock{locked};
+    const QuickImportResult r = f.run(path);
+    EXPECT_EQ(f.order(), (QStringList{"101|3|37.5"}));
+    EXPECT_FALSE(r.fileDeleted);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(quickImportHeadline(r), QStringLiteral("Заявка импортированна!!! Но файл zakaz.txt удалить не удалось: "
+                                                     "не импортируйте его ещё раз, иначе его строки попадут в заказ "
+                                                     "повторно."));
 }
 
 TEST(OrderSheet, XlsxCellsLandInTheirColumns)

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Writes order files with writers independent of ours, as other programs
 # make them: xlwt (.xls), openpyxl (.xlsx), python-dbf (dBase III with
-# N(12,3) quantities; Visual FoxPro with integer, currency and date-time
-# quantities).
+# N(12,3) quantities; FoxPro 2 with a memo field; Visual FoxPro with integer,
+# currency and date-time quantities).
 #   write_orders.py OUTDIR
 # Every file orders the goods with alternative codes A-101 (2) and A-102 (4)
 # or codes 101 (2) and 102 (4), and one line (Z-999 or 999) that is not in
@@ -46,6 +46,7 @@ def table(name, spec, kind, quantity=lambda q: q):
 
 
 table("dbase3.dbf", "CODE C(20); NAME C(60); KOL N(12,3)", "db3")
+table("foxpro2_memo.dbf", "CODE C(20); NAME C(60); KOL N(12,3); NOTE M", "fp")
 table("foxpro_int.dbf", "CODE C(20); NAME C(60); KOL I", "vfp")
 table("foxpro_currency.dbf", "CODE C(20); NAME C(60); KOL Y", "vfp")
 import datetime
