@@ -27,6 +27,11 @@ AnnouncementFile ParseAnnouncements(const QStringList &lines)
     QString message;
     bool open = false;
     for (const QString &line : lines) {
+        // Between records (and at the end of the file, where editors leave
+        // one) an empty line is nothing; inside a message it is a blank line
+        // of its text.
+        if (!open && line.trimmed().isEmpty())
+            continue;
         const QStringList f = SplitFields(line, QStringLiteral(";"));
         message += f[0] + QStringLiteral("\r\n");
         open = true;

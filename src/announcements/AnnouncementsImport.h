@@ -10,7 +10,7 @@ class Interaction;
 // One message of the distributor's announcement file. A record is one or
 // more lines and ends with the first line of at least six fields; the text is
 // field 0 of each of its lines, each followed by CR LF; the rest comes from
-// the last line.
+// the last line. Empty lines between records and at the end are skipped.
 struct AnnouncementRecord {
     QString message;
     QString date;  // ISO when the file's DD.MM.YYYY reads as a date

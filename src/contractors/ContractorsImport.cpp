@@ -33,12 +33,16 @@ void ImportContractors(Database &db, const QString &path, Interaction &ui)
         " VALUES (:id, :sname, :pname, :address, :CurrentAccount,"
         " :bank, :CorrespondentAccounts, :BIK, :Director, :BookKeeper, :StorageManager,"
         "  :edit, :type)");
-    // A malformed line leaves the table as it was and the file for the next session.
+    // The lines before a malformed one stay (the next session's file skips
+    // them by their short names); the file stays for the next session.
     Database::Transaction transaction(db);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         ui.setProgress(int(lines.size()), int(i));
+        if (lines[i].trimmed().isEmpty())
+            continue;  // an empty line, usually the last one, holds no contractor
         const QStringList fields = SplitFields(lines[i], QStringLiteral("\t"));
         if (fields.size() < kFields) {
+            transaction.commit();
             ui.setProgress(int(lines.size()), 0);
             throw AppError(QStringLiteral("Ошибка в файле %1: в строке %2 полей %3, а нужно %4")
                                .arg(shown)

@@ -9,7 +9,8 @@ class Interaction;
 // entity a line, ten tab-separated fields (short name, full name, address,
 // account, bank, correspondent account, BIK, director, accountant, storage
 // manager). A short name already in `contractors` is skipped: rows present
-// are never changed. The file is deleted once every line is in.
+// are never changed; empty lines are skipped. The file is deleted once every
+// line is in.
 //
 // Throws AppError when the file cannot be read or a line has fewer than ten
 // fields; the lines before it stay imported and the file is kept.

@@ -32,6 +32,8 @@ public:
 private:
     QStringList listSftp();
     QStringList listFtp(FtpClient &ftp);
+    // The listed names that are this client's: the masks take more.
+    QStringList ours(const QStringList &listed) const;
     // Each listed name of this client: fetch, check, import, remove.
     void fetchAll(const QStringList &names, FtpClient *ftp);
     // False when the run must stop (a failed SFTP download).
@@ -52,7 +54,17 @@ private:
     const QString branch;
     const bool branchMode;
     FetchOutcome out;
+    QStringList notRemoved;  // "name: reason" of invoices stored but left on the server
 };
+
+QStringList Fetch::ours(const QStringList &listed) const
+{
+    QStringList names;
+    for (const QString &name : listed)
+        if (IsSafeRemoteName(name) && IsInvoiceFileFor(name, code, branch))
+            names << name;
+    return names;
+}
 
 QStringList Fetch::listSftp()
 {
@@ -64,7 +76,7 @@ QStringList Fetch::listSftp()
     } catch (const AppError &) {
         // an unreadable directory holds no invoices for us
     }
-    return names;
+    return ours(names);
 }
 
 QStringList Fetch::listFtp(FtpClient &ftp)
@@ -81,8 +93,7 @@ QStringList Fetch::listFtp(FtpClient &ftp)
         // no listing: nothing to fetch
     }
     QFile::remove(listing);
-    names.removeAll(QString());
-    return names;
+    return ours(names);
 }
 
 bool Fetch::download(const QString &name, const QString &local, FtpClient *ftp)
@@ -123,15 +134,18 @@ void Fetch::removeRemote(const QString &name, FtpClient *ftp)
             s.sftp().remove(EncodeRemoteName(s.RemoteBase() + name));
         else
             ftp->remove(QLatin1Char('/') + name);
-    } catch (const AppError &) {
-        // Stored here already: the next run fetches it again and the import
-        // replaces it with itself.
+    } catch (const AppError &e) {
+        // Stored here already, and fetched again by the next run: said, so
+        // that the distributor can be asked to take it away.
+        const QString note = name + QStringLiteral(": ") + e.message();
+        notRemoved << note;
+        log(ftp, QStringLiteral("Накладная загружена, но не удалена на сервере: ") + note);
     }
 }
 
 bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
 {
-    const QString local = s.localPath(name);
+    const QString local = s.localPath(LocalNameOf(name));
     const bool downloaded = download(name, local, ftp);
     if (!downloaded && sftp)
         return false;
@@ -173,8 +187,6 @@ void Fetch::fetchAll(const QStringList &names, FtpClient *ftp)
 {
     out.listed += int(names.size());
     for (const QString &name : names) {
-        if (!IsSafeRemoteName(name) || !IsInvoiceFileFor(name, code, branch))
-            continue;
         if (!fetchOne(name, int(names.size()), ftp))
             break;
     }
@@ -184,7 +196,13 @@ void Fetch::fetchAll(const QStringList &names, FtpClient *ftp)
 void Fetch::finish()
 {
     s.closeAll();
-    ui.showMessage(QStringLiteral("Обмен завершен"));
+    out.notRemoved = notRemoved;
+    QString message = QStringLiteral("Обмен завершен");
+    if (!notRemoved.isEmpty())
+        message += QStringLiteral("\n\nНакладные загружены, но не удалены на сервере (при следующем получении "
+                                  "придут снова):\n")
+                   + notRemoved.join(QLatin1Char('\n'));
+    ui.showMessage(message);
     ui.setStatus(QStringLiteral("Накладные загружены"));
     ui.setStatus(QString());
 }

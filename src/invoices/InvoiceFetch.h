@@ -8,9 +8,10 @@ namespace invoices {
 
 struct FetchOutcome {
     bool opened = false;    // a session was opened
-    int listed = 0;         // names the server listed for the mask
+    int listed = 0;         // names of this client the server listed
     int imported = 0;       // invoices stored
     QStringList kept;       // local files left behind (size mismatch or a bad file)
+    QStringList notRemoved; // "name: reason" of invoices stored that the server would not remove
 };
 
 // "Получить накладные": lists the client's invoice files on the server
@@ -20,7 +21,11 @@ struct FetchOutcome {
 // (a branch's invoice seen by the main pharmacy stays there unless
 // `Connection/BillDelete` is set) and deletes the local copy. A file whose
 // size differs or that fails to import stays in the data directory and on
-// the server, and the message names it; the other files still come.
+// the server, and the message names it; the other files still come. A
+// server that would not remove a stored invoice is named in the final
+// message and the exchange log. Only names that end in this client's code
+// are taken (IsClientRemoteName); a name too long for the local file system
+// is stored under a short local name (LocalNameOf).
 // The caller re-enables "Получить накладные" and refreshes the current order.
 FetchOutcome GetBillButtonClick(ExchangeSession &session);
 

@@ -19,14 +19,14 @@ QString InvoiceMask(const QString &clientCode, const QString &branchCode, bool s
 
 bool IsInvoiceFileFor(const QString &name, const QString &clientCode, const QString &branchCode)
 {
-    return name.contains(QLatin1Char('.') + ClientFileName(clientCode, branchCode));
+    return IsClientRemoteName(name, clientCode, branchCode, BranchFiles::Take);
 }
 
 bool RemoveFromServer(const QString &name, const QString &clientCode, const QString &branchCode, bool billDelete)
 {
     if (IsBranchMode(branchCode) || billDelete)
         return true;
-    return !name.contains(QLatin1Char('.') + clientCode + QLatin1Char('_'));
+    return !IsBranchRemoteName(name, clientCode);
 }
 
 }  // namespace invoices

@@ -167,7 +167,7 @@ void Run::rejectionFiles(rejections::ReceivedRejections &inbox)
     } catch (const AppError &) {
         return;
     }
-    names.removeAll(QString());
+    names = rejections::OwnRejectionFiles(names, snap.clientCode, snap.branchCode);
     // Parts an earlier run left: whole when the server no longer has them.
     for (const QString &path : inbox.recoverParts(names)) {
         ++report.rejectionFiles;
@@ -177,8 +177,6 @@ void Run::rejectionFiles(rejections::ReceivedRejections &inbox)
     if (!names.isEmpty() && hooks.notifyRejections)
         hooks.notifyRejections();
     for (const QString &name : names) {
-        if (!IsSafeRemoteName(name) || !rejections::IsRejectionFileFor(name, snap.clientCode, snap.branchCode))
-            continue;
         try {
             t.downloadRejection(name, inbox.partPath(name));
         } catch (const AppError &) {

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "db/Database.h"
+#include "exchange/RemoteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,12 @@ ReceivedRejections::ReceivedRejections(Database &db, QString folder) : m_db(db),
 
 QString ReceivedRejections::partPath(const QString &name) const
 {
-    return m_folder + QLatin1Char('/') + name + kPart;
+    return m_folder + QLatin1Char('/') + LocalNameOf(name) + kPart;
 }
 
 QString ReceivedRejections::arrived(const QString &name)
 {
-    const QString whole = m_folder + QLatin1Char('/') + name;
+    const QString whole = m_folder + QLatin1Char('/') + LocalNameOf(name);
     QFile::remove(whole);
     if (!QFile::rename(partPath(name), whole))
         throw AppError(QStringLiteral("Не удалось переименовать файл отказов %1").arg(partPath(name)));
@@ -66,10 +67,13 @@ QStringList ReceivedRejections::waiting()
 
 QStringList ReceivedRejections::recoverParts(const QStringList &listed)
 {
+    QStringList listedHere;  // the listed names as they are kept here
+    for (const QString &name : listed)
+        listedHere << LocalNameOf(name);
     QStringList out;
     for (const QString &part : QDir(m_folder).entryList({QStringLiteral("От*") + kPart}, QDir::Files, QDir::Name)) {
-        const QString name = part.chopped(kPart.size());
-        if (listed.contains(name))
+        const QString name = part.chopped(kPart.size());  // a local name: LocalNameOf leaves it as it is
+        if (listedHere.contains(name))
             QFile::remove(partPath(name));  // still on the server: fetched again
         else
             out << arrived(name);

@@ -28,7 +28,8 @@ public:
     ReceivedRejections(Database &db, QString folder);
 
     const QString &folder() const { return m_folder; }
-    // Step 1's target for a file of the server.
+    // Step 1's target for a file of the server; a name too long for the local
+    // file system is kept under LocalNameOf.
     QString partPath(const QString &name) const;
     // Step 3: the file's whole local copy.
     QString arrived(const QString &name);

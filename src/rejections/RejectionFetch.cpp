@@ -130,7 +130,7 @@ FetchOutcome Fetch::run()
         return out;
     out.opened = true;
     const QString branch = s.branchCode();
-    const QStringList names = list(RejectionMask(code, branch));
+    const QStringList names = OwnRejectionFiles(list(RejectionMask(code, branch)), code, branch);
     out.listed = int(names.size());
     // What an earlier run that ended on the way left: stored first.
     inbox.emplace(s.db(), ReceivedRejectionsFolder(s.dataDir()));
@@ -140,8 +140,6 @@ FetchOutcome Fetch::run()
     for (const QString &path : left)
         store(path);
     for (const QString &name : names) {
-        if (!IsSafeRemoteName(name) || !IsRejectionFileFor(name, code, branch))
-            continue;
         if (!take(name)) {
             // A failed download ends the operation there: nothing is
             // reported as received, the rest stays on the server.

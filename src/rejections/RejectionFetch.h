@@ -6,7 +6,7 @@ namespace rejections {
 
 struct FetchOutcome {
     bool opened = false;  // a session was opened
-    int listed = 0;       // names the server listed for the mask
+    int listed = 0;       // names of this client the server listed
     int imported = 0;     // files stored in `Rejection`
     bool failed = false;  // a download failed and ended the operation
 };

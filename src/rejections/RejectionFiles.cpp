@@ -16,7 +16,16 @@ QString RejectionMask(const QString &clientCode, const QString &branchCode)
 
 bool IsRejectionFileFor(const QString &name, const QString &clientCode, const QString &branchCode)
 {
-    return name.contains(QLatin1Char('.') + ClientFileName(clientCode, branchCode));
+    return name.startsWith(QStringLiteral("От")) && IsClientRemoteName(name, clientCode, branchCode, BranchFiles::Skip);
+}
+
+QStringList OwnRejectionFiles(const QStringList &listed, const QString &clientCode, const QString &branchCode)
+{
+    QStringList names;
+    for (const QString &name : listed)
+        if (IsSafeRemoteName(name) && IsRejectionFileFor(name, clientCode, branchCode))
+            names << name;
+    return names;
 }
 
 QString KeepRejectionCopy(const QString &path, const QString &dir)

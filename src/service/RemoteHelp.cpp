@@ -13,7 +13,7 @@ namespace {
 
 const QString kViewer = QStringLiteral("x11vnc");
 
-bool startScreenSharing(const QString &host, DesktopActions &desktop, Interaction &ui)
+bool startScreenSharing(const QString &host, const QString &sessionId, DesktopActions &desktop, Interaction &ui)
 {
     if (host.isEmpty()) {
         ui.showError(QStringLiteral("Не задан адрес удалённой помощи (RemoteHelpHost в разделе [Servers] "
@@ -26,7 +26,7 @@ bool startScreenSharing(const QString &host, DesktopActions &desktop, Interactio
                                     "(sudo apt install x11vnc)"));
         return false;
     }
-    if (!desktop.startDetached(program, remoteHelpArguments(host, qEnvironmentVariable("DISPLAY")))) {
+    if (!desktop.startDetached(program, remoteHelpArguments(host, sessionId, qEnvironmentVariable("DISPLAY")))) {
         ui.showError(QStringLiteral("Не удалось запустить %1").arg(program));
         return false;
     }
@@ -50,9 +50,11 @@ bool openSupportTool(const QString &address, const QString &dataDir, DesktopActi
 
 }  // namespace
 
-QStringList remoteHelpArguments(const QString &host, const QString &display)
+QStringList remoteHelpArguments(const QString &host, const QString &sessionId, const QString &display)
 {
-    QStringList args{QStringLiteral("-connect"), QStringLiteral("%1:%2").arg(host).arg(RemoteHelpPort),
+    const QString endpoint = QStringLiteral("%1:%2").arg(host).arg(RemoteHelpPort);
+    QStringList args{QStringLiteral("-connect"),
+                     sessionId.isEmpty() ? endpoint : QStringLiteral("repeater=ID:%1+%2").arg(sessionId, endpoint),
                      QStringLiteral("-rfbport"), QStringLiteral("0"),
                      QStringLiteral("-once"),
                      QStringLiteral("-timeout"), QStringLiteral("60"),
@@ -65,14 +67,24 @@ QStringList remoteHelpArguments(const QString &host, const QString &display)
 
 bool RunRemoteHelp(Settings &settings, Database &db, bool alternative, DesktopActions &desktop, Interaction &ui)
 {
-    const bool started = alternative
-                              ? startScreenSharing(settings.text(cfg::RemoteHelpHost).trimmed(), desktop, ui)
-                              : openSupportTool(settings.text(cfg::RemoteSupportAddress),
-                                                QFileInfo(settings.path()).absolutePath(), desktop, ui);
-    if (started)
-        ui.showMessage(QStringLiteral("Сообщите оператору код сеанса: id:") +
-                       ConfigRow(db).text(QStringLiteral("RegistrationCode")));
-    return started;
+    if (!alternative)
+        return openSupportTool(settings.text(cfg::RemoteSupportAddress), QFileInfo(settings.path()).absolutePath(),
+                               desktop, ui);
+    // Only a repeater knows the session by its code: the operator's own
+    // viewer takes whoever connects, and the code would tell it nothing.
+    QString sessionId;
+    if (settings.flag(cfg::RemoteHelpRepeater)) {
+        sessionId = ConfigRow(db).text(QStringLiteral("RegistrationCode")).trimmed();
+        if (sessionId.isEmpty()) {
+            ui.showError(QStringLiteral("Нет кода клиента"));
+            return false;
+        }
+    }
+    if (!startScreenSharing(settings.text(cfg::RemoteHelpHost).trimmed(), sessionId, desktop, ui))
+        return false;
+    if (!sessionId.isEmpty())
+        ui.showMessage(QStringLiteral("Сообщите оператору код сеанса: id:") + sessionId);
+    return true;
 }
 
 }  // namespace help

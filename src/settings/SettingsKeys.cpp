@@ -20,7 +20,7 @@ std::span<const SettingKey *const> allKeys()
         &HostedFtpLogin, &HostedFtpPassword, &JvLowThreshold, &JvHighThreshold,
         &DistributorOkpo, &DistributorLine,
         &CertificateService,
-        &RemoteHelpHost, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
+        &RemoteHelpHost, &RemoteHelpRepeater, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
         &UpdateModule, &UpdatePublicKey,
     };
     return keys;

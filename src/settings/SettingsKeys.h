@@ -92,6 +92,9 @@ inline constexpr SettingKey CertificateService{"Servers", "CertificateService", 
 // installer file or a page); its web site, linked from the price page; and
 // the support contacts of the about box. None built in.
 inline constexpr SettingKey RemoteHelpHost{"Servers", "RemoteHelpHost", SettingKey::Text, nullptr, ""};
+// 1: the remote-help host is a repeater that pairs the client with the
+// operator by a session id (the client code); 0: the operator's viewer itself.
+inline constexpr SettingKey RemoteHelpRepeater{"Servers", "RemoteHelpRepeater", SettingKey::Bool, nullptr, "0"};
 inline constexpr SettingKey RemoteSupportAddress{"Servers", "RemoteSupportAddress", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey SiteAddress{"Servers", "SiteAddress", SettingKey::Text, nullptr, ""};
 inline constexpr SettingKey SupportContacts{"Servers", "SupportContacts", SettingKey::Text, nullptr, ""};

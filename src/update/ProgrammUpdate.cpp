@@ -39,9 +39,12 @@ public:
 private:
     void applyDbModify();
     bool moduleMarkerPresent();
-    // False when the server's module was fetched and failed the check: then
-    // nothing is started, not even the module already here.
-    bool refreshModule();
+    enum class Refresh {
+        Done,         // the server's pair is here now, or it offered none
+        Unavailable,  // it could not be fetched (said): the module here may go on
+        Refused,      // it was fetched and failed the check: nothing is started
+    };
+    Refresh refreshModule();
     bool install(const QString &from, const QString &to);
     UpdateOutcome startModule();
     void error(const QString &reason) { ui.showError(QStringLiteral("Ошибка ") + reason); }
@@ -85,35 +88,46 @@ bool Run::install(const QString &from, const QString &to)
     return false;
 }
 
-bool Run::refreshModule()
+Run::Refresh Run::refreshModule()
 {
     // Both files arrive beside the data directory's files under their own
     // names, and replace the local pair only once they are known good.
     QTemporaryDir incoming(s.localPath(QStringLiteral("update-XXXXXX")));
     if (!incoming.isValid()) {
         error(QStringLiteral("не удалось создать каталог для модуля обновления: ") + incoming.errorString());
-        return false;
+        return Refresh::Refused;
     }
     const QString newModule = incoming.filePath(name);
     const QString newSignature = SignaturePath(newModule);
+    const QString signatureName = QFileInfo(newSignature).fileName();
+    QString fetching = name;
     try {
         ftp.changeDir(QStringLiteral("/"));
         const auto size = ftp.size(name);
         if (!size)
-            return true;  // the marker without a module: keep the one here
+            return Refresh::Done;  // the marker without a module: keep the one here
+        // Asked first, so that a missing signature is said as such and the
+        // module is not fetched for nothing.
+        if (!ftp.size(signatureName)) {
+            error(QStringLiteral("нет подписи модуля обновления на сервере (%1)").arg(signatureName));
+            return Refresh::Unavailable;
+        }
         s.setProgressMaximum(*size);
         ftp.get(name, newModule);
-        ftp.get(QFileInfo(newSignature).fileName(), newSignature);
+        fetching = signatureName;
+        ftp.get(signatureName, newSignature);
     } catch (const AppError &e) {
-        error(e.message());
-        return true;  // as when nothing was offered: the module here is checked and started
+        ui.setProgress(0, 0);
+        error(QStringLiteral("не удалось получить с сервера %1: %2").arg(fetching, e.message()));
+        return Refresh::Unavailable;
     }
     ui.setProgress(0, 0);
     if (const QString reason = VerifyModule(newModule, newSignature, publicKey); !reason.isEmpty()) {
         error(reason);
-        return false;
+        return Refresh::Refused;
     }
-    return install(newSignature, SignaturePath(modulePath)) && install(newModule, modulePath);
+    return install(newSignature, SignaturePath(modulePath)) && install(newModule, modulePath) ? Refresh::Done
+                                                                                              : Refresh::Refused;
 }
 
 UpdateOutcome Run::startModule()
@@ -152,8 +166,11 @@ UpdateOutcome Run::run()
     }
     applyDbModify();
     if (moduleMarkerPresent() && ui.askYesNo(QStringLiteral("Требуется обновление Модуля обновлений. Обновить?"))) {
-        if (!refreshModule()) {
+        const Refresh refresh = refreshModule();
+        // Without the server's module and none here, the cause is said already.
+        if (refresh == Refresh::Refused || (refresh == Refresh::Unavailable && !QFile::exists(modulePath))) {
             s.closeAll();
+            ui.setStatus(QString());
             return UpdateOutcome::KeepRunning;
         }
         UploadExchangeLog(s, &ftp, QStringLiteral("Запущен модуль обновления"), QStringLiteral("Обновление"));

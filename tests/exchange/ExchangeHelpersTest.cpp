@@ -56,6 +56,30 @@ TEST(RemoteNames, MasksMatchLikeAShell)
         EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match) << c.name << " ~ " << c.mask;
 }
 
+// A name the local file system cannot hold with a suffix added maps to a
+// short name that keeps its beginning and ending; always the same one, and
+// another for another name.
+TEST(RemoteNames, LongNamesGetAShortStableLocalName)
+{
+    const QString ok = "От" + QString(190, QLatin1Char('x')) + ".12345";  // 200 bytes of UTF-8
+    EXPECT_EQ(LocalNameOf(QStringLiteral("От1.12345")), QStringLiteral("От1.12345"));
+    EXPECT_EQ(LocalNameOf(ok), ok);
+    const QString longA = "От" + QString(244, QLatin1Char('a')) + ".12345_2";
+    const QString longB = "От" + QString(243, QLatin1Char('a')) + "b.12345_2";
+    const QString cyrillic = "Н-" + QString(120, QChar(0x0416)) + ".12345";  // 2 bytes a letter
+    for (const QString &name : {longA, longB, cyrillic}) {
+        const QString local = LocalNameOf(name);
+        EXPECT_LE(local.toUtf8().size(), MaxLocalNameBytes) << name.toStdString();
+        EXPECT_TRUE(local.startsWith(name.left(2))) << local.toStdString();
+        EXPECT_TRUE(local.endsWith(name.mid(name.lastIndexOf('.')))) << local.toStdString();
+        EXPECT_TRUE(local.contains('~'));
+        EXPECT_TRUE(IsSafeRemoteName(local));
+        EXPECT_EQ(LocalNameOf(name), local);
+        EXPECT_EQ(LocalNameOf(local), local);  // a local name stays as it is
+    }
+    EXPECT_NE(LocalNameOf(longA), LocalNameOf(longB));
+}
+
 TEST(RemoteNames, EncodingCarriesUtf8BytesAndDecodingUndoesIt)
 {
     const QString name = QStringLiteral("./log/Отказ_1");

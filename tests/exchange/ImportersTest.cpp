@@ -58,15 +58,52 @@ TEST_F(ImportTest, ContractorsGetIdsAndKnownShortNamesAreSkipped)
               (QStringList{QStringLiteral("Вельдана-1"), QStringLiteral("Вельдана-Юг-1"), QStringLiteral("Новый'Поставщик-1")}));
 }
 
-TEST_F(ImportTest, AShortContractorLineStoresNothingAndKeepsTheFile)
+TEST_F(ImportTest, AShortContractorLineKeepsTheLinesBeforeItAndTheFile)
 {
     writeAnsi(QStringLiteral("Contractors.abf"), contractor(QStringLiteral("A")) + QStringLiteral("\r\n")
                                                      + contractor(QStringLiteral("B"), 9) + QStringLiteral("\r\n")
                                                      + contractor(QStringLiteral("C")));
     EXPECT_THROW(ImportContractors(ws.db(), dir.file(QStringLiteral("Contractors.abf")), ui), AppError);
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Contractors.abf"))));
-    EXPECT_EQ(column(QStringLiteral("SELECT sname FROM contractors")), QStringList{});
+    EXPECT_EQ(column(QStringLiteral("SELECT sname FROM contractors")), QStringList{QStringLiteral("A")});
     EXPECT_THROW(ImportContractors(ws.db(), dir.file(QStringLiteral("missing.abf")), ui), AppError);
+}
+
+// Files as editors and the distributor's exports leave them: Windows-1251,
+// CR LF, an empty line at the end or between the lines.
+TEST_F(ImportTest, EmptyLinesAreSkippedInAnnouncementsAndContractors)
+{
+    const QString a = contractor(QStringLiteral("Альфа")), b = contractor(QStringLiteral("Бета"));
+    const QString m1 = QStringLiteral("Первое;01.03.2024;10:00;Т1;Иванов;1"), m2 = QStringLiteral("Второе;02.03.2024;11:00;Т2;Петров;1");
+    struct Case {
+        const char *what;
+        QString contractors, announcements;
+        QStringList messages;  // the messages stored
+    } cases[] = {
+        {"trailing empty line", a + "\r\n" + b + "\r\n\r\n", m1 + "\r\n" + m2 + "\r\n\r\n", {"Первое\r\n", "Второе\r\n"}},
+        {"several trailing lines and blanks", a + "\r\n" + b + "\r\n \r\n\r\n", m1 + "\r\n" + m2 + "\r\n\r\n \r\n",
+         {"Первое\r\n", "Второе\r\n"}},
+        {"empty lines in the middle", a + "\r\n\r\n\r\n" + b + "\r\n", m1 + "\r\n\r\n" + m2 + "\r\n",
+         {"Первое\r\n", "Второе\r\n"}},
+        {"empty line first, bare LF", "\n" + a + "\n" + b + "\n\n", "\n" + m1 + "\n" + m2 + "\n\n",
+         {"Первое\r\n", "Второе\r\n"}},
+        {"a blank line inside a message is part of its text", a + "\r\n" + b, "Абзац\r\n\r\n" + m2 + "\r\n\r\n",
+         {"Абзац\r\n\r\nВторое\r\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.db().exec(QStringLiteral("DELETE FROM contractors"));
+        ws.db().exec(QStringLiteral("DELETE FROM announcement"));
+        writeAnsi(QStringLiteral("Contractors.abf"), c.contractors);
+        writeAnsi(QStringLiteral("announcement"), c.announcements);
+        EXPECT_NO_THROW(ImportContractors(ws.db(), dir.file(QStringLiteral("Contractors.abf")), ui));
+        EXPECT_NO_THROW(ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui));
+        EXPECT_EQ(column(QStringLiteral("SELECT sname FROM contractors ORDER BY id")),
+                  (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT Message FROM announcement ORDER BY id")), c.messages);
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Contractors.abf"))));
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("announcement"))));
+    }
 }
 
 TEST(ParseAnnouncements, RecordsSpanLinesUntilOneOfSixFields)

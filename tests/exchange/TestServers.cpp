@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
@@ -105,26 +107,100 @@ void run(const QString &program, const QStringList &args, const QByteArray &inpu
                                      .toStdString());
 }
 
-// The SFTP test account; several test processes may race to make it.
-void ensureTestUser()
+// Runs an account tool, again while another process holds the lock of
+// /etc/passwd and /etc/shadow (test binaries run side by side).
+void runAccountTool(const QString &program, const QStringList &args, const QByteArray &input = {})
 {
-    if (!getpwnam(SshServer::user().toUtf8().constData())) {
-        QProcess::execute(QStringLiteral("/usr/sbin/useradd"),
-                          {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/nonexistent"),
-                           QStringLiteral("-s"), QStringLiteral("/bin/sh"), SshServer::user()});
-    }
-    const QByteArray line = (SshServer::user() + QLatin1Char(':') + SshServer::password() + QLatin1Char('\n')).toUtf8();
     for (int attempt = 0;; ++attempt) {
         try {
-            run(QStringLiteral("/usr/sbin/chpasswd"), {}, line);
+            run(program, args, input);
             return;
         } catch (const std::exception &) {
-            if (attempt > 30)
+            if (attempt > 50)
                 throw;
-            QThread::msleep(100);  // /etc/shadow is locked by the other process
+            QThread::msleep(100);
         }
     }
 }
+
+const QString kAccountPrefix = QStringLiteral("veldana-t");
+
+bool processAlive(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Accounts of test processes that ended without removing theirs (killed).
+void removeStaleAccounts()
+{
+    QFile passwd(QStringLiteral("/etc/passwd"));
+    if (!passwd.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &line : passwd.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line.left(line.indexOf(':')));
+        if (!name.startsWith(kAccountPrefix))
+            continue;
+        bool ok = false;
+        const pid_t pid = pid_t(name.mid(kAccountPrefix.size()).toInt(&ok));
+        if (ok && pid > 0 && pid != ::getpid() && !processAlive(pid)) {
+            try {
+                runAccountTool(QStringLiteral("/usr/sbin/userdel"), {QStringLiteral("-f"), name});
+            } catch (const std::exception &) {
+                // another process removed it first
+            }
+        }
+    }
+}
+
+// The SFTP account of this test process: named after the process, so that
+// binaries running side by side never share one; a random password made
+// for this run; no home and no shell. It is removed when the process ends;
+// one a killed process left is removed by the next process that makes one.
+class TestAccount {
+public:
+    static TestAccount &get()
+    {
+        static TestAccount account;
+        return account;
+    }
+    const QString name = kAccountPrefix + QString::number(::getpid());
+    const QString password = randomPassword();
+
+    void ensure()
+    {
+        if (m_made)
+            return;
+        removeStaleAccounts();
+        if (!getpwnam(name.toUtf8().constData()))
+            runAccountTool(QStringLiteral("/usr/sbin/useradd"),
+                           {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/nonexistent"), QStringLiteral("-s"),
+                            QStringLiteral("/usr/sbin/nologin"), name});
+        runAccountTool(QStringLiteral("/usr/sbin/chpasswd"), {}, (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
+        m_made = true;
+    }
+
+    ~TestAccount()
+    {
+        if (!m_made)
+            return;
+        try {
+            runAccountTool(QStringLiteral("/usr/sbin/userdel"), {QStringLiteral("-f"), name});
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "test account %s not removed: %s\n", name.toUtf8().constData(), e.what());
+        }
+    }
+
+private:
+    TestAccount() = default;
+    static QString randomPassword()
+    {
+        QFile random(QStringLiteral("/dev/urandom"));
+        if (!random.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no /dev/urandom");
+        return QString::fromLatin1(random.read(18).toBase64(QByteArray::Base64UrlEncoding));
+    }
+    bool m_made = false;
+};
 
 }  // namespace
 
@@ -271,9 +347,19 @@ void DistributorTree::clear() const
         std::filesystem::remove_all(entry.path(), ec);
 }
 
+QString SshServer::user()
+{
+    return TestAccount::get().name;
+}
+
+QString SshServer::password()
+{
+    return TestAccount::get().password;
+}
+
 SshServer::SshServer(Auth auth) : m_auth(auth), m_tree(m_dir.path() + QStringLiteral("/tree"))
 {
-    ensureTestUser();
+    TestAccount::get().ensure();
     // The account must be able to reach the tree inside our private directory.
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup

@@ -69,8 +69,10 @@ public:
     enum Auth { Password, KeyboardInteractive };
     explicit SshServer(Auth auth);
 
-    static QString user() { return QStringLiteral("veldana-sftp"); }
-    static QString password() { return QStringLiteral("Pharm-Test-7"); }
+    // The account of this test process, made with a random password by the
+    // first server and removed when the process ends.
+    static QString user();
+    static QString password();
 
     int port() const { return m_port; }
     DistributorTree &tree() { return m_tree; }

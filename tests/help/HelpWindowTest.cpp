@@ -90,16 +90,34 @@ private:
 
 const QString kSessionCode = QStringLiteral("Сообщите оператору код сеанса: id:DEMO01");
 
+// Straight to the operator's viewer, or through a repeater that pairs the
+// two by the session id; the code is said only where it means something.
 TEST_F(HelpWindow, AlternativeHelpSharesTheScreenWithTheOperatorsHost)
 {
-    openFor("RemoteHelpHost=help.veldana.test\r\nRemoteSupportAddress=https://support.veldana.test/\r\n");
-    pressHelp(true);
-    EXPECT_EQ(x11vncArguments(10000),
-              (QStringList{"-connect", "help.veldana.test:5500", "-rfbport", "0", "-once", "-timeout", "60", "-nopw",
-                           "-quiet", "-display", ":78"}));
-    EXPECT_EQ(boxes.texts, QStringList{kSessionCode});
-    EXPECT_TRUE(desktop.urls.isEmpty());
-    boxes.texts.clear();
+    struct Case {
+        QByteArray setting;
+        const char *connect;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"", "help.veldana.test:5500", {}},
+        {"RemoteHelpRepeater=0\r\n", "help.veldana.test:5500", {}},
+        {"RemoteHelpRepeater=1\r\n", "repeater=ID:DEMO01+help.veldana.test:5500", {kSessionCode}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        QFile::remove(recordFile());
+        openFor("RemoteHelpHost=help.veldana.test\r\nRemoteSupportAddress=https://support.veldana.test/\r\n" + c.setting);
+        pressHelp(true);
+        EXPECT_EQ(x11vncArguments(10000),
+                  (QStringList{"-connect", c.connect, "-rfbport", "0", "-once", "-timeout", "60", "-nopw", "-quiet",
+                               "-display", ":78"}));
+        EXPECT_EQ(boxes.texts, c.boxes);
+        EXPECT_TRUE(desktop.urls.isEmpty());
+        boxes.texts.clear();
+        window.reset();
+        ws.reset();
+    }
 }
 
 TEST_F(HelpWindow, PlainHelpOpensTheSupportToolAndStartsNothing)
@@ -121,7 +139,7 @@ TEST_F(HelpWindow, PlainHelpOpensTheSupportToolAndStartsNothing)
                                   ? QUrl(c.expected)
                                   : QUrl::fromLocalFile(dir.file(c.expected));
         EXPECT_EQ(desktop.urls, QList<QUrl>{expected});
-        EXPECT_EQ(boxes.texts, QStringList{kSessionCode});
+        EXPECT_EQ(boxes.texts, QStringList{});  // the support tool has codes of its own
         boxes.texts.clear();
         window.reset();
         ws.reset();

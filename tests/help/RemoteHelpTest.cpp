@@ -8,12 +8,15 @@
 
 namespace {
 
-TEST(RemoteHelp, X11vncTakesTheDisplayOnlyWhenThereIsOne)
+TEST(RemoteHelp, X11vncConnectsToTheViewerOrTheRepeaterAndTakesTheDisplayOnlyWhenThereIsOne)
 {
-    const QStringList session{"-connect", "10.0.0.5:5500", "-rfbport", "0", "-once", "-timeout", "60", "-nopw", "-quiet"};
-    EXPECT_EQ(help::remoteHelpArguments(QStringLiteral("10.0.0.5"), QString()), session);
-    EXPECT_EQ(help::remoteHelpArguments(QStringLiteral("10.0.0.5"), QStringLiteral(":0.0")),
-              session + QStringList({"-display", ":0.0"}));
+    const QStringList rest{"-rfbport", "0", "-once", "-timeout", "60", "-nopw", "-quiet"};
+    const QStringList plain = QStringList{"-connect", "10.0.0.5:5500"} + rest;
+    const QStringList repeater = QStringList{"-connect", "repeater=ID:12345+10.0.0.5:5500"} + rest;
+    EXPECT_EQ(help::remoteHelpArguments(QStringLiteral("10.0.0.5"), QString(), QString()), plain);
+    EXPECT_EQ(help::remoteHelpArguments(QStringLiteral("10.0.0.5"), QString(), QStringLiteral(":0.0")),
+              plain + QStringList({"-display", ":0.0"}));
+    EXPECT_EQ(help::remoteHelpArguments(QStringLiteral("10.0.0.5"), QStringLiteral("12345"), QString()), repeater);
 }
 
 TEST(RemoteHelp, AddressSettingsBecomeWhatTheDesktopOpens)

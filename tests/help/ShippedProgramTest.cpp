@@ -98,7 +98,7 @@ TEST(HelpCommands, RemoteHelpAndGuideFromTheCommandLine)
     env.insert(QStringLiteral("PATH"), bin.path());
     const Ran started = run(client, dataDir + QStringList{"help-remote"}, env);
     EXPECT_EQ(started.code, 0) << started.err.toStdString();
-    EXPECT_EQ(started.out, QStringLiteral("Сообщите оператору код сеанса: id:"));  // no client code yet
+    EXPECT_EQ(started.out, QString());  // straight to the operator's viewer: no session code to give
     QFile f(record);
     for (int i = 0; i < 100 && !f.exists(); ++i)
         QThread::msleep(50);

@@ -2,6 +2,7 @@
 #include "OrdersServers.h"
 #include "invoices/InvoiceFetch.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <cstdio>
@@ -174,6 +175,53 @@ TEST_P(InvoiceFetchTest, AnEmptyServerSaysSo)
     EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
 }
 
+// The server's directory is shared by every pharmacy: a name is ours only
+// when it ends in our code (and, in branch mode, our branch) exactly.
+TEST_P(InvoiceFetchTest, AnotherPharmacysInvoicesStayOnTheServer)
+{
+    for (const bool branch : {false, true}) {
+        SCOPED_TRACE(branch ? "branch mode" : "main mode");
+        restart();
+        if (branch)
+            branchMode();
+        const QString own = branch ? QStringLiteral("Н-1.12345_2") : QStringLiteral("Н-1.12345");
+        QStringList others{"B.123456", "E.12345.old", "Н-5.123456_2", "Н-6.12345_2.bak"};
+        if (branch)  // another branch's, and the main pharmacy's own
+            others << "Н-7.12345_3" << "Н-8.12345";
+        tree().write(own, invoice("Д-1"));
+        for (const QString &name : others)
+            tree().write(name, invoice("Д-" + name));
+        const auto out = GetBillButtonClick(p->session);
+        EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+        EXPECT_EQ(out.listed, 1);
+        EXPECT_EQ(out.imported, 1);
+        EXPECT_EQ(p->column("SELECT doc FROM BillList"), QStringList{"Д-1"});
+        EXPECT_FALSE(tree().exists(own));
+        for (const QString &name : others) {
+            EXPECT_TRUE(tree().exists(name)) << name.toStdString();
+            EXPECT_FALSE(QFile::exists(p->dir.file(name))) << name.toStdString();
+        }
+    }
+}
+
+// A name of 250 characters fits the server's file system but not ours with
+// what a download adds to it: it is stored under a short local name, and
+// the files beside it come as well.
+TEST_P(InvoiceFetchTest, AVeryLongNameIsFetchedUnderAShortLocalName)
+{
+    const QString longName = "Н-" + QString(244, QLatin1Char('x')) + ".12345";
+    ASSERT_EQ(longName.size(), 252);
+    tree().write("Н-1.12345", invoice("Д-1"));
+    tree().write(longName, invoice("Д-2"));
+    tree().write("Н-3.12345", invoice("Д-3"));
+    const auto out = GetBillButtonClick(p->session);
+    EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(out.imported, 3);
+    EXPECT_EQ(p->column("SELECT doc FROM BillList ORDER BY doc"), (QStringList{"Д-1", "Д-2", "Д-3"}));
+    EXPECT_FALSE(tree().exists(longName));
+    EXPECT_EQ(QDir(p->dir.path()).entryList({"Н-*", "*~*"}, QDir::Files), QStringList{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, InvoiceFetchTest, ::testing::Values(Protocol::Sftp, Protocol::Ftp), ProtocolName);
 
 // The hosted SFTP server keeps the client's files under "ftp/prog/".
@@ -195,6 +243,35 @@ TEST_P(HostedSftpTest, InvoicesComeFromUnderTheRemoteBase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sftp, HostedSftpTest, ::testing::Values(Protocol::Sftp), ProtocolName);
+
+// A stored invoice the server would not remove comes again with the next
+// fetch: the final message and the exchange log say so. SFTP only: the FTP
+// server runs as root and may remove anything.
+class ServerKeepsTest : public InvoiceFetchTest {};
+
+TEST_P(ServerKeepsTest, AFailedServerDeleteIsReported)
+{
+    tree().write("Н-1.12345", invoice("Д-1"));
+    QFile::setPermissions(tree().root(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                             | QFileDevice::ExeOther);
+    const auto out = GetBillButtonClick(p->session);
+    QFile::setPermissions(tree().root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_TRUE(tree().exists("Н-1.12345"));
+    ASSERT_EQ(out.notRemoved.size(), 1);
+    EXPECT_TRUE(out.notRemoved[0].startsWith("Н-1.12345: ")) << out.notRemoved[0].toStdString();
+    const QString message = p->ui.messages.last();
+    EXPECT_TRUE(message.startsWith("Обмен завершен\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains("не удалены на сервере")) << message.toStdString();
+    EXPECT_TRUE(message.contains(out.notRemoved[0]));
+    EXPECT_TRUE(serverLog().contains(";Получение накладных;Накладная загружена, но не удалена на сервере: Н-1.12345: "))
+        << serverLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sftp, ServerKeepsTest, ::testing::Values(Protocol::Sftp), ProtocolName);
+
 
 // Main mode over FTP lists the branches' invoices too (the mask ends in "*").
 class MainModeFtpTest : public InvoiceFetchTest {};

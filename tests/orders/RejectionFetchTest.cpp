@@ -20,22 +20,24 @@ TEST_P(RejectionFetchTest, FetchesTheClientsFilesInListingOrderAndRemovesThem)
 {
     tree().write("rejections/От1.12345", rejection("Д-1", "11"));
     tree().write("rejections/От2.12345", rejection("Д-2", "22"));
-    tree().write("rejections/От3.123456", rejection("Д-3", "33"));  // a longer code matches too
-    tree().write("rejections/От4.54321", rejection("Д-4", "44"));
+    // Other pharmacies' files in the same directory, some of them matching the mask.
+    const QStringList others{"От3.123456", "От4.54321", "От5.12345.old", "От6.12345_2", "От7.1234"};
+    for (const QString &name : others)
+        tree().write("rejections/" + name, rejection("Д-" + name, "33"));
     const auto out = GetRejectionButtonClick(p->session);
     EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
-    EXPECT_EQ(out.listed, 3);
-    EXPECT_EQ(out.imported, 3);
-    EXPECT_EQ(p->column("SELECT doc FROM Rejection ORDER BY doc"), (QStringList{"Д-1", "Д-2", "Д-3"}));
+    EXPECT_EQ(out.listed, 2);
+    EXPECT_EQ(out.imported, 2);
+    EXPECT_EQ(p->column("SELECT doc FROM Rejection ORDER BY doc"), (QStringList{"Д-1", "Д-2"}));
     EXPECT_FALSE(tree().exists("rejections/От1.12345"));
-    EXPECT_FALSE(tree().exists("rejections/От3.123456"));
-    EXPECT_TRUE(tree().exists("rejections/От4.54321"));
+    for (const QString &name : others)
+        EXPECT_TRUE(tree().exists("rejections/" + name)) << name.toStdString();
     EXPECT_FALSE(QFile::exists(p->dir.file("От1.12345")));
     EXPECT_FALSE(QFile::exists(p->dir.file("filelist.tmp")));
     EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
     EXPECT_TRUE(p->ui.statuses.contains("Загрузка отказов..."));
     EXPECT_TRUE(p->ui.statuses.contains("Отказы загружены"));
-    EXPECT_TRUE(text::decode(tree().read("log/12345")).contains(";Получение отказов;Получено успешно 3 отказов;"));
+    EXPECT_TRUE(text::decode(tree().read("log/12345")).contains(";Получение отказов;Получено успешно 2 отказов;"));
 }
 
 TEST_P(RejectionFetchTest, ABrokenFileIsKeptLocallyAndTheOthersStillCome)
@@ -57,6 +59,23 @@ TEST_P(RejectionFetchTest, NothingWithoutAClientCode)
     EXPECT_FALSE(out.opened);
     EXPECT_EQ(p->ui.errors, QStringList{"Нет кода клиента"});
     EXPECT_TRUE(tree().exists("rejections/От1.12345"));
+}
+
+// A name of 250 characters fits the server's file system but not ours with
+// ".part" added: it is kept here under a short name, and the files beside
+// it still come.
+TEST_P(RejectionFetchTest, AVeryLongNameDoesNotStopTheOthers)
+{
+    const QString longName = "От" + QString(244, QLatin1Char('x')) + ".12345";
+    tree().write("rejections/От1.12345", rejection("Д-1", "11"));
+    tree().write("rejections/" + longName, rejection("Д-2", "22"));
+    tree().write("rejections/От3.12345", rejection("Д-3", "33"));
+    const auto out = GetRejectionButtonClick(p->session);
+    EXPECT_TRUE(p->ui.errors.isEmpty()) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(out.imported, 3);
+    EXPECT_EQ(p->column("SELECT doc FROM Rejection ORDER BY doc"), (QStringList{"Д-1", "Д-2", "Д-3"}));
+    EXPECT_FALSE(tree().exists("rejections/" + longName));
+    EXPECT_TRUE(QDir(p->dir.file("received")).isEmpty());
 }
 
 // A failed download ends the operation with its message: nothing is

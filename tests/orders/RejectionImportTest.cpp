@@ -1,5 +1,6 @@
 #include "Pharmacy.h"
 #include "core/AppError.h"
+#include "exchange/RemoteNames.h"
 #include "rejections/RejectionFiles.h"
 #include "rejections/RejectionImport.h"
 #include "rejections/RejectionList.h"
@@ -134,13 +135,20 @@ TEST(RejectionFiles, MaskAndNameTest)
     EXPECT_EQ(RejectionMask("123", ""), "От*.123*");
     EXPECT_EQ(RejectionMask("123", "0"), "От*.123*");
     EXPECT_EQ(RejectionMask("123", "4"), "От*.123_4");
+    // Listed for the mask (the same over SFTP and FTP), then kept by the name
+    // test: only the exact end is ours, the directory is every pharmacy's.
     const struct {
         const char *name, *branch;
         bool taken;
-    } cases[] = {{"От1.123", "", true}, {"От3.1234", "", true}, {"От1.124", "", false},
-                 {"От1.123_4", "4", true}, {"От1.123_5", "4", false}, {"От1.123", "0", true}};
-    for (const auto &c : cases)
-        EXPECT_EQ(IsRejectionFileFor(QString::fromUtf8(c.name), "123", c.branch), c.taken) << c.name << " " << c.branch;
+    } cases[] = {{"От1.123", "", true},      {"От1.123", "0", true},    {"От3.1234", "", false},
+                 {"От1.124", "", false},     {"От1.123.old", "", false}, {"От1.123_4", "", false},
+                 {"Н-1.123", "", false},     {"От1.123_4", "4", true},  {"От1.123_5", "4", false},
+                 {"От1.123_45", "4", false}, {"От1.1234_4", "4", false}, {"От1.123", "4", false}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const bool taken = MatchesMask(name, RejectionMask("123", c.branch)) && IsRejectionFileFor(name, "123", c.branch);
+        EXPECT_EQ(taken, c.taken) << c.name << " " << c.branch;
+    }
 }
 
 }  // namespace

@@ -83,16 +83,19 @@ TEST_P(StatusPollTest, RejectionFilesAreHandedToTheImport)
 {
     const QByteArray line = rejection("Д-5");
     tree().write("rejections/От1.12345", line);
-    tree().write("rejections/От2.123456", line);
+    tree().write("rejections/От2.123456", line);  // client 123456's: the mask lists it, it is not ours
     tree().write("rejections/От3.54321", line);
-    EXPECT_EQ(run().rejectionFiles, 2);
+    EXPECT_EQ(run().rejectionFiles, 1);
     EXPECT_EQ(rejectionNotices, 1);
-    imported.sort();
-    EXPECT_EQ(imported, (QStringList{"От1.12345", "От2.123456"}));
-    EXPECT_EQ(p->column("SELECT count(*) FROM Rejection"), QStringList{"2"});
+    EXPECT_EQ(imported, QStringList{"От1.12345"});
+    EXPECT_EQ(p->column("SELECT count(*) FROM Rejection"), QStringList{"1"});
     EXPECT_FALSE(tree().exists("rejections/От1.12345"));
+    EXPECT_TRUE(tree().exists("rejections/От2.123456"));
     EXPECT_TRUE(tree().exists("rejections/От3.54321"));
     EXPECT_FALSE(QFile::exists(p->dir.file("poller/От1.12345")));
+    // Only other pharmacies' files left: nothing to tell the user.
+    EXPECT_EQ(run().rejectionFiles, 0);
+    EXPECT_EQ(rejectionNotices, 1);
 }
 
 TEST_P(StatusPollTest, WithoutAClientCodeOnlyMarkersAndVersion)

@@ -114,7 +114,9 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
         {"server module signed by a stranger", true, Offer::SignedByStranger, true, true, false, Key::Distributor,
          "Update.exe", nullptr, {notVerified.arg("Update.exe")}},
         {"server module without signature, none here", true, Offer::Unsigned, true, false, false, Key::Distributor,
-         "Update.exe", nullptr, {"Ошибка ", "Ошибка не найден модуль обновления Update.exe"}},
+         "Update.exe", nullptr, {"Ошибка нет подписи модуля обновления на сервере"}},
+        {"server module without signature, a signed one here", true, Offer::Unsigned, true, true, false,
+         Key::Distributor, "Update.exe", "old", {"Ошибка нет подписи модуля обновления на сервере"}},
         {"no key", true, Offer::Signed, true, false, false, Key::None, "Update.exe", nullptr,
          {"Ошибка не задан открытый ключ поставщика для проверки модуля обновления"}},
         {"a key that is none", false, Offer::Nothing, true, true, false, Key::Garbage, "Update.exe", nullptr,
@@ -185,7 +187,8 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
         EXPECT_TRUE(QDir(p->dir.path()).entryList({QStringLiteral("update-*")}, QDir::AllEntries).isEmpty());
         const QString log = text::decode(p->dir.read(QStringLiteral("Log.txt")));
         // Logged once the user agreed, unless the module fetched was refused.
-        const bool fetchedRefused = c.offer == Offer::SignedByStranger || (c.offer == Offer::Signed && c.key != Key::Distributor);
+        const bool fetchedRefused = c.offer == Offer::SignedByStranger || (c.offer == Offer::Signed && c.key != Key::Distributor)
+                                    || (c.offer == Offer::Unsigned && !c.localPair);
         EXPECT_EQ(log.contains(QStringLiteral(";Обновление;Запущен модуль обновления;")), c.marker && c.answer && !fetchedRefused)
             << log.toStdString();
 
