@@ -159,8 +159,9 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
     }
     if (!sftp || !branchMode)
         log(ftp, QStringLiteral("Получено %1 накладных").arg(listed));
+    ImportOutcome outcome = ImportOutcome::Stored;
     try {
-        ImportInvoiceFile(s.db(), local, ui);
+        outcome = ImportInvoiceFile(s.db(), local, ui).outcome;
     } catch (const AppError &e) {
         // Nothing of it is stored, and the server keeps it for the next run.
         ui.setProgress(0, 0);
@@ -174,12 +175,15 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
         log(ftp, QStringLiteral("Успешно"), QStringLiteral("Загрузка в базу документа накладной"));
     }
     // The local copy goes first: a run that ends between the two leaves the
-    // file on the server, fetched and stored again (the same rows) next time,
+    // file on the server, fetched again next time and recognised as loaded,
     // where the other order would leave a stored copy behind for good.
     QFile::remove(local);
     if (RemoveFromServer(name, code, branch, s.settings().flag(cfg::BillDelete)))
         removeRemote(name, ftp);
-    ++out.imported;
+    if (outcome == ImportOutcome::Stored)
+        ++out.imported;
+    else
+        ++out.alreadyLoaded;
     return true;
 }
 

@@ -10,6 +10,7 @@ struct FetchOutcome {
     bool opened = false;    // a session was opened
     int listed = 0;         // names of this client the server listed
     int imported = 0;       // invoices stored
+    int alreadyLoaded = 0;  // the same invoice was stored already, or the user kept the stored one
     QStringList kept;       // local files left behind (size mismatch or a bad file)
     QStringList notRemoved; // "name: reason" of invoices stored that the server would not remove
 };

@@ -92,6 +92,19 @@ TEST_P(InvoiceFetchTest, TwoInvoicesAreImportedThenRemovedFromTheServer)
     EXPECT_EQ(p->ui.statuses.mid(p->ui.statuses.size() - 2), (QStringList{"Накладные загружены", ""}));
 }
 
+TEST_P(InvoiceFetchTest, AnInvoicePublishedAgainCountsAsAlreadyLoaded)
+{
+    tree().write("Н-1.12345", invoice("Д-1", 3));
+    ASSERT_EQ(GetBillButtonClick(p->session).imported, 1);
+    p->ws.db().exec(QStringLiteral("UPDATE margin SET price = 120 WHERE doc = 'Д-1'"));
+    tree().write("Н-1.12345", invoice("Д-1", 3));
+    const auto out = GetBillButtonClick(p->session);
+    EXPECT_EQ(out.imported, 0);
+    EXPECT_EQ(out.alreadyLoaded, 1);
+    EXPECT_FALSE(tree().exists("Н-1.12345"));
+    EXPECT_EQ(p->column("SELECT count(*) || '|' || sum(price) FROM margin"), QStringList{"3|360"});
+}
+
 TEST_P(InvoiceFetchTest, ASizeMismatchKeepsTheFileHereAndOnTheServerAndImportsNothing)
 {
     tree().write("Н-1.12345", invoice("Д-1", 3));
