@@ -209,6 +209,9 @@ SalvageResult SalvageDatabase(const QString &source, const QString &target, cons
     SalvageResult result;
     const auto from = openSource(source);
     SqliteFile to(target, SqliteFile::Create);
+    // Written out even when nothing is found: an empty file is what a lost
+    // database looks like, and the program refuses to open one.
+    to.exec(QStringLiteral("PRAGMA user_version=0"));
     to.exec(QStringLiteral("BEGIN"));
     int done = 0;
     for (const SchemaEntry &e : schema) {

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "db/DatabaseDamage.h"
 #include "service/DatabaseMaintenance.h"
 #include "service/SqliteFile.h"
 #include "startup/Workspace.h"
@@ -108,6 +109,64 @@ TEST_F(MaintenanceTest, RestoreRefusesWhatIsNotASoundCopyAndLeavesBaseAbsByteIde
         EXPECT_EQ(count(QStringLiteral("orders")), 50) << name;
         EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore")))) << name;
     }
+}
+
+// Two restores within one second (the same clock reading): each replaced
+// base.abs is kept under its own name, none written over by the next.
+TEST_F(MaintenanceTest, RestoresWithinOneSecondKeepEveryReplacedFile)
+{
+    addOrders(1);
+    const QString copy = maintenance::BackupDatabase(*ws, clock, ui);
+    addOrders(7);
+    const QByteArray today = liveBytes();
+    const QString first = maintenance::RestoreDatabase(*ws, copy, clock, ui);
+    const QString second = maintenance::RestoreDatabase(*ws, copy, clock, ui);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(dir.read(QFileInfo(first).fileName()), today);
+    Database kept(first, QStringLiteral("kept"));
+    EXPECT_EQ(kept.scalar(QStringLiteral("SELECT count(*) FROM orders")).toInt(), 8);
+    EXPECT_EQ(count(QStringLiteral("orders")), 1);
+}
+
+// A copy of base.abs taken while a program was running on it: its latest
+// orders are still in the journal beside it and must come with the restore.
+TEST_F(MaintenanceTest, RestoreOfACopyWithItsJournalBesideBringsTheJournalsRowsToo)
+{
+    TempDataDir elsewhere;
+    const QString other = elsewhere.file(QStringLiteral("base.abs"));
+    elsewhere.write(QStringLiteral("base.abs"), liveBytes());
+    {
+        Database running(other, QStringLiteral("running"));
+        running.exec(QStringLiteral("INSERT INTO orders (id, Code) VALUES (1, 'A'), (2, 'B')"));
+        ASSERT_GT(QFileInfo(other + QStringLiteral("-wal")).size(), 0);
+        TempDataDir usb;
+        for (const char *suffix : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(other + QLatin1String(suffix), usb.file(QStringLiteral("base.abs") + QLatin1String(suffix))));
+        maintenance::RestoreDatabase(*ws, usb.file(QStringLiteral("base.abs")), clock, ui);
+        EXPECT_TRUE(QFile::exists(usb.file(QStringLiteral("base.abs-wal"))));
+    }
+    EXPECT_EQ(count(QStringLiteral("orders")), 2);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore-wal"))));
+}
+
+// A damaged copy already there under the stamp of this second stays as it
+// is; the repair keeps the damaged file under another name.
+TEST_F(MaintenanceTest, RepairNeverRemovesAnEarlierDamagedCopyOfTheSameSecond)
+{
+    addOrders(2000);
+    ws.reset();
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    const qsizetype at = (bytes.size() / 4096 / 2) * 4096;
+    for (qsizetype i = at; i < at + 4096; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+    const QString earlier = QStringLiteral("base_damaged_15.12.2026_10-00-00");
+    dir.write(earlier, "the file an earlier repair kept");
+    open();
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(dir.read(earlier), QByteArray("the file an earlier repair kept"));
+    EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName()), bytes);
 }
 
 TEST_F(MaintenanceTest, CancelledRestoreChangesNothingAndSaysNothing)
@@ -267,6 +326,43 @@ TEST(MaintenanceOfAFileThatIsNoDatabase, RepairStartsAnEmptyDatabaseAndKeepsTheF
     EXPECT_EQ(ws.db().scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
     EXPECT_EQ(dir.read(QStringLiteral("base_damaged_15.12.2026_10-00-00")), letter);
     EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("создана новая пустая база данных"))) << ui.messages.last().toStdString();
+}
+
+// base.abs emptied (a crash, a failed copy), with or without its journal
+// beside it. Taken for a new database it would lose the journal, and the
+// next backup would replace the day's copy by an empty database.
+TEST(MaintenanceOfAnEmptyBaseAbs, TheStartRefusesItAndTheRepairKeepsTheJournal)
+{
+    TempDataDir elsewhere;
+    QByteArray journal;
+    {
+        Database running(elsewhere.file(QStringLiteral("base.abs")), QStringLiteral("running"));
+        running.exec(QStringLiteral("CREATE TABLE t (x)"));
+        running.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        journal = elsewhere.read(QStringLiteral("base.abs-wal"));
+    }
+    ASSERT_FALSE(journal.isEmpty());
+    for (const QByteArray &beside : {QByteArray(), journal}) {
+        TempDataDir dir;
+        dir.write(QStringLiteral("base.abs"), QByteArray());
+        if (!beside.isEmpty())
+            dir.write(QStringLiteral("base.abs-wal"), beside);
+        dir.write(QStringLiteral("base_15.12.2026"), "the day's copy");
+        EXPECT_THROW(Workspace(dir.path(), QRect()), DatabaseDamaged);
+        if (!beside.isEmpty())
+            EXPECT_EQ(dir.read(QStringLiteral("base.abs-wal")), beside);
+
+        Workspace ws(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
+        ASSERT_FALSE(ws.databaseDamage().isEmpty());
+        RecordingInteraction ui;
+        FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+        EXPECT_THROW(maintenance::BackupDatabase(ws, clock, ui), AppError);
+        EXPECT_EQ(dir.read(QStringLiteral("base_15.12.2026")), QByteArray("the day's copy"));
+        const maintenance::RepairReport r = maintenance::RepairDatabase(ws, clock, ui);
+        EXPECT_TRUE(ws.databaseDamage().isEmpty());
+        if (!beside.isEmpty())
+            EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName() + QStringLiteral("-wal")), beside);
+    }
 }
 
 struct Outcome {
