@@ -4,6 +4,7 @@
 #include "SqlitePages.h"
 #include "core/AppError.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -168,7 +169,9 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const QString &table, bool &lost
             const Rowid id = sqlite3_column_int64(read.st, 0);
             if (id == kMax)
                 return copied;
-            next = id + 1;
+            // A damaged page may hand out rowids out of order: the scan
+            // only ever moves on, or it would go round the same damage forever.
+            next = std::max(next, id + 1);
         }
         if (rc == SQLITE_DONE)
             return copied;

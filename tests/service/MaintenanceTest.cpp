@@ -221,6 +221,44 @@ TEST_F(MaintenanceTest, RepairOfADamagedFileKeepsWhatIsReadableAndTheDamagedFile
     EXPECT_TRUE(ui.messages.last().contains(QFileInfo(r.damagedCopy).fileName()));
 }
 
+// A damaged page that hands out a rowid lower than the rows before it, and
+// an unreadable page behind it: the repair goes past both and ends.
+TEST_F(MaintenanceTest, RepairEndsOnRowidsOutOfOrder)
+{
+    db().exec(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+    {
+        Database::Transaction tx(db());
+        for (int i = 1; i <= 2000; ++i)
+            db().exec(QStringLiteral("INSERT INTO notes (t) VALUES (:t)"),
+                      {{"t", QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')) + QString(200, QLatin1Char('x'))}});
+        tx.commit();
+    }
+    ws.reset();
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    auto at = [&](int i) { return bytes.indexOf(QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1()); };
+    // The last row of a page gets rowid 5 (its rowid lies two bytes before
+    // its three-byte record header), and the page after it is overwritten.
+    int last = 1500;
+    while (at(last + 1) / 4096 == at(last) / 4096)
+        ++last;
+    const qsizetype row = at(last);
+    ASSERT_EQ(uchar(bytes[row - 5]), 0x80 | (last >> 7));
+    ASSERT_EQ(uchar(bytes[row - 4]), last & 0x7f);
+    bytes[row - 5] = char(0x80);
+    bytes[row - 4] = char(0x05);
+    const qsizetype next = at(last + 1) / 4096 * 4096;
+    for (qsizetype i = next; i < next + 4096; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+    open();
+
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.tablesWithLoss.contains(QStringLiteral("notes")));
+    EXPECT_EQ(sqlitefile::integrityCheck(db().engine()), QStringLiteral("ok"));
+    EXPECT_GT(count(QStringLiteral("notes")), 1900);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT max(rowid) FROM notes")).toInt(), 2000);
+}
+
 TEST_F(MaintenanceTest, CompactionShrinksTheFileAndKeepsTheRows)
 {
     addOrders(3000);
@@ -349,8 +387,9 @@ TEST(MaintenanceOfAnEmptyBaseAbs, TheStartRefusesItAndTheRepairKeepsTheJournal)
             dir.write(QStringLiteral("base.abs-wal"), beside);
         dir.write(QStringLiteral("base_15.12.2026"), "the day's copy");
         EXPECT_THROW(Workspace(dir.path(), QRect()), DatabaseDamaged);
-        if (!beside.isEmpty())
+        if (!beside.isEmpty()) {
             EXPECT_EQ(dir.read(QStringLiteral("base.abs-wal")), beside);
+        }
 
         Workspace ws(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
         ASSERT_FALSE(ws.databaseDamage().isEmpty());
@@ -360,8 +399,9 @@ TEST(MaintenanceOfAnEmptyBaseAbs, TheStartRefusesItAndTheRepairKeepsTheJournal)
         EXPECT_EQ(dir.read(QStringLiteral("base_15.12.2026")), QByteArray("the day's copy"));
         const maintenance::RepairReport r = maintenance::RepairDatabase(ws, clock, ui);
         EXPECT_TRUE(ws.databaseDamage().isEmpty());
-        if (!beside.isEmpty())
+        if (!beside.isEmpty()) {
             EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName() + QStringLiteral("-wal")), beside);
+        }
     }
 }
 
