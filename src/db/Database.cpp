@@ -15,8 +15,14 @@ namespace {
 void checkIsDatabaseFile(const QString &path)
 {
     QFile f(path);
-    if (!f.exists() || f.size() == 0)
+    if (!f.exists())
         return;
+    // The engine takes an empty file for a new database (and deletes a
+    // journal beside it); an empty base.abs has lost its data, and a new
+    // database in its place would soon replace the day's backup copy too.
+    if (f.size() == 0)
+        throw DatabaseDamaged(QStringLiteral("Файл %1 пуст: данные базы данных утрачены. Файл оставлен без изменений.")
+                                  .arg(QFileInfo(path).absoluteFilePath()));
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл базы данных %1: %2").arg(path, f.errorString()));
     const QByteArray head = f.read(16);

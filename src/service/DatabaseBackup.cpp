@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <unistd.h>
 
 namespace maintenance {
@@ -123,6 +124,9 @@ void keepReplaced(const HeldDatabase &held, const QString &kept)
     const QString live = held.path();
     const QString journal = held.leftoverJournal();
     if (::link(QFile::encodeName(live).constData(), QFile::encodeName(kept).constData()) != 0) {
+        // Another file of that name is someone's copy: never written over.
+        if (errno == EEXIST)
+            throw AppError(QStringLiteral("Файл %1 уже существует, база данных не заменена").arg(kept));
         SilentInteraction quiet;
         copyBytes(live, kept, quiet);
     }
@@ -141,6 +145,17 @@ QString StampedCopyName(const QString &kind, const QDateTime &moment)
 {
     return QStringLiteral("base_%1_%2%3")
         .arg(kind, stamp::shortDate(moment.date()), moment.time().toString(QStringLiteral("_HH-mm-ss")));
+}
+
+QString FreeStampedCopyPath(const QString &dataDir, const QString &kind, const QDateTime &moment)
+{
+    const QString base = QDir(dataDir).filePath(StampedCopyName(kind, moment));
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(JournalOf(path))
+                    || QFileInfo::exists(path + QStringLiteral(".part"));
+         ++n)
+        path = base + QStringLiteral("_%1").arg(n);
+    return path;
 }
 
 QList<BackupCopy> ListBackupCopies(const QString &dataDir)
@@ -177,7 +192,7 @@ QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
 bool BackupBeforeUpdate(Database &db, const QString &dataDir, const Clock &clock, Interaction &ui)
 {
     try {
-        checkedCopy(db, QDir(dataDir).filePath(StampedCopyName(QStringLiteral("auto"), clock.now())), ui);
+        checkedCopy(db, FreeStampedCopyPath(dataDir, QStringLiteral("auto"), clock.now()), ui);
         return true;
     } catch (const AppError &e) {
         ui.showError(QStringLiteral("Обновление не запущено: не удалось сделать резервную копию базы данных. ")
@@ -200,6 +215,12 @@ QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock
     removeWithCompanions(part);
     try {
         copyBytes(full, part, ui);
+        // A copy taken beside a running program holds its latest changes in
+        // its journal: they come with it and are checked with it.
+        if (QFileInfo(JournalOf(full)).size() > 0) {
+            SilentInteraction quiet;
+            copyBytes(JournalOf(full), JournalOf(part), quiet);
+        }
         validateCopy(part, full);
     } catch (...) {
         removeWithCompanions(part);
@@ -211,7 +232,7 @@ QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock
         HeldDatabase held(ws);
         held.release();
         if (QFileInfo::exists(live)) {
-            kept = QDir(ws.dataDir()).filePath(StampedCopyName(QStringLiteral("replaced"), clock.now()));
+            kept = FreeStampedCopyPath(ws.dataDir(), QStringLiteral("replaced"), clock.now());
             keepReplaced(held, kept);
         }
         try {

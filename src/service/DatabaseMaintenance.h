@@ -26,6 +26,10 @@ QString BackupFileName(const QDate &date);
 // `kind` ("auto", "replaced", "damaged") and the date and time, e.g.
 // "base_auto_15.12.2026_10-00-00".
 QString StampedCopyName(const QString &kind, const QDateTime &moment);
+// The path of a new stamped copy in `dataDir`: StampedCopyName, or with
+// "_2", "_3" ... behind it when a copy of that second is already there, so
+// that two copies made within one second never replace each other.
+QString FreeStampedCopyPath(const QString &dataDir, const QString &kind, const QDateTime &moment);
 
 // The copies in the data directory a restore can take, newest first.
 struct BackupCopy {

@@ -49,8 +49,8 @@ RepairReport RepairDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
     report.damaged = true;
 
     const QString live = held.path();
-    const QString damagedName = StampedCopyName(QStringLiteral("damaged"), clock.now());
-    report.damagedCopy = QDir(ws.dataDir()).filePath(damagedName);
+    report.damagedCopy = FreeStampedCopyPath(ws.dataDir(), QStringLiteral("damaged"), clock.now());
+    const QString damagedName = QFileInfo(report.damagedCopy).fileName();
     const QString rebuilt = live + QStringLiteral(".rebuild");
     const QString source = live + QStringLiteral(".damaged");
     auto cleanup = [&] {
@@ -73,10 +73,18 @@ RepairReport RepairDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
         report.rowsKept = salvaged.rows;
         tablesFound = salvaged.tables;
         report.tablesWithLoss = salvaged.tablesWithLoss;
-        sqlitefile::replaceFile(rebuilt, live);
-        // A journal of the damaged file goes with the kept copy.
+        // A journal of the damaged file goes with the kept copy, and before
+        // the rebuilt file takes the place: left beside it, the next open
+        // would read the damaged file's pages into the rebuilt one.
         if (!journal.isEmpty())
             sqlitefile::replaceFile(journal, JournalOf(report.damagedCopy));
+        try {
+            sqlitefile::replaceFile(rebuilt, live);
+        } catch (...) {
+            if (!journal.isEmpty())
+                sqlitefile::replaceFile(JournalOf(report.damagedCopy), journal);
+            throw;
+        }
     } catch (...) {
         cleanup();
         QFile::remove(report.damagedCopy);  // base.abs itself stays as it was

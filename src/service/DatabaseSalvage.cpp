@@ -4,6 +4,7 @@
 #include "SqlitePages.h"
 #include "core/AppError.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -156,7 +157,8 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const QString &table, bool &lost
     for (;;) {
         sqlite3_reset(read.st);
         sqlite3_bind_int64(read.st, 1, start);
-        Rowid next = start;  // the first rowid not yet read
+        // Behind the last row read, and behind the highest one.
+        Rowid next = start, highest = start;
         int rc;
         while ((rc = sqlite3_step(read.st)) == SQLITE_ROW) {
             for (int c = 0; c < columns; ++c)
@@ -169,12 +171,16 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const QString &table, bool &lost
             if (id == kMax)
                 return copied;
             next = id + 1;
+            highest = std::max(highest, next);
         }
         if (rc == SQLITE_DONE)
             return copied;
         lost = true;
-        // Past the damage by growing steps, then back to the lowest start that reads.
-        Rowid bad = next, good = 0;
+        // Past the damage by growing steps, then back to the lowest start
+        // that reads. A damaged page may hand out a rowid below this scan's
+        // start: then on from the highest, or the scan would come back to
+        // the same damage forever.
+        Rowid bad = next > start ? next : highest, good = 0;
         for (Rowid step = 1;; step *= 2) {
             if (bad > kMax - step)
                 return copied;
@@ -209,6 +215,9 @@ SalvageResult SalvageDatabase(const QString &source, const QString &target, cons
     SalvageResult result;
     const auto from = openSource(source);
     SqliteFile to(target, SqliteFile::Create);
+    // Written out even when nothing is found: an empty file is what a lost
+    // database looks like, and the program refuses to open one.
+    to.exec(QStringLiteral("PRAGMA user_version=0"));
     to.exec(QStringLiteral("BEGIN"));
     int done = 0;
     for (const SchemaEntry &e : schema) {

@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
+#include "db/DatabaseDamage.h"
 #include "service/DatabaseMaintenance.h"
 #include "service/SqliteFile.h"
 #include "startup/Workspace.h"
@@ -110,6 +111,64 @@ TEST_F(MaintenanceTest, RestoreRefusesWhatIsNotASoundCopyAndLeavesBaseAbsByteIde
     }
 }
 
+// Two restores within one second (the same clock reading): each replaced
+// base.abs is kept under its own name, none written over by the next.
+TEST_F(MaintenanceTest, RestoresWithinOneSecondKeepEveryReplacedFile)
+{
+    addOrders(1);
+    const QString copy = maintenance::BackupDatabase(*ws, clock, ui);
+    addOrders(7);
+    const QByteArray today = liveBytes();
+    const QString first = maintenance::RestoreDatabase(*ws, copy, clock, ui);
+    const QString second = maintenance::RestoreDatabase(*ws, copy, clock, ui);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(dir.read(QFileInfo(first).fileName()), today);
+    Database kept(first, QStringLiteral("kept"));
+    EXPECT_EQ(kept.scalar(QStringLiteral("SELECT count(*) FROM orders")).toInt(), 8);
+    EXPECT_EQ(count(QStringLiteral("orders")), 1);
+}
+
+// A copy of base.abs taken while a program was running on it: its latest
+// orders are still in the journal beside it and must come with the restore.
+TEST_F(MaintenanceTest, RestoreOfACopyWithItsJournalBesideBringsTheJournalsRowsToo)
+{
+    TempDataDir elsewhere;
+    const QString other = elsewhere.file(QStringLiteral("base.abs"));
+    elsewhere.write(QStringLiteral("base.abs"), liveBytes());
+    {
+        Database running(other, QStringLiteral("running"));
+        running.exec(QStringLiteral("INSERT INTO orders (id, Code) VALUES (1, 'A'), (2, 'B')"));
+        ASSERT_GT(QFileInfo(other + QStringLiteral("-wal")).size(), 0);
+        TempDataDir usb;
+        for (const char *suffix : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(other + QLatin1String(suffix), usb.file(QStringLiteral("base.abs") + QLatin1String(suffix))));
+        maintenance::RestoreDatabase(*ws, usb.file(QStringLiteral("base.abs")), clock, ui);
+        EXPECT_TRUE(QFile::exists(usb.file(QStringLiteral("base.abs-wal"))));
+    }
+    EXPECT_EQ(count(QStringLiteral("orders")), 2);
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore-wal"))));
+}
+
+// A damaged copy already there under the stamp of this second stays as it
+// is; the repair keeps the damaged file under another name.
+TEST_F(MaintenanceTest, RepairNeverRemovesAnEarlierDamagedCopyOfTheSameSecond)
+{
+    addOrders(2000);
+    ws.reset();
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    const qsizetype at = (bytes.size() / 4096 / 2) * 4096;
+    for (qsizetype i = at; i < at + 4096; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+    const QString earlier = QStringLiteral("base_damaged_15.12.2026_10-00-00");
+    dir.write(earlier, "the file an earlier repair kept");
+    open();
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.damaged);
+    EXPECT_EQ(dir.read(earlier), QByteArray("the file an earlier repair kept"));
+    EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName()), bytes);
+}
+
 TEST_F(MaintenanceTest, CancelledRestoreChangesNothingAndSaysNothing)
 {
     addOrders(2);
@@ -160,6 +219,44 @@ TEST_F(MaintenanceTest, RepairOfADamagedFileKeepsWhatIsReadableAndTheDamagedFile
     EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName()), bytes);
     EXPECT_TRUE(QFileInfo(r.damagedCopy).fileName().startsWith(QStringLiteral("base_damaged_15.12.2026")));
     EXPECT_TRUE(ui.messages.last().contains(QFileInfo(r.damagedCopy).fileName()));
+}
+
+// A damaged page that hands out a rowid lower than the rows before it, and
+// an unreadable page behind it: the repair goes past both and ends.
+TEST_F(MaintenanceTest, RepairEndsOnRowidsOutOfOrder)
+{
+    db().exec(QStringLiteral("CREATE TABLE notes (t TEXT)"));
+    {
+        Database::Transaction tx(db());
+        for (int i = 1; i <= 2000; ++i)
+            db().exec(QStringLiteral("INSERT INTO notes (t) VALUES (:t)"),
+                      {{"t", QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')) + QString(200, QLatin1Char('x'))}});
+        tx.commit();
+    }
+    ws.reset();
+    QByteArray bytes = dir.read(QStringLiteral("base.abs"));
+    auto at = [&](int i) { return bytes.indexOf(QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1()); };
+    // The last row of a page gets rowid 5 (its rowid lies two bytes before
+    // its three-byte record header), and the page after it is overwritten.
+    int last = 1500;
+    while (at(last + 1) / 4096 == at(last) / 4096)
+        ++last;
+    const qsizetype row = at(last);
+    ASSERT_EQ(uchar(bytes[row - 5]), 0x80 | (last >> 7));
+    ASSERT_EQ(uchar(bytes[row - 4]), last & 0x7f);
+    bytes[row - 5] = char(0x80);
+    bytes[row - 4] = char(0x05);
+    const qsizetype next = at(last + 1) / 4096 * 4096;
+    for (qsizetype i = next; i < next + 4096; ++i)
+        bytes[i] = char(0xA5);
+    dir.write(QStringLiteral("base.abs"), bytes);
+    open();
+
+    const maintenance::RepairReport r = maintenance::RepairDatabase(*ws, clock, ui);
+    EXPECT_TRUE(r.tablesWithLoss.contains(QStringLiteral("notes")));
+    EXPECT_EQ(sqlitefile::integrityCheck(db().engine()), QStringLiteral("ok"));
+    EXPECT_GT(count(QStringLiteral("notes")), 1900);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT max(rowid) FROM notes")).toInt(), 2000);
 }
 
 TEST_F(MaintenanceTest, CompactionShrinksTheFileAndKeepsTheRows)
@@ -267,6 +364,45 @@ TEST(MaintenanceOfAFileThatIsNoDatabase, RepairStartsAnEmptyDatabaseAndKeepsTheF
     EXPECT_EQ(ws.db().scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
     EXPECT_EQ(dir.read(QStringLiteral("base_damaged_15.12.2026_10-00-00")), letter);
     EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("создана новая пустая база данных"))) << ui.messages.last().toStdString();
+}
+
+// base.abs emptied (a crash, a failed copy), with or without its journal
+// beside it. Taken for a new database it would lose the journal, and the
+// next backup would replace the day's copy by an empty database.
+TEST(MaintenanceOfAnEmptyBaseAbs, TheStartRefusesItAndTheRepairKeepsTheJournal)
+{
+    TempDataDir elsewhere;
+    QByteArray journal;
+    {
+        Database running(elsewhere.file(QStringLiteral("base.abs")), QStringLiteral("running"));
+        running.exec(QStringLiteral("CREATE TABLE t (x)"));
+        running.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        journal = elsewhere.read(QStringLiteral("base.abs-wal"));
+    }
+    ASSERT_FALSE(journal.isEmpty());
+    for (const QByteArray &beside : {QByteArray(), journal}) {
+        TempDataDir dir;
+        dir.write(QStringLiteral("base.abs"), QByteArray());
+        if (!beside.isEmpty())
+            dir.write(QStringLiteral("base.abs-wal"), beside);
+        dir.write(QStringLiteral("base_15.12.2026"), "the day's copy");
+        EXPECT_THROW(Workspace(dir.path(), QRect()), DatabaseDamaged);
+        if (!beside.isEmpty()) {
+            EXPECT_EQ(dir.read(QStringLiteral("base.abs-wal")), beside);
+        }
+
+        Workspace ws(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
+        ASSERT_FALSE(ws.databaseDamage().isEmpty());
+        RecordingInteraction ui;
+        FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0))};
+        EXPECT_THROW(maintenance::BackupDatabase(ws, clock, ui), AppError);
+        EXPECT_EQ(dir.read(QStringLiteral("base_15.12.2026")), QByteArray("the day's copy"));
+        const maintenance::RepairReport r = maintenance::RepairDatabase(ws, clock, ui);
+        EXPECT_TRUE(ws.databaseDamage().isEmpty());
+        if (!beside.isEmpty()) {
+            EXPECT_EQ(dir.read(QFileInfo(r.damagedCopy).fileName() + QStringLiteral("-wal")), beside);
+        }
+    }
 }
 
 struct Outcome {
