@@ -114,10 +114,11 @@ constexpr Cell kSignatures[] = {
 
 QString footerSum(const QList<PricingLine> &lines, QString PricingLine::*column)
 {
+    const char *name = column == &PricingLine::profit ? "profit" : column == &PricingLine::income ? "income" : "";
     PrintedTotal total;
     for (const PricingLine &l : lines)
         if (num::parse(l.*column))
-            total.add(moneyText(l.*column), "");
+            total.add(moneyText(l.*column), name);
     return total.text();
 }
 

@@ -1,3 +1,4 @@
+#include "core/AppError.h"
 #include "documents/ObjectTable.h"
 #include "documents/OrderPrintouts.h"
 #include "documents/PriceTags.h"
@@ -443,6 +444,19 @@ TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
     EXPECT_EQ(moneyText(""), "");
     EXPECT_EQ(moneyText("33908.9"), "33908,90");
     EXPECT_EQ(moneyText("нет"), "нет");
+
+    // A total that 64 bits of kopecks cannot hold stops the print instead of
+    // printing "0,00" (two lines of 2 576 980 376 378 525 184 rubles did).
+    for (const QStringList &rows : {QStringList{"2576980376378525184,00", "2576980376378525184,00"},
+                                    QStringList{"1e20"}}) {
+        PrintedTotal total;
+        EXPECT_THROW(
+            for (const QString &r : rows) total.add(r, "income"), AppError) << rows.join(' ').toStdString();
+    }
+    PrintedTotal large;
+    large.add("45035996273704,96", "income");
+    large.add("45035996273704,96", "income");
+    EXPECT_EQ(large.text(), "90071992547409,92");
 }
 
 // The pricing sheet's and the current order's totals are likewise the sums of
