@@ -114,6 +114,26 @@ void numberByStoredOrder(Database &db, const QString &table)
                 .arg(table));
 }
 
+// Gives an unnumbered pricing row the number of the line of its own product:
+// the k-th row of a product on an invoice pairs with that product's k-th
+// line. A line whose pricing row an older import never wrote (or an extra
+// row) then shifts no other line onto another product's prices. Invoices
+// that already have numbered pricing rows are left to the stored order.
+void numberPricingByProduct(Database &db)
+{
+    if (!hasUnnumberedRows(db, QStringLiteral("margin")))
+        return;
+    db.exec(QStringLiteral(
+        "WITH b AS (SELECT doc, code, nline, ROW_NUMBER() OVER (PARTITION BY doc, code ORDER BY nline) AS k\n"
+        "  FROM Bills),\n"
+        " m AS (SELECT rowid AS r, doc, code, ROW_NUMBER() OVER (PARTITION BY doc, code ORDER BY rowid) AS k\n"
+        "  FROM margin WHERE nline IS NULL\n"
+        "  AND doc NOT IN (SELECT doc FROM margin WHERE nline IS NOT NULL AND doc IS NOT NULL))\n"
+        "UPDATE margin SET nline = p.nline FROM (\n"
+        " SELECT m.r, b.nline FROM m JOIN b ON b.doc = m.doc AND b.code IS m.code AND b.k = m.k) p\n"
+        "WHERE margin.rowid = p.r"));
+}
+
 // One product can come in several series on one invoice, so an invoice line
 // is told apart by its number (`nline`), not by its product code.
 void numberInvoiceLines(Database &db)
@@ -124,6 +144,7 @@ void numberInvoiceLines(Database &db)
     for (const QString &table : {bills, margin, storage})
         addColumn(db, table, QStringLiteral("nline"), QStringLiteral("integer"));
     numberByStoredOrder(db, bills);
+    numberPricingByProduct(db);
     numberByStoredOrder(db, margin);
     // The archive held one row per product of an invoice: it stands for the
     // first line of that product.

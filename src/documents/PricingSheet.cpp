@@ -84,15 +84,15 @@ constexpr Cell kRow[] = {
     vline(785, 0, 30),
     field(785, 0, 40, 30, "quantity", 8, C, VC),
     vline(825, 0, 30),
-    field(825, 0, 60, 30, "price", 8, C, VC),
+    oneLine(field(825, 0, 60, 30, "price", 8, C, VC)),
     vline(885, 0, 30),
     field(885, 0, 60, 30, "percent", 8, C, VC),
     vline(945, 0, 30),
-    field(945, 0, 60, 30, "retail", 8, C, VC, true),
+    oneLine(field(945, 0, 60, 30, "retail", 8, C, VC, true)),
     vline(1005, 0, 30),
-    field(1005, 0, 50, 30, "profit", 8, C, VC),
+    oneLine(field(1005, 0, 50, 30, "profit", 8, C, VC)),
     vline(1055, 0, 30),
-    field(1055, 0, 45, 30, "income", 8, C, VC),
+    oneLine(field(1055, 0, 45, 30, "income", 8, C, VC)),
 };
 
 constexpr Cell kTotals[] = {
@@ -100,8 +100,8 @@ constexpr Cell kTotals[] = {
     vline(1005, 0, 30),
     text(415, 0, 130, 30, "ИТОГО:", 14, C, VC),
     vline(1055, 0, 30),
-    field(1005, 0, 50, 30, "profit", 8, C, VC, true),
-    field(1055, 0, 45, 30, "income", 8, C, VC, true),
+    oneLine(field(1005, 0, 50, 30, "profit", 8, C, VC, true)),
+    oneLine(field(1055, 0, 45, 30, "income", 8, C, VC, true)),
 };
 
 // The signatures, 60 units below the totals row's top.
@@ -114,10 +114,11 @@ constexpr Cell kSignatures[] = {
 
 QString footerSum(const QList<PricingLine> &lines, QString PricingLine::*column)
 {
+    const char *name = column == &PricingLine::profit ? "profit" : column == &PricingLine::income ? "income" : "";
     PrintedTotal total;
     for (const PricingLine &l : lines)
         if (num::parse(l.*column))
-            total.add(moneyText(l.*column), "");
+            total.add(moneyText(l.*column), name);
     return total.text();
 }
 

@@ -78,8 +78,12 @@ QString money2(double value)
 
 void PrintedTotal::add(const QString &printed, const char *column)
 {
-    // A printed text has two decimals at most, so the kopecks are exact.
-    m_kopecks += std::llround(numberOf(printed, column) * 100);
+    // A printed text has two decimals at most, so the kopecks are exact. A
+    // total beyond 64 bits of kopecks would print as garbage: refused.
+    const double kopecks = std::round(numberOf(printed, column) * 100);
+    if (!(std::fabs(kopecks) < 9.0e18) || __builtin_add_overflow(m_kopecks, qint64(kopecks), &m_kopecks))
+        throw AppError(QStringLiteral("Сумма \"%1\" в столбце %2 слишком велика для итога документа")
+                           .arg(printed, QString::fromUtf8(column)));
 }
 
 QString PrintedTotal::text() const

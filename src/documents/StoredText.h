@@ -31,7 +31,8 @@ QString money2(double value);
 class PrintedTotal {
 public:
     // Adds a row's printed text; an empty one adds 0, a text that is no
-    // number stops the print with an AppError naming the column.
+    // number, or a total too large to hold to the kopeck, stops the print
+    // with an AppError naming the column.
     void add(const QString &printed, const char *column);
     QString text() const;
 

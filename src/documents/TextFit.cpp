@@ -146,6 +146,16 @@ bool fitText(ReportObject &o, double floor)
             return true;
         }
     }
+    if (!o.wordWrap) {
+        for (double points = smallest - kStep; points >= kOneLineFloor - 1e-9; points -= kStep) {
+            if (fitsAt(o, points)) {
+                o.fontSize = points;
+                return true;
+            }
+        }
+        o.fontSize = std::min(kOneLineFloor, largest);
+        return false;
+    }
     o.fontSize = smallest;
     o.wrapAnywhere = o.wordWrap;
     return false;

@@ -17,6 +17,9 @@ inline constexpr double kTextGapX = 1;
 inline constexpr double kTextGapY = 0;
 // The smallest type that still reads on an office printer, in points.
 inline constexpr double kLegibleFloor = 5;
+// A text that must stay on one line (a sum, a price) may go below that floor
+// down to this: a small number is still the right one, a broken one is not.
+inline constexpr double kOneLineFloor = 3;
 
 // The font a text box is drawn with at `points` (Arial is drawn with the
 // metric-compatible Liberation Sans).
@@ -34,7 +37,8 @@ bool textFits(const ReportObject &o);
 // Sets the largest font size, from the box's own size down to `floor` in
 // quarter points, at which the text fits; a text that fits at no size with
 // whole words may break inside a word (a long series in a narrow column).
-// Returns false when even that fails at `floor` (the size is left at `floor`).
+// A one-line text goes on shrinking below `floor`, down to kOneLineFloor.
+// Returns false when even that fails (the size is left at the smallest tried).
 bool fitText(ReportObject &o, double floor = kLegibleFloor);
 
 }  // namespace documents

@@ -99,7 +99,8 @@ constexpr Cell kHeader[] = {
     text(1025, 60, 50, 15, "15", 8, C, VC),
 };
 
-// One goods row, 30 high, at top 0; columns 5 to 8 stay empty.
+// One goods row, 30 high, at top 0; columns 5 to 8 stay empty. Money stays on
+// one line: a sum broken over two lines reads as two numbers.
 constexpr Cell kRow[] = {
     rect(20, 0, 1055, 30),
     field(20, 0, 25, 30, "number", 10, R, VC),
@@ -116,17 +117,17 @@ constexpr Cell kRow[] = {
     vline(745, 0, 30),
     field(745, 0, 50, 30, "quantity", 8, R, VC),
     vline(795, 0, 30),
-    field(795, 0, 50, 30, "priceProducer", 8, R, VC),
+    oneLine(field(795, 0, 50, 30, "priceProducer", 8, R, VC)),
     vline(845, 0, 30),
-    field(845, 0, 50, 30, "sumWithoutVat", 8, R, VC),
+    oneLine(field(845, 0, 50, 30, "sumWithoutVat", 8, R, VC)),
     vline(895, 0, 30),
     field(895, 0, 40, 30, "nds", 8, R, VC),
     vline(935, 0, 30),
-    field(935, 0, 40, 30, "vat", 8, R, VC),
+    oneLine(field(935, 0, 40, 30, "vat", 8, R, VC)),
     vline(975, 0, 30),
-    field(975, 0, 50, 30, "price", 8, R, VC),
+    oneLine(field(975, 0, 50, 30, "price", 8, R, VC)),
     vline(1025, 0, 30),
-    field(1025, 0, 50, 30, "summ", 8, R, VC),
+    oneLine(field(1025, 0, 50, 30, "summ", 8, R, VC)),
 };
 
 // Totals row and signatures at top 0; M is half the landscape page's width.
@@ -186,14 +187,14 @@ constexpr Cell kFooter[] = {
     vline(795, 0, 20),
     text(795, 0, 50, 15, "X", 7, C, VC, true),
     vline(845, 0, 20),
-    field(845, 0, 50, 15, "totalWithoutVat", 7, R, VC, true),
+    oneLine(field(845, 0, 50, 15, "totalWithoutVat", 7, R, VC, true)),
     vline(895, 0, 20),
     text(895, 0, 40, 15, "X", 7, C, VC, true),
     vline(935, 0, 20),
-    field(935, 0, 40, 15, "totalVat", 7, R, VC, true),
+    oneLine(field(935, 0, 40, 15, "totalVat", 7, R, VC, true)),
     vline(975, 0, 20),
     vline(1025, 0, 20),
-    field(1025, 0, 50, 15, "total", 7, R, VC, true),
+    oneLine(field(1025, 0, 50, 15, "total", 7, R, VC, true)),
 };
 
 constexpr double kFirstHeaderTop = 360;

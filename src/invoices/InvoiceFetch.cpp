@@ -170,6 +170,12 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
         return true;
     }
     ui.setProgress(0, 0);
+    if (outcome == ImportOutcome::KeptStored) {
+        // A changed invoice the user would not put over the priced one is
+        // still the distributor's word: it stays here and on the server.
+        out.kept << local;
+        return true;
+    }
     if (!sftp) {
         log(ftp, QStringLiteral("Успешно"), QStringLiteral("Загрузка накладных в базу"));
         log(ftp, QStringLiteral("Успешно"), QStringLiteral("Загрузка в базу документа накладной"));

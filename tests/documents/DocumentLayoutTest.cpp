@@ -1,3 +1,4 @@
+#include "core/AppError.h"
 #include "documents/ObjectTable.h"
 #include "documents/OrderPrintouts.h"
 #include "documents/PriceTags.h"
@@ -8,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace documents;
@@ -391,6 +393,41 @@ TEST(DocumentLayoutTest, Torg12ColumnTotalsAddUpOnPaper)
     }
 }
 
+// A sum broken over two lines reads as two numbers ("19341615,8" and "2"):
+// every printed sum and total stays on one line of its box, drawn smaller.
+TEST(DocumentLayoutTest, NoSumIsBrokenOverTwoLines)
+{
+    Torg12 note{longInvoice(), {}, std::nullopt, {}, {}, {}};
+    PricingSheet sheet{longInvoice(), {}, std::nullopt, {}, {}, {}};
+    for (int i = 0; i < 1000; ++i) {
+        note.lines.append({"Товар", "A1", "250", "7425,85", "10", "19341,62", "172332,82", "", "", "", "8168,43",
+                           "191674,44"});
+        sheet.lines.append({"Товар", "Завод", "A1", "01.2028", false, "250", "7425,85", "25", "9282,30", "40172,35",
+                            "231846,13"});
+    }
+    sheet.profitTotal = footerSum(sheet.lines, &PricingLine::profit);
+    sheet.incomeTotal = footerSum(sheet.lines, &PricingLine::income);
+    const QRegularExpression money(QStringLiteral("^-?\\d+,\\d\\d$"));
+    for (const Document &d : {buildTorg12(note), buildPricingSheet(sheet)}) {
+        SCOPED_TRACE(d.title.toStdString());
+        QStringList totals;
+        for (const ReportPage &page : d.pages) {
+            for (const ReportObject &o : page.objects) {
+                if (o.kind != ObjectKind::Text || !money.match(o.text).hasMatch())
+                    continue;
+                if (o.bold && o.text.size() >= 11)
+                    totals << o.text;
+                EXPECT_FALSE(o.wordWrap || o.wrapAnywhere) << describe(o);
+                EXPECT_LE(measured(o).height(), o.fontSize * 96 / 72 * 1.2) << describe(o) << " on one line";
+                expectFitsItsBox(o);
+            }
+        }
+        EXPECT_EQ(totals, d.title.startsWith(QStringLiteral("ТОВАРНАЯ"))
+                              ? QStringList({"172332820,00", "19341620,00", "191674440,00"})
+                              : QStringList({"40172350,00", "231846130,00"}));
+    }
+}
+
 TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
 {
     struct Case {
@@ -407,6 +444,19 @@ TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
     EXPECT_EQ(moneyText(""), "");
     EXPECT_EQ(moneyText("33908.9"), "33908,90");
     EXPECT_EQ(moneyText("нет"), "нет");
+
+    // A total that 64 bits of kopecks cannot hold stops the print instead of
+    // printing "0,00" (two lines of 2 576 980 376 378 525 184 rubles did).
+    for (const QStringList &rows : {QStringList{"2576980376378525184,00", "2576980376378525184,00"},
+                                    QStringList{"1e20"}}) {
+        PrintedTotal total;
+        EXPECT_THROW(
+            for (const QString &r : rows) total.add(r, "income"), AppError) << rows.join(' ').toStdString();
+    }
+    PrintedTotal large;
+    large.add("45035996273704,96", "income");
+    large.add("45035996273704,96", "income");
+    EXPECT_EQ(large.text(), "90071992547409,92");
 }
 
 // The pricing sheet's and the current order's totals are likewise the sums of

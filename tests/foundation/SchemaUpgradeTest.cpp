@@ -138,3 +138,27 @@ TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheir
                   (QStringList{"Н-2:2:300", "Н-2:1:200", "Н-9:-:1"}));
     }
 }
+
+// An older import cut short between a line and its pricing row left a line
+// without one: the lines after it keep their own prices, not their
+// neighbours' (a 300 line must not show the second 200's price).
+TEST(SchemaUpgrade, ALineWithoutItsPricingRowShiftsNoOtherLinesPrices)
+{
+    TempDataDir dir;
+    buildOlderDatabase(dir, QStringLiteral("1.9.30"), false, true);
+    writeSettingsOfAnOlderInstallation(dir);
+    {
+        Database db(dir.file(QStringLiteral("base.abs")), QStringLiteral("older"));
+        db.exec(QStringLiteral("INSERT INTO Bills (doc, code, name) VALUES ('Н-2', '200', 'A'), ('Н-2', '300', 'C'),"
+                               " ('Н-2', '200', 'B'), ('Н-2', '400', 'D')"));
+        db.exec(QStringLiteral("CREATE TABLE margin (doc char(20), code char(20), margin float, percent float, "
+                               "price float, profit float, income float)"));
+        db.exec(QStringLiteral("INSERT INTO margin (doc, code, price) VALUES ('Н-2', '200', 120), ('Н-2', '200', 132),"
+                               " ('Н-2', '400', 48)"));
+    }
+    Workspace ws(dir.path(), QRect());
+    EXPECT_EQ(rows(ws.db(), QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || IFNULL(a.price, '-') FROM Bills s"
+                                           " LEFT JOIN margin a ON a.doc = s.doc AND a.nline = s.nline"
+                                           " WHERE s.doc = 'Н-2' ORDER BY s.nline")),
+              (QStringList{"200 A 120.0", "300 C -", "200 B 132.0", "400 D 48.0"}));
+}

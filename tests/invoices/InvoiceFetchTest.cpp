@@ -102,7 +102,32 @@ TEST_P(InvoiceFetchTest, AnInvoicePublishedAgainCountsAsAlreadyLoaded)
     EXPECT_EQ(out.imported, 0);
     EXPECT_EQ(out.alreadyLoaded, 1);
     EXPECT_FALSE(tree().exists("Н-1.12345"));
-    EXPECT_EQ(p->column("SELECT count(*) || '|' || sum(price) FROM margin"), QStringList{"3|360"});
+    EXPECT_EQ(p->column("SELECT count(*) || '|' || sum(price) FROM margin"), QStringList{"3|360.0"});
+}
+
+// A changed invoice over a priced one: "Нет" keeps the priced copy and leaves
+// the distributor's new file here and on the server, never thrown away.
+TEST_P(InvoiceFetchTest, AChangedInvoiceNotPutOverThePricedOneStaysOnTheServer)
+{
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Да" : "Нет");
+        restart();
+        tree().write("Н-1.12345", invoice("Д-1", 3));
+        ASSERT_EQ(GetBillButtonClick(p->session).imported, 1);
+        p->ws.db().exec(QStringLiteral("UPDATE margin SET price = 120 WHERE doc = 'Д-1'"));
+        tree().write("Н-1.12345", invoice("Д-1", 4));
+        p->ui.answers = {replace};
+        const auto out = GetBillButtonClick(p->session);
+        EXPECT_EQ(out.imported, replace ? 1 : 0);
+        EXPECT_EQ(out.alreadyLoaded, 0);
+        EXPECT_EQ(tree().exists("Н-1.12345"), !replace);
+        EXPECT_EQ(out.kept, replace ? QStringList() : QStringList{p->dir.file("Н-1.12345")});
+        if (!replace) {
+            EXPECT_EQ(p->dir.read("Н-1.12345"), invoice("Д-1", 4));
+        }
+        EXPECT_EQ(p->column("SELECT count(*) || '|' || ifnull(sum(price), 0) FROM margin"),
+                  QStringList{replace ? "4|0" : "3|360.0"});
+    }
 }
 
 TEST_P(InvoiceFetchTest, ASizeMismatchKeepsTheFileHereAndOnTheServerAndImportsNothing)
