@@ -126,6 +126,14 @@ int main(int argc, char **argv)
         return 1;
     }
     SingleInstance instance(dataDir);
+    if (!instance.problem().isEmpty()) {
+        printErr(instance.problem());
+        if (cl.command.isEmpty()) {
+            QApplication app(argc, argv);
+            QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), instance.problem());
+        }
+        return 1;
+    }
     if (!instance.acquired())
         return 0;  // another copy runs on this data directory: leave silently
     // Paths on the command line are the caller's; the program works in its data directory.

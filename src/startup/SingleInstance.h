@@ -11,10 +11,15 @@ class SingleInstance {
 public:
     explicit SingleInstance(const QString &dataDir);
     ~SingleInstance();
-    // False when another instance holds the lock.
+    // False when another instance holds the lock, or the lock could not be
+    // made at all (then problem() says why).
     bool acquired() const { return m_acquired; }
+    // Empty when the lock was taken or another instance holds it; otherwise
+    // why the data directory cannot be locked (no write access, say).
+    QString problem() const { return m_problem; }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_acquired = false;
+    QString m_problem;
 };

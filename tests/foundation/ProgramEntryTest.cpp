@@ -59,6 +59,7 @@ TEST(ProgramEntry, ASecondInstanceEndsSilently)
     SingleInstance first(dir.path());
     ASSERT_TRUE(first.acquired());
     EXPECT_FALSE(SingleInstance(dir.path()).acquired());
+    EXPECT_TRUE(SingleInstance(dir.path()).problem().isEmpty());
 
     // The window would open here if the lock were not held; it must end at once, saying nothing.
     const ClientRun second = runClient({QStringLiteral("--data-dir"), dir.path()});
@@ -76,4 +77,13 @@ TEST(ProgramEntry, ADamagedDatabaseIsReportedOnStderrAndKept)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("base.abs")));
     EXPECT_EQ(dir.read(QStringLiteral("base.abs")), QByteArray("garbage"));
+}
+
+TEST(ProgramEntry, ADataDirectoryThatCannotBeLockedIsAProblemNotASecondInstance)
+{
+    TempDataDir dir;
+    const SingleInstance nowhere(dir.path() + QStringLiteral("/missing"));
+    EXPECT_FALSE(nowhere.acquired());
+    EXPECT_TRUE(nowhere.problem().startsWith(QStringLiteral("Нет доступа на запись в каталог данных")))
+        << nowhere.problem().toStdString();
 }
