@@ -37,8 +37,8 @@ book.save(os.path.join(out, "openpyxl.xlsx"))
 lines = [("101", "Аспирин", 2), ("999", "Нет в прайсе", 1), ("102", "Анальгин", 4)]
 
 
-def table(name, spec, kind, quantity=lambda q: q):
-    t = dbf.Table(os.path.join(out, name), spec, dbf_type=kind, codepage="cp866")
+def table(name, fields, kind, quantity=lambda q: q):
+    t = dbf.Table(os.path.join(out, name), fields, dbf_type=kind, codepage="cp866")
     t.open(mode=dbf.READ_WRITE)
     for code, title, q in lines:
         t.append((code, title, quantity(q)))
