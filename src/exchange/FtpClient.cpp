@@ -3,10 +3,10 @@
 #include "RemoteNames.h"
 #include "core/AppError.h"
 #include "core/TextCodec.h"
+#include "core/Utf8OrAnsi.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <curl/curl.h>
 
 struct FtpClient::Request {
@@ -202,9 +202,7 @@ QString FtpClient::decodeListedName(const QByteArray &raw) const
 {
     if (!m_utf8)
         return text::decode(raw, Encoding::Windows1251);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(raw);
-    return utf8.hasError() ? text::decode(raw, Encoding::Windows1251) : text;
+    return text::decodeUtf8OrAnsi(raw);
 }
 
 QByteArray FtpClient::urlFor(const QString &name, bool directory) const

@@ -1,9 +1,8 @@
 #include "FtpProtocolLog.h"
 
-#include "core/TextCodec.h"
+#include "core/Utf8OrAnsi.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QTime>
 
 namespace {
@@ -40,11 +39,7 @@ void FtpProtocolLog::write(Direction direction, const QByteArray &data)
         // Names and texts may be in the 8-bit code page: keep the file
         // valid UTF-8 and such names readable.
         const QByteArray bytes = masked(line);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = text::decode(bytes, Encoding::Windows1251);
-        out += stamp + ' ' + mark + text.toUtf8() + '\n';
+        out += stamp + ' ' + mark + text::decodeUtf8OrAnsi(bytes).toUtf8() + '\n';
     }
     f.write(out);
 }

@@ -3,13 +3,13 @@
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
 #include "core/TextCodec.h"
+#include "core/Utf8OrAnsi.h"
 #include "export/CompoundFile.h"
 #include "export/XlsReader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cstring>
@@ -411,14 +411,7 @@ QStringList readOrderText(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
     const QByteArray bytes = f.readAll();
-    // A byte-order mark decides (text::decode looks for one first); without
-    // one, Windows-1251 text with Cyrillic letters practically never passes
-    // as UTF-8.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString probe = utf8.decode(bytes); // the decoder works when converted
-    Q_UNUSED(probe);
-    const QString text = text::decode(bytes, utf8.hasError() ? Encoding::Windows1251 : Encoding::Utf8);
-    return text::splitLines(text);
+    return text::splitLines(text::decodeUtf8OrAnsi(bytes));
 }
 
 OrderSheet readDbf(const QString &path)

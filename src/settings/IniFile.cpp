@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
 #include "core/TextCodec.h"
+#include "core/Utf8OrAnsi.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include "core/AppError.h"
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
@@ -22,12 +22,7 @@ void IniFile::reload()
         return;
     const QByteArray bytes = f.readAll();
     // Written by us in UTF-8; an older file may be in the ANSI code page.
-    QStringDecoder utf8(QStringConverter::Utf8);
-    QString content = utf8.decode(bytes);
-    if (utf8.hasError())
-        content = text::decode(bytes, Encoding::Windows1251);
-    if (content.startsWith(QChar(0xFEFF)))
-        content.remove(0, 1);
+    const QString content = text::decodeUtf8OrAnsi(bytes);
 
     QVector<Line> *target = &m_preamble;
     for (const QString &raw : text::splitLines(content)) {
