@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "startup/Workspace.h"
 #include "support/TempDataDir.h"
+#include "support/QueryRows.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -96,19 +97,6 @@ TEST(SchemaUpgrade, AFailingUpgradeStopsTheStartAndLeavesTheDatabaseAsItWas)
     EXPECT_EQ(ConfigRow(db).text(QStringLiteral("version")), QStringLiteral("1.9.3"));
 }
 
-namespace {
-
-QStringList rows(Database &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
-}  // namespace
-
 TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheirPricing)
 {
     TempDataDir dir;
@@ -128,13 +116,13 @@ TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheir
     for (int start = 0; start < 2; ++start) {  // a second start changes nothing
         Workspace ws(dir.path(), QRect());
         Database &db = ws.db();
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT doc || ':' || nline || ':' || code FROM Bills ORDER BY rowid")),
+        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT doc || ':' || nline || ':' || code FROM Bills ORDER BY rowid")),
                   (QStringList{"Н-1:1:100", "Н-1:2:101", "Н-2:1:200", "Н-1:3:102", "Н-2:2:300", "Н-2:3:200"}));
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || a.price FROM Bills s JOIN margin a"
+        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || a.price FROM Bills s JOIN margin a"
                                           " ON a.doc = s.doc AND a.nline = s.nline WHERE s.doc = 'Н-2' ORDER BY s.nline")),
                   (QStringList{"200 A 30.0", "300 C 50.0", "200 B 60.0"}));
         // An archive row stands for the first line of its product; one of a deleted invoice keeps no number.
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT doc || ':' || IFNULL(nline, '-') || ':' || code FROM storage ORDER BY rowid")),
+        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT doc || ':' || IFNULL(nline, '-') || ':' || code FROM storage ORDER BY rowid")),
                   (QStringList{"Н-2:2:300", "Н-2:1:200", "Н-9:-:1"}));
     }
 }
@@ -157,7 +145,7 @@ TEST(SchemaUpgrade, ALineWithoutItsPricingRowShiftsNoOtherLinesPrices)
                                " ('Н-2', '400', 48)"));
     }
     Workspace ws(dir.path(), QRect());
-    EXPECT_EQ(rows(ws.db(), QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || IFNULL(a.price, '-') FROM Bills s"
+    EXPECT_EQ(QueryRows(ws.db(), QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || IFNULL(a.price, '-') FROM Bills s"
                                            " LEFT JOIN margin a ON a.doc = s.doc AND a.nline = s.nline"
                                            " WHERE s.doc = 'Н-2' ORDER BY s.nline")),
               (QStringList{"200 A 120.0", "300 C -", "200 B 132.0", "400 D 48.0"}));

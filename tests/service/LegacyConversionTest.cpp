@@ -4,6 +4,7 @@
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
+#include "support/QueryRows.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -63,15 +64,6 @@ void writeLegacy(const QString &path, bool dropColumn = false)
         f.exec(QStringLiteral("ALTER TABLE nakls DROP COLUMN gtd"));
 }
 
-QStringList rows(Database &db, const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q = db.exec(sql);
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 TEST(LegacyConversion, EveryOldTableReachesTheCurrentTablesAndTheFileGoes)
 {
     TempDataDir dir;
@@ -89,23 +81,23 @@ TEST(LegacyConversion, EveryOldTableReachesTheCurrentTablesAndTheFileGoes)
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("b.vt"))));
 
     Database &db = ws->db();
-    EXPECT_EQ(rows(db, "SELECT count(*) FROM config"), QStringList{"1"});
-    EXPECT_EQ(rows(db, "SELECT RegistrationCode || '|' || CodFilial || '|' || PriceNumber || '|' || Discount || '|' || "
+    EXPECT_EQ(QueryRows(db, "SELECT count(*) FROM config"), QStringList{"1"});
+    EXPECT_EQ(QueryRows(db, "SELECT RegistrationCode || '|' || CodFilial || '|' || PriceNumber || '|' || Discount || '|' || "
                        "DateOfOrder || '|' || TimeOfOrder || '|' || autoprice || '|' || autoimp || '|' || autojv FROM config"),
               QStringList{"OLD01|3|2|1.5|2015-02-02|09:05:00|OLD01|0|1"});
-    EXPECT_EQ(rows(db, "SELECT id || '|' || OrderDate || '|' || status || '|' || guid FROM orderlist"),
+    EXPECT_EQ(QueryRows(db, "SELECT id || '|' || OrderDate || '|' || status || '|' || guid FROM orderlist"),
               QStringList{"1|2017-12-14|Принят!|{G1}"});
-    EXPECT_EQ(rows(db, "SELECT Code || '|' || Price || '|' || quantity FROM orders"), QStringList{"C1|10,5|2"});
+    EXPECT_EQ(QueryRows(db, "SELECT Code || '|' || Price || '|' || quantity FROM orders"), QStringList{"C1|10,5|2"});
     for (const char *t : {"Bills", "storage"})
-        EXPECT_EQ(rows(db, QStringLiteral("SELECT producer || '|' || data || '|' || manufacturer || '|' || price || '|' || "
+        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT producer || '|' || data || '|' || manufacturer || '|' || price || '|' || "
                                           "quantity || '|' || jnvl || '|' || PriceManufacturerNDS || '|' || nds10 FROM ")
                                + QLatin1String(t)),
                   QStringList{"Вельдана|2015-02-03|Байер|10.5|2|1|9.9|1.05"})
             << t;
-    EXPECT_EQ(rows(db, "SELECT doc || '|' || margin || '|' || price || '|' || income FROM margin"), QStringList{"D-1|2.1|12.6|25.2"});
-    EXPECT_EQ(rows(db, "SELECT producer || '|' || data || '|' || contract || '|' || PayTime FROM BillList"),
+    EXPECT_EQ(QueryRows(db, "SELECT doc || '|' || margin || '|' || price || '|' || income FROM margin"), QStringList{"D-1|2.1|12.6|25.2"});
+    EXPECT_EQ(QueryRows(db, "SELECT producer || '|' || data || '|' || contract || '|' || PayTime FROM BillList"),
               QStringList{"Вельдана|2015-02-03|Д1|30"});
-    EXPECT_EQ(rows(db, "SELECT id || '|' || sname || '|' || pname || '|' || Edit || '|' || Type FROM contractors ORDER BY id"),
+    EXPECT_EQ(QueryRows(db, "SELECT id || '|' || sname || '|' || pname || '|' || Edit || '|' || Type FROM contractors ORDER BY id"),
               (QStringList{"1|Вельдана|ООО Вельдана|0|Поставщики", "2|Аптека|ООО \"Аптека О'Нил\"|1|Покупатели"}));
 
     // The next start has nothing to convert and says nothing.
@@ -113,7 +105,7 @@ TEST(LegacyConversion, EveryOldTableReachesTheCurrentTablesAndTheFileGoes)
     RecordingInteraction again;
     Workspace second(dir.path(), QRect(), QStringLiteral("base"), &again);
     EXPECT_TRUE(again.messages.isEmpty());
-    EXPECT_EQ(rows(second.db(), "SELECT count(*) FROM orders"), QStringList{"1"});
+    EXPECT_EQ(QueryRows(second.db(), "SELECT count(*) FROM orders"), QStringList{"1"});
 }
 
 TEST(LegacyConversion, AMissingColumnConvertsNothingAndKeepsTheFile)
@@ -129,7 +121,7 @@ TEST(LegacyConversion, AMissingColumnConvertsNothingAndKeepsTheFile)
         EXPECT_TRUE(ui.errors.first().contains(QStringLiteral("gtd"))) << ui.errors.first().toStdString();
         EXPECT_EQ(ws.legacyConversionError(), ui.errors.first());
         for (const char *t : {"orderlist", "orders", "storage", "contractors", "margin", "BillList", "Bills", "config"})
-            EXPECT_EQ(rows(ws.db(), QStringLiteral("SELECT count(*) FROM ") + QLatin1String(t)),
+            EXPECT_EQ(QueryRows(ws.db(), QStringLiteral("SELECT count(*) FROM ") + QLatin1String(t)),
                       QStringList{t == QByteArray("config") ? "1" : "0"})
                 << t;
         EXPECT_EQ(dir.read(QStringLiteral("b.vt")), legacy);
