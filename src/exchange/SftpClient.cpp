@@ -314,6 +314,10 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
         const QString text = DecodeRemoteName(name);
         if (text == QLatin1String(".") || text == QLatin1String(".."))
             continue;
+        // A name that is not UTF-8 (a Windows-1251 one) cannot be sent back in
+        // its own bytes from its text: left alone, so it stops no other file.
+        if (text.contains(QChar::ReplacementCharacter))
+            continue;
         if (IsSafeRemoteName(text) && MatchesMask(text, textMask))
             names << name;
     }

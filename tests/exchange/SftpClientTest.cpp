@@ -4,6 +4,8 @@
 #include "exchange/SftpClient.h"
 #include "support/TempDataDir.h"
 
+#include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,13 @@ TEST_F(SftpClientTest, ListingSkipsNamesThatAreNotPlainFileNames)
     server->tree().write(QStringLiteral("back\\slash.12345"), "2");
     server->tree().write(QStringLiteral("ctrl\x01.12345"), "3");
     server->tree().write(QStringLiteral("..x.12345"), "4");
+    {
+        // A Windows-1251 name ("Отк") on a server that speaks UTF-8.
+        const QByteArray ansi = QFile::encodeName(server->tree().path(QString())) + "\xce\xf2\xea.12345";
+        std::FILE *f = std::fopen(ansi.constData(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     SftpClient c(keys());
     c.open(account(), SftpClient::Auth::PasswordOnly);
     EXPECT_EQ(c.list(QString(), QStringLiteral("*.12345")), QStringList{QStringLiteral("good.12345")});
