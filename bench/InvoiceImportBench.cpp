@@ -9,8 +9,8 @@
 #include "invoices/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "startup/Workspace.h"
-#include "ui/InvoicesPage.h"
-#include "ui/PeriodFilter.h"
+#include "ui/common/PeriodFilter.h"
+#include "ui/invoices/InvoicesPage.h"
 
 #include <QApplication>
 #include <QDateEdit>

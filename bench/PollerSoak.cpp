@@ -18,8 +18,8 @@
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
 #include "support/TestEnvironment.h"
-#include "ui/MainWindow.h"
-#include "ui/PricePage.h"
+#include "ui/price/PricePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

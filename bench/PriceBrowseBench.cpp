@@ -8,7 +8,7 @@
 #include "price/PriceRows.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
-#include "ui/PricePage.h"
+#include "ui/price/PricePage.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,16 +9,15 @@
 #include "startup/DataDirectory.h"
 #include "startup/SingleInstance.h"
 #include "startup/Workspace.h"
-#include "ui/DamagedDatabaseDialog.h"
-#include "ui/MainWindow.h"
-#include "ui/QtTranslations.h"
-#include "ui/WindowInteraction.h"
+#include "ui/service/DamagedDatabaseDialog.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/QtTranslations.h"
+#include "ui/window/WindowInteraction.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QDir>
-#include <QIcon>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <cstdio>

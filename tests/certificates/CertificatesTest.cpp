@@ -11,8 +11,8 @@
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
-#include "ui/DocumentPreview.h"
-#include "ui/InvoiceCertificates.h"
+#include "ui/common/DocumentPreview.h"
+#include "ui/invoices/InvoiceCertificates.h"
 
 #include <QApplication>
 #include <QBuffer>

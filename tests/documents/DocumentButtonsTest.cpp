@@ -1,12 +1,12 @@
-#include "DocumentPreview.h"
-#include "InvoiceDocuments.h"
-#include "InvoicesPage.h"
-#include "OrderPrinting.h"
-#include "PeriodFilter.h"
 #include "db/Database.h"
 #include "settings/SettingsKeys.h"
 #include "support/RecordingInteraction.h"
 #include "ui/WindowFixture.h"
+#include "ui/common/DocumentPreview.h"
+#include "ui/common/PeriodFilter.h"
+#include "ui/invoices/InvoiceDocuments.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/orders/OrderPrinting.h"
 
 #include <QAction>
 #include <QDateEdit>

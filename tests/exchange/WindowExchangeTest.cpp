@@ -1,15 +1,15 @@
 #include "Pharmacy.h"
-#include "ui/MainWindow.h"
-#include "ui/PricePage.h"
 #include "session/OperationSession.h"
+#include "ui/price/PricePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
-#include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

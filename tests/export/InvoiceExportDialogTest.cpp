@@ -1,4 +1,4 @@
-#include "InvoiceExportDialog.h"
+#include "ui/invoices/InvoiceExportDialog.h"
 #include "ReadBack.h"
 #include "db/Database.h"
 #include "startup/Workspace.h"

@@ -1,12 +1,12 @@
 // Pictures of the invoices tab over invoices like the demo distributor's,
 // for looking at by eye. Run on a real X server:
 //   INVOICE_SCREENSHOTS=DIR xvfb-run -a test_invoices_ui --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
-#include "InvoicesPage.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "invoices/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "ui/WindowFixture.h"
+#include "ui/invoices/InvoicesPage.h"
 
 #include <QTabWidget>
 #include <QTableView>

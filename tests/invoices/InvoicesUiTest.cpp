@@ -1,12 +1,12 @@
-#include "GridFooter.h"
-#include "InvoiceGridModel.h"
 #include "InvoiceText.h"
-#include "InvoicesPage.h"
-#include "PeriodFilter.h"
 #include "db/Database.h"
 #include "invoices/InvoiceImport.h"
 #include "support/RecordingInteraction.h"
 #include "ui/WindowFixture.h"
+#include "ui/common/GridFooter.h"
+#include "ui/common/PeriodFilter.h"
+#include "ui/invoices/InvoiceGridModel.h"
+#include "ui/invoices/InvoicesPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,10 +1,10 @@
 // The pharmacist's path: "Получить накладные" on the price page against a
 // real FTP server, then the invoices tab lists what came.
 #include "InvoiceText.h"
-#include "InvoicesPage.h"
 #include "Pharmacy.h"
-#include "PricePage.h"
 #include "ui/WindowFixture.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/price/PricePage.h"
 
 #include <QPushButton>
 #include <QTabWidget>

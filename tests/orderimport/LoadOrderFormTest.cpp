@@ -1,8 +1,6 @@
 // The guided import window over a realistic order file. For a picture:
 //   LOAD_ORDER_SCREENSHOT=FILE.png xvfb-run -a test_orderimport_ui
-#include "LoadOrderForm.h"
-#include "ChangeQntForm.h"
-#include "ResultRowsModel.h"
+#include "ui/orders/LoadOrderForm.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
 #include "price/PriceGenerator.h"
@@ -10,6 +8,8 @@
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
+#include "ui/common/ResultRowsModel.h"
+#include "ui/orders/ChangeQntForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,13 +2,13 @@
 // the real main window. For a picture of the quick import's result:
 //   QUICK_IMPORT_SCREENSHOT=FILE.png test_orderimport_ui
 // (each result dialog shown overwrites it).
-#include "QuickImportResultDialog.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
 #include "price/PriceGenerator.h"
 #include "ui/WindowFixture.h"
+#include "ui/orders/QuickImportResultDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,3 @@
-#include "GridFooter.h"
-#include "OrdersPage.h"
-#include "PeriodFilter.h"
-#include "PricePage.h"
-#include "RejectionsPage.h"
-#include "ResultRowsModel.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
 #include "poller/PollerInbox.h"
@@ -11,6 +5,12 @@
 #include "rejections/RejectionImport.h"
 #include "support/RecordingInteraction.h"
 #include "ui/WindowFixture.h"
+#include "ui/common/GridFooter.h"
+#include "ui/common/PeriodFilter.h"
+#include "ui/common/ResultRowsModel.h"
+#include "ui/orders/OrdersPage.h"
+#include "ui/orders/RejectionsPage.h"
+#include "ui/price/PricePage.h"
 
 #include <QDateEdit>
 #include <QDir>

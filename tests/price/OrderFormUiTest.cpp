@@ -3,9 +3,9 @@
 #include "db/Database.h"
 #include "orders/OrderLinesModel.h"
 #include "startup/Workspace.h"
-#include "ui/GridFooter.h"
-#include "ui/OrderForm.h"
-#include "ui/PricePage.h"
+#include "ui/common/GridFooter.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PricePage.h"
 
 #include <QPushButton>
 #include <QTabWidget>

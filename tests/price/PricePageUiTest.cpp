@@ -4,9 +4,9 @@
 #include "price/PriceQuery.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
-#include "ui/MainWindow.h"
-#include "ui/OrderForm.h"
-#include "ui/PricePage.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PricePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "orders/OrderLinesModel.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
-#include "ui/MainWindow.h"
-#include "ui/OrderForm.h"
-#include "ui/PricePage.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PricePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QListWidget>
 #include <QTableView>

@@ -3,9 +3,9 @@
 //   PRICE_SCREENSHOTS=DIR xvfb-run -a test_price_ui --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 #include "PriceWindowFixture.h"
 
-#include "ui/MainWindow.h"
-#include "ui/OrderForm.h"
-#include "ui/PricePage.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PricePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QLineEdit>
 #include <QPixmap>

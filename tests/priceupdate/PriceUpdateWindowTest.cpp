@@ -1,7 +1,7 @@
 #include "Pharmacy.h"
-#include "support/MessageBoxCloser.h"
 #include "price/PriceArchive.h"
-#include "ui/MainWindow.h"
+#include "support/MessageBoxCloser.h"
+#include "ui/window/MainWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

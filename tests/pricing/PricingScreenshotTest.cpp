@@ -1,14 +1,14 @@
 // A picture of a priced invoice like the demo distributor's, for looking at
 // by eye. Run on a real X server:
 //   PRICING_SCREENSHOTS=DIR xvfb-run -a test_pricing_ui --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
-#include "InvoicesPage.h"
-#include "PricingSettingsPanel.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "db/ConfigRow.h"
 #include "invoices/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "ui/WindowFixture.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/service/PricingSettingsPanel.h"
 
 #include <QPushButton>
 #include <QSpinBox>

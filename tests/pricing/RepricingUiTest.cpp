@@ -1,17 +1,17 @@
-#include "GridFooter.h"
-#include "InvoiceGridModel.h"
-#include "InvoicePricing.h"
-#include "InvoicesPage.h"
-#include "PriceArchiveDialog.h"
-#include "PriceEntryDialog.h"
 #include "PricingLines.h"
-#include "PricingSettingsPanel.h"
-#include "TagCountDialog.h"
 #include "db/ConfigRow.h"
 #include "ui/WindowFixture.h"
+#include "ui/common/GridFooter.h"
+#include "ui/invoices/InvoiceGridModel.h"
+#include "ui/invoices/InvoicePricing.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/invoices/PriceEntryDialog.h"
+#include "ui/invoices/TagCountDialog.h"
+#include "ui/price/PriceArchiveDialog.h"
+#include "ui/service/PricingSettingsPanel.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,10 +6,10 @@
 #include "support/ClientProgram.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
-#include "ui/InvoiceGridModel.h"
-#include "ui/InvoicesPage.h"
-#include "ui/MainWindow.h"
-#include "ui/ServicePage.h"
+#include "ui/invoices/InvoiceGridModel.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/service/ServicePage.h"
+#include "ui/window/MainWindow.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>

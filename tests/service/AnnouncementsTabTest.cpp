@@ -1,7 +1,7 @@
-#include "AnnouncementsPage.h"
-#include "PricePage.h"
 #include "db/Database.h"
 #include "ui/WindowFixture.h"
+#include "ui/price/PricePage.h"
+#include "ui/service/AnnouncementsPage.h"
 
 #include <QDateEdit>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "ClientInfoForm.h"
-#include "ServicePage.h"
+#include "ui/service/ClientInfoForm.h"
 #include "contractors/ContractorsEditing.h"
 #include "db/Database.h"
 #include "ui/WindowFixture.h"
+#include "ui/service/ServicePage.h"
 
 #include <QLineEdit>
 #include <QPushButton>

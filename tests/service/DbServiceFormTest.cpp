@@ -1,13 +1,13 @@
-#include "BackupCopyList.h"
-#include "DamagedDatabaseDialog.h"
-#include "DbServiceForm.h"
-#include "RestoreCopyDialog.h"
-#include "ServicePage.h"
+#include "ui/service/DbServiceForm.h"
 #include "core/Interaction.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 #include "service/DatabaseMaintenance.h"
 #include "ui/WindowFixture.h"
+#include "ui/service/BackupCopyList.h"
+#include "ui/service/DamagedDatabaseDialog.h"
+#include "ui/service/RestoreCopyDialog.h"
+#include "ui/service/ServicePage.h"
 
 #include <QLabel>
 #include <QProgressBar>

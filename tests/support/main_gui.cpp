@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestEnvironment.h"
-#include "ui/QtTranslations.h"
+#include "ui/window/QtTranslations.h"
 
 int main(int argc, char **argv)
 {

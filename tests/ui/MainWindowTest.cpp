@@ -2,17 +2,17 @@
 
 #include "db/ConfigRow.h"
 #include "db/Database.h"
-#include "ui/WindowInteraction.h"
+#include "ui/window/WindowInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>

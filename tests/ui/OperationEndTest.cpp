@@ -5,7 +5,7 @@
 #include "Pharmacy.h"
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QDir>
 #include <QProgressBar>

@@ -5,7 +5,7 @@
 #include "startup/Workspace.h"
 #include "support/MessageBoxCloser.h"
 #include "support/TempDataDir.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,0 +1,29 @@
+#include "ui/invoices/InvoicesWiring.h"
+
+#include "exchange/ExchangeSession.h"
+#include "invoices/InvoiceFetch.h"
+#include "ui/invoices/InvoicePricing.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PricePage.h"
+#include "ui/service/PricingSettingsPanel.h"
+#include "ui/service/ServicePage.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/OperationEdge.h"
+
+InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices)
+    : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
+{
+    m_invoices->setInteraction(m_ui);
+    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_invoices,
+                                   m_window.servicePage()->pricing(), &m_window);
+    connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
+}
+
+void InvoicesWiring::GetBillButtonClick()
+{
+    RunWindowOperation(m_window.pricePage()->getBillButton(), m_window.interaction(),
+                       [&] { invoices::GetBillButtonClick(m_window.exchange()); });
+    // The invoices tab lists the new invoices the next time it is shown.
+    m_window.pricePage()->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+}

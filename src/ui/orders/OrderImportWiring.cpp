@@ -1,0 +1,100 @@
+#include "ui/orders/OrderImportWiring.h"
+
+#include "core/AppError.h"
+#include "core/Interaction.h"
+#include "export/PriceExport.h"
+#include "orders/QuickImport.h"
+#include "startup/Workspace.h"
+#include "ui/orders/LoadOrderForm.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/orders/OrdersPage.h"
+#include "ui/orders/QuickImportResultDialog.h"
+#include "ui/price/PricePage.h"
+#include "ui/service/ServicePage.h"
+#include "ui/window/MainWindow.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Clock &clock, Interaction &ui,
+                                     OrdersPage *orders)
+    : QObject(&window), m_window(window), m_ws(ws), m_clock(clock), m_ui(ui), m_orders(orders),
+      m_loadOrder(new LoadOrderForm(ws.db(), ws.settings(), clock, &window))
+{
+    if (auto *import = orders->findChild<QPushButton *>(QStringLiteral("ImportOrderButton"))) {
+        import->setEnabled(true);
+        connect(import, &QPushButton::clicked, this, &OrderImportWiring::ImportOrderButtonClick);
+    }
+    PricePage *price = window.pricePage();
+    if (auto *load = price->findChild<QPushButton *>(QStringLiteral("LoadOrderBtn")))
+        connect(load, &QPushButton::clicked, this, &OrderImportWiring::LoadOrderBtnClick);
+    if (auto *exportButton = price->findChild<QPushButton *>(QStringLiteral("PriceExportButton")))
+        connect(exportButton, &QPushButton::clicked, this, &OrderImportWiring::PriceExportButtonClick);
+    connect(m_loadOrder, &LoadOrderForm::loadedIntoCurrentOrder, this, [price] {
+        price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+        price->orderForm()->show();
+    });
+}
+
+void OrderImportWiring::ImportOrderButtonClick()
+{
+    const auto type = orders::ImportType(m_window.servicePage()->importType()->currentIndex());
+    // The format chosen only sets the dialog's filter: the file's content
+    // decides how it is read.
+    const QString path = m_ui.chooseOpenFile(QStringLiteral("Импорт заявки"), orders::importFileFilter(type));
+    if (path.isEmpty())
+        return;
+    PricePage *price = m_window.pricePage();
+    if (type == orders::ImportType::Excel)
+        m_window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentWidget(price);
+    orders::QuickImportResult result;
+    try {
+        result = orders::quickImport(m_ws.db(), path, m_clock, m_ui);
+    } catch (const AppError &e) {
+        m_ui.setProgress(0, 0);
+        m_ui.showError(e.message());
+        return;
+    }
+    QuickImportResultDialog report(result, m_ui, &m_window);
+    if (result.added.isEmpty()) { // nothing changed; the file is kept
+        report.exec();
+        return;
+    }
+    const QString stamp = QStringLiteral("Импорт от %1 в %2").arg(result.date, result.time);
+    // The text format notes the import in the memo that travels with the
+    // order; the spreadsheet import in the goods description panel.
+    const char *memo = result.format == orders::ImportType::Text ? "MoreInfoMemo" : "GoodsDescriptionMemo";
+    if (auto *m = price->findChild<QPlainTextEdit *>(QString::fromLatin1(memo)))
+        m->setPlainText(stamp);
+    price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+    report.exec();
+    price->orderForm()->open();
+    price->RefreshPriceGrid();
+}
+
+void OrderImportWiring::LoadOrderBtnClick()
+{
+    m_loadOrder->show();
+    m_loadOrder->raise();
+    m_loadOrder->activateWindow();
+}
+
+void OrderImportWiring::PriceExportButtonClick()
+{
+    // The dialog reports the filter chosen, which the Interaction does not
+    // carry: the format follows the filter, the name is taken as typed.
+    QFileDialog dialog(&m_window, QStringLiteral("Экспорт Прайса"));
+    dialog.setObjectName(QStringLiteral("PriceExportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(price::priceExportFilter().split(QStringLiteral(";;")));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
+        return;
+    const QString written = price::exportPrice(m_ws.db(), price::priceExportFormatOfFilter(dialog.selectedNameFilter()),
+                                               dialog.selectedFiles().first(), m_ui);
+    if (!written.isEmpty())
+        m_ui.setFinalStatus(QStringLiteral("Прайс выгружен в файл %1").arg(written));
+}

@@ -1,0 +1,47 @@
+#include "ui/orders/OrderPrinting.h"
+
+#include "core/AppError.h"
+#include "core/Clock.h"
+#include "core/Interaction.h"
+#include "documents/OrderPrintouts.h"
+#include "ui/common/DocumentPreview.h"
+#include "ui/common/ResultRowsModel.h"
+#include "ui/orders/OrdersPage.h"
+
+#include <QPushButton>
+#include <QTableView>
+
+OrderPrinting::OrderPrinting(QPushButton *orderNowPrint, OrdersPage *history, Database &db, const Clock &clock,
+                             Interaction &ui, QObject *parent)
+    : QObject(parent), m_history(history), m_db(db), m_clock(clock), m_ui(ui)
+{
+    preview = [this, orderNowPrint](const documents::Document &doc) {
+        ShowDocumentPreview(doc, m_ui, orderNowPrint->window());
+    };
+    connect(orderNowPrint, &QPushButton::clicked, this, &OrderPrinting::OrderNowPrintButtonClick);
+    if (auto *b = history->findChild<QPushButton *>(QStringLiteral("PrintOrderButton")))
+        connect(b, &QPushButton::clicked, this, &OrderPrinting::PrintOrderButtonClick);
+}
+
+void OrderPrinting::OrderNowPrintButtonClick()
+{
+    try {
+        const documents::CurrentOrderPrint order = documents::readCurrentOrder(m_db, m_clock.today());
+        if (order.lines.isEmpty())
+            return;
+        preview(documents::buildCurrentOrder(order));
+    } catch (const AppError &e) {
+        m_ui.showError(e.message());
+    }
+}
+
+void OrderPrinting::PrintOrderButtonClick()
+{
+    const QModelIndex current = m_history->grid()->currentIndex();
+    const int number = m_history->model()->rows().value(current.isValid() ? current.row() : -1, QStringLiteral("№")).toInt();
+    try {
+        preview(documents::buildSentOrder(documents::readSentOrder(m_db, number)));
+    } catch (const AppError &e) {
+        m_ui.showError(e.message());
+    }
+}

@@ -1,0 +1,58 @@
+#include "ui/price/PriceArchiveDialog.h"
+
+#include "pricing/ProductPriceArchive.h"
+#include "ui/common/GridFont.h"
+#include "ui/invoices/InvoiceGridModel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
+    : QDialog(parent), m_db(db), m_grid(new QTableView(this)), m_model(new InvoiceGridModel(this))
+{
+    setObjectName(QStringLiteral("TArhive"));
+    setWindowTitle(QStringLiteral("Архив Цен по товару"));
+    m_grid->setObjectName(QStringLiteral("ArhiveGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setFont(gridFont(m_grid->font()));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_model->setLinesMode(true);  // prices with two decimals, "Розница" in bold
+    m_model->setPriceType(-1);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_grid);
+    resize(1000, 360);
+}
+
+void PriceArchiveDialog::fill(const QString &code)
+{
+    m_model->setRows(pricing::ProductPriceArchive(m_db, code));
+    applyLayout();
+}
+
+void PriceArchiveDialog::showFor(const QString &code)
+{
+    fill(code);
+    exec();
+}
+
+void PriceArchiveDialog::applyLayout()
+{
+    QList<QPair<QString, double>> shares = pricing::ProductPriceArchiveLayout();
+    for (const QString &c : m_model->rows().columns) {
+        const bool shown = std::any_of(shares.begin(), shares.end(), [&c](const auto &s) { return s.first == c; });
+        if (!shown)
+            shares.append({c, 0});
+    }
+    FitColumns(m_grid, m_model->rows(), shares);
+}
+
+void PriceArchiveDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    applyLayout();
+}

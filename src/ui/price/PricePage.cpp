@@ -1,0 +1,317 @@
+#include "ui/price/PricePage.h"
+
+#include "price/GoodsDescription.h"
+#include "price/PriceQuery.h"
+#include "ui/common/CollapsiblePanel.h"
+#include "ui/common/GridFont.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/price/PriceSideBar.h"
+#include "ui/window/WindowInteraction.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
+    : QWidget(parent), m_db(db), m_browser(db, m_model), m_order(db), m_typeAhead(clock, 2000)
+{
+    m_side = new PriceSideBar(this);
+    m_windowUi = std::make_unique<WindowInteraction>(this, nullptr, m_side->progress);
+    m_ui = m_windowUi.get();
+
+    m_label12 = new QLabel(this);
+    m_label12->setObjectName(QStringLiteral("Label12"));
+    m_label12->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_label7 = new QLabel(this);
+    m_label7->setObjectName(QStringLiteral("Label7"));
+    m_label7->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_stockLabel = new QLabel(this);
+    m_stockLabel->setObjectName(QStringLiteral("StockLabel"));
+    QFont stockFont(QStringLiteral("Tahoma"));
+    stockFont.setPixelSize(17);
+    m_stockLabel->setFont(stockFont);
+    m_stockLabel->setStyleSheet(QStringLiteral("color: blue;"));
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("FiltrEdit"));
+    m_filter->setPlaceholderText(QStringLiteral("часть наименования"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setMaximumWidth(320);
+    m_layoutNote = new QLabel(this);
+    m_layoutNote->setObjectName(QStringLiteral("LayoutNoteLabel"));
+    m_layoutNote->setStyleSheet(QStringLiteral("color: gray;"));
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_model.setNameFilter(t);
+        // Goods found by the keys in the other layout: say so, quietly.
+        const QString &other = m_model.layoutCorrection();
+        m_layoutNote->setText(other.isEmpty() ? QString() : QStringLiteral("Показано по раскладке: ") + other);
+    });
+
+    auto *exportButton = new QPushButton(QStringLiteral("Экспорт Прайса"), this);
+    exportButton->setObjectName(QStringLiteral("PriceExportButton"));
+    exportButton->setMinimumHeight(30);
+    auto *loadOrderButton = new QPushButton(QStringLiteral("Импорт заказа"), this);
+    loadOrderButton->setObjectName(QStringLiteral("LoadOrderBtn"));
+    loadOrderButton->setMinimumHeight(30);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("PriceTableEh"));
+    m_grid->setModel(&m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->setFont(gridFont(m_grid->font()));
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->verticalHeader()->setFixedWidth(12);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableView::doubleClicked, this, &PricePage::putGoodsIntoOrder);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { showDescription(current.row()); });
+
+    // The type-ahead box floats over the grid and shows only while typing.
+    m_quickSearch = new QLineEdit(this);
+    m_quickSearch->setObjectName(QStringLiteral("FiltrTuneEdit"));
+    m_quickSearch->setFixedWidth(260);
+    m_quickSearch->setFocusPolicy(Qt::NoFocus);
+    m_quickSearch->hide();
+    connect(m_quickSearch, &QLineEdit::textChanged, this, &PricePage::FiltrTuneEditChange);
+    m_timer3 = new QTimer(this);
+    m_timer3->setObjectName(QStringLiteral("Timer3"));
+    m_timer3->setInterval(2000);
+    connect(m_timer3, &QTimer::timeout, this, &PricePage::Timer3Timer);
+
+    m_orderForm = new OrderForm(db, clock, m_browser, *m_ui, this);
+    connect(m_orderForm, &OrderForm::formClosed, this, &PricePage::orderFormClosed);
+    connect(m_side->orderNow, &QPushButton::clicked, this, &PricePage::OrderNowButtonClick);
+    connect(m_side->groups, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        TypeOfGoodsListClickCheck(m_side->groups->row(item), item->checkState() == Qt::Checked);
+    });
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
+    top->addWidget(m_filter, 1);
+    top->addWidget(m_layoutNote);
+    top->addWidget(m_stockLabel, 1);
+    top->addWidget(m_label12);
+    top->addWidget(m_label7);
+    top->addWidget(loadOrderButton);
+    top->addWidget(exportButton);
+
+    auto *main = new QVBoxLayout;
+    main->addLayout(top);
+    main->addWidget(m_grid, 1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_side);
+    layout->addLayout(main, 1);
+}
+
+PricePage::~PricePage() = default;
+
+QProgressBar *PricePage::progress() const { return m_side->progress; }
+CollapsiblePanel *PricePage::controlPanel() const { return m_side->controlPanel; }
+QPushButton *PricePage::priceUpdateButton() const { return m_side->priceUpdate; }
+QPushButton *PricePage::getBillButton() const { return m_side->getBill; }
+QPushButton *PricePage::getRejectionButton() const { return m_side->getRejection; }
+QPushButton *PricePage::sendOrderButton() const { return m_side->sendOrder; }
+QWidget *PricePage::sitePanel() const { return m_side->sitePanel; }
+LinkLabel *PricePage::siteLink() const { return m_side->siteLink; }
+
+QString PricePage::moreInfo() const
+{
+    return m_side->moreInfo->toPlainText();
+}
+
+void PricePage::setInteraction(Interaction &ui)
+{
+    m_ui = &ui;
+    m_orderForm->setInteraction(ui);
+}
+
+void PricePage::setGridFontSize(int points)
+{
+    QFont f = m_grid->font();
+    f.setPointSize(points);
+    m_grid->setFont(f);
+    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 6);
+    // What the columns' texts need changes with the font.
+    if (m_model.columnCount() > 0)
+        applyColumnLayout();
+}
+
+void PricePage::placeQuickSearch(const QPoint &windowPos)
+{
+    m_quickSearch->move(mapFrom(window(), windowPos));
+    m_quickSearch->raise();
+}
+
+void PricePage::RefreshPriceGrid()
+{
+    switch (m_browser.RefreshPriceGrid(*m_ui)) {
+    case price::PriceBrowser::Result::StructureChanged:
+        Q_EMIT priceUpdateRequested();
+        return;
+    case price::PriceBrowser::Result::Empty:
+        applyColumnLayout();
+        m_orderForm->ShowCurrentOrder(QStringLiteral("0"));
+        return;
+    case price::PriceBrowser::Result::Loaded:
+        applyColumnLayout();
+        gotoRememberedRow();
+        return;
+    }
+}
+
+void PricePage::applyColumnLayout()
+{
+    const bool withPharmacy = m_model.withPharmacyPrice();
+    const QList<price::Field> fields = price::columnFields(withPharmacy);
+    const int columns = std::min(int(fields.size()), m_model.columnCount());
+    // Shown before measured: the header measures no hidden section.
+    const QList<double> fractions = price::columnFractions(withPharmacy);
+    for (int c = 0; c < columns; ++c)
+        m_grid->setColumnHidden(c, fractions[c] == 0);
+    // A column needs its caption; all but the name also need their texts (a
+    // date, a stock figure), measured on the rows in view.
+    QList<int> needed;
+    auto *view = static_cast<QAbstractItemView *>(m_grid);
+    for (int c = 0; c < columns; ++c) {
+        int need = m_grid->horizontalHeader()->sectionSizeHint(c);
+        if (fields[c] != price::Name)
+            need = std::max(need, view->sizeHintForColumn(c));
+        needed << need;
+    }
+    const QList<int> widths = price::columnWidths(m_grid->width(), withPharmacy, needed);
+    for (int c = 0; c < columns; ++c) {
+        if (widths[c] > 0)
+            m_grid->setColumnWidth(c, widths[c]);
+    }
+}
+
+void PricePage::gotoRememberedRow()
+{
+    const int rows = m_model.rowCount();
+    if (rows == 0)
+        return;
+    const int row = std::clamp(m_browser.rememberedRow(), 0, rows - 1);
+    const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void PricePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // An empty price list keeps its layout too: the same columns, hidden or
+    // sized, as the pharmacist will see once it is filled.
+    if (isVisible() && m_model.columnCount() > 0) {
+        applyColumnLayout();
+        gotoRememberedRow();
+    }
+}
+
+void PricePage::TypeOfGoodsListClickCheck(int item, bool checked)
+{
+    m_browser.setGroupChecked(item, checked);
+    RefreshPriceGrid();
+}
+
+bool PricePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return PriceTableEhKeyPress(key->text(), key->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// True when the key was consumed; keys without text (arrows, pages) move the grid.
+bool PricePage::PriceTableEhKeyPress(const QString &text, int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        putGoodsIntoOrder();
+        return true;
+    }
+    if (text.isEmpty() || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    if (m_model.rowCount() == 0)
+        return true;
+    // The search text is forgotten 2 s after its last change, even when the
+    // timer's event has not been handled yet.
+    if (!m_quickSearch->text().isEmpty() && !m_typeAhead.running())
+        Timer3Timer();
+    if (key == Qt::Key_Backspace) {
+        m_quickSearch->setText(m_quickSearch->text().chopped(qMin<qsizetype>(1, m_quickSearch->text().size())));
+    } else if (text[0].unicode() > 42 && text[0].isPrint()) {  // Delete (127) is above 42 too
+        m_quickSearch->setText(m_quickSearch->text() + text);
+        m_quickSearch->show();
+        m_quickSearch->raise();
+        m_timer3->start();
+    }
+    return true;
+}
+
+void PricePage::FiltrTuneEditChange(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const int row = m_model.locate(text);
+    if (row >= 0) {
+        const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
+        m_grid->setCurrentIndex(index);
+        m_grid->scrollTo(index);
+    }
+    m_timer3->start(2000);
+    m_typeAhead.restart();
+}
+
+void PricePage::Timer3Timer()
+{
+    m_quickSearch->clear();
+    m_quickSearch->hide();
+    m_timer3->stop();
+    m_typeAhead.stop();
+}
+
+void PricePage::showDescription(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const price::GoodsDescription d = price::describeGoods(m_model, row);
+    m_side->goodsDescription->setPlainText(d.goods.join(QLatin1Char('\n')));
+    m_side->moreDescription->setPlainText(d.more.join(QLatin1Char('\n')));
+    m_stockLabel->setText(d.stock);
+    m_stockLabel->setStyleSheet(d.stock.isEmpty() ? QStringLiteral("color: blue;")
+                                                  : QStringLiteral("color: rgb(255, 168, 18);"));
+}
+
+void PricePage::putGoodsIntoOrder()
+{
+    if (m_model.rowCount() == 0)
+        return;
+    const int row = std::max(m_grid->currentIndex().row(), 0);
+    const QString code = m_model.text(row, price::Code).toString();
+    m_browser.setRememberedRow(row);
+    m_browser.setLastOrderedCode(code);
+    m_order.addGoods(code);
+    m_orderForm->ShowCurrentOrder(code);
+    m_orderForm->open();
+}
+
+void PricePage::OrderNowButtonClick()
+{
+    m_orderForm->ShowCurrentOrder(QStringLiteral("0"));
+    m_orderForm->open();
+}

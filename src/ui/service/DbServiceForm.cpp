@@ -1,0 +1,82 @@
+#include "ui/service/DbServiceForm.h"
+
+#include "service/DatabaseMaintenance.h"
+#include "startup/Workspace.h"
+#include "ui/service/RestoreCopyDialog.h"
+#include "ui/window/OperationEdge.h"
+#include "ui/window/WindowInteraction.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
+    : QDialog(parent), m_ws(ws), m_clock(clock), m_progress(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("TDbServiceForm"));
+    setWindowTitle(QStringLiteral("Обслуживание Базы Данных"));
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    // What an action leaves to know (where the replaced file went) stays here.
+    auto *status = new QLabel(this);
+    status->setObjectName(QStringLiteral("StatusText"));
+    status->setWordWrap(true);
+    m_ui = std::make_unique<WindowInteraction>(this, status, m_progress);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(button("Резервное Копирование", "Button1", &DbServiceForm::Button1Click));
+    l->addWidget(button("Восстановление из копии", "Button3", &DbServiceForm::Button3Click));
+    l->addWidget(button("Востановление структуры БД", "Button2", &DbServiceForm::Button2Click));
+    l->addWidget(button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click));
+    l->addWidget(m_progress);
+    l->addWidget(status);
+    setMinimumWidth(360);
+}
+
+DbServiceForm::~DbServiceForm() = default;
+
+QPushButton *DbServiceForm::button(const char *text, const char *name, void (DbServiceForm::*slot)())
+{
+    auto *b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    return b;
+}
+
+void DbServiceForm::Button1Click()
+{
+    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button1")), *m_ui,
+                       [this] { maintenance::BackupDatabase(m_ws, m_clock, *m_ui); });
+}
+
+void DbServiceForm::Button3Click()
+{
+    RestoreCopyDialog choice(m_ws.dataDir(), this);
+    if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty())
+        return;
+    bool replaced = false;
+    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button3")), *m_ui, [&] {
+        maintenance::RestoreDatabase(m_ws, choice.chosen(), m_clock, *m_ui);
+        replaced = true;
+    });
+    if (replaced)
+        Q_EMIT databaseReplaced();
+}
+
+void DbServiceForm::Button2Click()
+{
+    bool replaced = false;
+    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button2")), *m_ui,
+                       [&] { replaced = maintenance::RepairDatabase(m_ws, m_clock, *m_ui).damaged; });
+    if (replaced)
+        Q_EMIT databaseReplaced();
+}
+
+void DbServiceForm::Button4Click()
+{
+    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button4")), *m_ui,
+                       [this] { maintenance::CompactDatabase(m_ws, *m_ui); });
+}

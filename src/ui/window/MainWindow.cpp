@@ -1,0 +1,264 @@
+#include "ui/window/MainWindow.h"
+
+#include "core/Clock.h"
+#include "core/Version.h"
+#include "exchange/ExchangeSession.h"
+#include "settings/Settings.h"
+#include "startup/ClientConfiguration.h"
+#include "startup/Workspace.h"
+#include "ui/common/PeriodFilter.h"
+#include "ui/invoices/InvoiceDocuments.h"
+#include "ui/invoices/InvoicesPage.h"
+#include "ui/invoices/InvoicesWiring.h"
+#include "ui/orders/OrderForm.h"
+#include "ui/orders/OrderImportWiring.h"
+#include "ui/orders/OrderPrinting.h"
+#include "ui/orders/OrdersPage.h"
+#include "ui/orders/OrdersWiring.h"
+#include "ui/orders/RejectionsPage.h"
+#include "ui/price/PricePage.h"
+#include "ui/service/AnnouncementsPage.h"
+#include "ui/service/ClientInfoForm.h"
+#include "ui/service/ConnectionSettingsPanel.h"
+#include "ui/service/DbServiceForm.h"
+#include "ui/service/HelpPanel.h"
+#include "ui/service/PricingSettingsPanel.h"
+#include "ui/service/ServicePage.h"
+#include "ui/window/AboutDialog.h"
+#include "ui/window/WindowInteraction.h"
+#include "ui/window/WindowSessionHost.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent)
+    : QMainWindow(parent), m_ws(workspace), m_clock(clock)
+{
+    setObjectName(QStringLiteral("TMainForm"));
+    setWindowTitle(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
+    setMinimumSize(1008, 600);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_price = new PricePage(m_ws.db(), m_clock, m_pages);
+    m_orders = new OrdersPage(m_pages);
+    m_invoices = new InvoicesPage(m_ws.db(), m_ws.settings(), m_pages);
+    m_rejections = new RejectionsPage(m_pages);
+    m_announcements = new AnnouncementsPage(m_pages);
+    m_service = new ServicePage(m_ws.db(), m_ws.settings(), m_pages);
+    m_pages->addTab(m_price, QStringLiteral("Прайс"));
+    m_pages->addTab(m_orders, QStringLiteral("Заказы"));
+    m_pages->addTab(m_invoices, QStringLiteral("Электронные накладные"));
+    m_pages->addTab(m_rejections, QStringLiteral("Отказы по заказам"));
+    m_pages->addTab(m_announcements, QStringLiteral("Объявления"));
+    m_pages->addTab(m_service, QStringLiteral("Сервис"));
+    setCentralWidget(m_pages);
+    m_service->pricing()->setMarginPercentSpin(m_invoices->marginPercent());
+    m_service->pricing()->setStartingUp(true);
+
+    buildMenus();
+    buildStatusBar();
+    buildTimers();
+    m_interaction = std::make_unique<WindowInteraction>(this, m_statusPanel, m_price->progress());
+    m_price->setInteraction(*m_interaction);
+
+    connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+    connect(m_price, &PricePage::orderFormClosed, this, [this] { m_pages->setCurrentWidget(m_price); });
+    connect(m_price->priceUpdateButton(), &QPushButton::clicked, this, &MainWindow::PriceUpdateButtonClick);
+    connect(m_service->programUpdateButton(), &QPushButton::clicked, this, &MainWindow::ProgrammUpdateButtonClick);
+    // The grid asks from inside its own refresh: let that finish first.
+    connect(m_price, &PricePage::priceUpdateRequested, this, &MainWindow::PriceUpdateButtonClick, Qt::QueuedConnection);
+
+    restoreGeometryAndFont();
+    m_invoices->loadPricingFromConfig();
+    m_service->pricing()->loadPriceTypeForJV();
+    if (const auto title = ClientWindowTitle(m_ws.db()))
+        setWindowTitle(*title);
+    m_baseTitle = windowTitle();
+    buildExchange();
+    buildServiceDialogs();
+    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
+    new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
+    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
+    new OrderPrinting(m_price->orderForm()->findChild<QPushButton *>(QStringLiteral("OrderNowPrintButton")), m_orders,
+                      m_ws.db(), m_clock, *m_interaction, this);
+    new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);   // owned by the window
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildServiceDialogs()
+{
+    m_announcements->setup(m_ws.db(), *m_sessionHost);
+    m_clientInfo = new ClientInfoForm(m_ws.db(), m_ws.settings(), this);
+    m_dbService = new DbServiceForm(m_ws, m_clock, this);
+    connect(m_service->clientInfoButton(), &QPushButton::clicked, m_clientInfo, &QDialog::exec);
+    connect(m_service->dbServiceButton(), &QPushButton::clicked, m_dbService, &QDialog::exec);
+    // Pages read the database again when shown; the price grid is read now.
+    connect(m_dbService, &DbServiceForm::databaseReplaced, m_price, &PricePage::RefreshPriceGrid);
+    m_service->help()->setInteraction(*m_interaction);
+    m_service->help()->attachSiteLink(m_price->sitePanel(), m_price->siteLink());
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QAction *exit = file->addAction(QStringLiteral("Выход"));
+    exit->setObjectName(QStringLiteral("N2"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
+    QAction *help = about->addAction(QStringLiteral("Справка"));
+    help->setObjectName(QStringLiteral("N4"));
+    connect(help, &QAction::triggered, this, [this] {
+        AboutDialog dialog(m_ws.settings(), this);
+        dialog.exec();
+    });
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_clockPanel = new QLabel(this);
+    m_clockPanel->setObjectName(QStringLiteral("StatusClock"));
+    m_clockPanel->setFixedWidth(200);
+    m_statusPanel = new QLabel(this);
+    m_statusPanel->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(m_clockPanel);
+    statusBar()->addWidget(m_statusPanel, 1);
+}
+
+void MainWindow::buildTimers()
+{
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &MainWindow::updateClock);
+    m_timer1->start();
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(300000);
+    connect(m_timer2, &QTimer::timeout, this, &MainWindow::pollerTick);
+    m_timer2->start();
+    updateClock();
+}
+
+void MainWindow::updateClock()
+{
+    const QDateTime now = m_clock.now();
+    m_clockPanel->setText(now.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ")
+                          + now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MainWindow::restoreGeometryAndFont()
+{
+    // Left/Top are the frame's position and Width/Height the inner size, both
+    // at start and at close: saving one and restoring the other would move the
+    // window by its frame at every start.
+    Settings &s = m_ws.settings();
+    const int w = s.intValue(cfg::FormWidth, width());
+    const int h = s.intValue(cfg::FormHeight, height());
+    move(s.intValue(cfg::FormLeft, pos().x()), s.intValue(cfg::FormTop, pos().y()));
+    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    m_service->setFontSize(std::clamp(s.intValue(cfg::FontSize), 4, 18));
+}
+
+QString MainWindow::statusText() const
+{
+    return m_statusPanel->text();
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    m_statusPanel->setText(text);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void MainWindow::FormShow()
+{
+    Settings &s = m_ws.settings();
+    PricingSettingsPanel *pricing = m_service->pricing();
+
+    m_pages->setCurrentWidget(m_price);
+    m_price->grid()->setFocus();
+    m_price->RefreshPriceGrid();
+
+    const QDate today = m_clock.today();
+    for (PeriodFilter *p : {m_orders->period(), m_invoices->period(), m_rejections->period(), m_announcements->period()})
+        p->setCurrentMonth(today);
+
+    s.reload();
+    pricing->loadCapsAndRegion();
+    // The settings upgrade ran when the workspace was opened.
+    m_service->connection()->loadCheckBoxes();
+    pricing->loadAutomaticControl();
+    {
+        const QSignalBlocker block(m_invoices->billDelete());
+        m_invoices->billDelete()->setChecked(s.flag(cfg::BillDelete));
+    }
+
+    const QString lastUpdate = s.text(cfg::PriceLastUpdate);
+    setStatusText(lastUpdate.isEmpty() ? QStringLiteral("Ваш прайс не обновлялся!!!!")
+                                       : QStringLiteral("Дата Вашего прайса ") + lastUpdate);
+    m_startingUp = false;
+    pricing->setStartingUp(false);
+
+    pricing->loadBands();
+    m_service->connection()->loadProxy();
+    if (!m_ws.configurationError().isEmpty())
+        QTimer::singleShot(0, this, [this] { m_interaction->showError(m_ws.configurationError()); });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void MainWindow::FormClose()
+{
+    Settings &s = m_ws.settings();
+    s.setValues({{cfg::FormLeft, QString::number(pos().x())},
+                 {cfg::FormTop, QString::number(pos().y())},
+                 {cfg::FormWidth, QString::number(width())},
+                 {cfg::FormHeight, QString::number(height())},
+                 {cfg::FontSize, QString::number(m_service->fontSize()->value())}});
+    m_service->pricing()->saveOnClose();
+    m_service->connection()->saveProxySettings();
+}
+
+void MainWindow::PageControl1Change(int index)
+{
+    if (index != 4)
+        m_service->connection()->saveProxySettings();
+    if (index == 3)
+        m_price->rejectionsNotice()->clear();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_price->placeQuickSearch(QPoint(250, height() - 113));
+}
