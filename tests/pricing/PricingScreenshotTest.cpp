@@ -41,7 +41,7 @@ TEST_F(PricingScreenshotTest, DISABLED_Screenshot)
     auto *page = window->findChild<InvoicesPage *>();
     page->grid()->setCurrentIndex(page->grid()->model()->index(0, 0));
     page->NakladnyeTableEhDblClick();
-    page->marginPercent()->setValue(25);
+    find<QSpinBox>("MarginPercentSpin")->setValue(25);
     find<QPushButton>("MarginButton")->click();
     page->grid()->setCurrentIndex(page->grid()->model()->index(3, 3));
     QTest::qWait(200);

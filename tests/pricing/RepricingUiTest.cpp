@@ -51,8 +51,8 @@ protected:
         AddInvoiceHeader(db, kDoc, 2);
         AddLine(db, kDoc, {QStringLiteral("ORD"), 98, 107.8, 109.09, 120, 2, 0, QStringLiteral("Аспирин Кардио")});
         AddLine(db, kDoc, {QStringLiteral("VIT"), 79.45, 87.39, 86.49, 95.14, 1, 1, QStringLiteral("Бисопролол")});
-        page->priceType()->setCurrentIndex(4);  // "Все - ПОСТсНДС*НАЦ"
-        page->roundType()->setCurrentIndex(0);
+        find<QComboBox>("PriceTypeCombo")->setCurrentIndex(4);  // "Все - ПОСТсНДС*НАЦ"
+        find<QComboBox>("RoundTypeCombo")->setCurrentIndex(0);
         find<QTabWidget>("PageControl1")->setCurrentIndex(2);
         grid->setCurrentIndex(page->model()->index(0, 0));
         page->NakladnyeTableEhDblClick();
@@ -230,7 +230,7 @@ TEST_F(RepricingUiTest, ALineTheTypeCannotPriceHasItsOwnColourAndSaysWhy)
 {
     // Vital, without the manufacturer's prices: type 0 takes its margin of "ПроизСНДС".
     AddLine(ws->db(), kDoc, {QStringLiteral("NOM"), 0, 0, 86.49, 95.14, 1, 1, QStringLiteral("Валидол")});
-    page->priceType()->setCurrentIndex(0);
+    find<QComboBox>("PriceTypeCombo")->setCurrentIndex(0);
     page->ShowInvoiceLines();
     ASSERT_EQ(page->model()->rowCount(), 3);
     const QModelIndex name = cellOf("NOM", "Наименование"), price = cellOf("NOM", "Розница");
@@ -253,7 +253,7 @@ TEST_F(RepricingUiTest, ALineTheTypeCannotPriceHasItsOwnColourAndSaysWhy)
     EXPECT_TRUE(cellOf("NOM", "Розница").data(Qt::BackgroundRole).isValid());
 
     // Under type 4 the line is priced from the supplier's price: no colour.
-    page->priceType()->setCurrentIndex(4);
+    find<QComboBox>("PriceTypeCombo")->setCurrentIndex(4);
     EXPECT_FALSE(cellOf("NOM", "Розница").data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(cellOf("NOM", "Наименование").data(Qt::ToolTipRole).toString(), "Валидол");
 }
@@ -328,7 +328,7 @@ TEST_F(RepricingUiTest, RightButtonShowsTheProductsLinesFromEveryInvoice)
 TEST_F(RepricingUiTest, MarginButtonPricesAllOrNothing)
 {
     select("VIT");
-    page->marginPercent()->setValue(25);
+    find<QSpinBox>("MarginPercentSpin")->setValue(25);
     find<QPushButton>("MarginButton")->click();
     expectMargin("ORD", 25, 30, 150, 60, 300);
     expectMargin("VIT", 20, 19.03, 114.16, 19.03, 114.16);

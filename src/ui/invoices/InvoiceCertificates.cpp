@@ -7,11 +7,8 @@
 #include "core/Interaction.h"
 #include "settings/Settings.h"
 #include "ui/common/DocumentPreview.h"
-#include "ui/invoices/InvoiceGridModel.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/invoices/ProgressSertForm.h"
-
-#include <QTableView>
 
 void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui,
                        const QList<certificates::CertificateProduct> &products)
@@ -45,22 +42,22 @@ void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui,
 
 void InvoiceCertificatesClick(InvoicesPage &page, Database &db, Settings &settings, Interaction &ui)
 {
-    const InvoiceGridModel *model = page.model();
-    const QModelIndex current = page.grid()->currentIndex();
-    if (model->rowCount() == 0)
-        return;
-    const int row = current.isValid() ? current.row() : 0;
     QList<certificates::CertificateProduct> products;
     if (page.LinesMode()) {
-        products = certificates::invoiceCertificateProducts(db, model->rows().value(row, QStringLiteral("doc")).toString(),
-                                                            model->rows().value(row, QStringLiteral("Код")).toString());
+        const QVariant doc = page.currentValue(QStringLiteral("doc"));
+        if (!doc.isValid())
+            return;
+        products = certificates::invoiceCertificateProducts(db, doc.toString(),
+                                                            page.currentValue(QStringLiteral("Код")).toString());
     } else {
+        if (!page.currentValue(QStringLiteral("Документ")).isValid())
+            return;
         if (!ui.askYesNo(
                 QStringLiteral("Распечатать сертификаты на все позиции в накладной?\n\r Для этой операции может "
                                "потребоваться большое количество времени.\n\r Имеется возможность печати на "
                                "отдельные позиции, для этого войдите в накладную.")))
             return;
-        const QVariant doc = model->rows().value(row, QStringLiteral("Документ"));
+        const QVariant doc = page.currentValue(QStringLiteral("Документ"));
         if (doc.isNull())
             return;
         products = certificates::invoiceCertificateProducts(db, doc.toString());

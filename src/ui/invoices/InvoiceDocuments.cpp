@@ -7,32 +7,26 @@
 #include "documents/StoredText.h"
 #include "documents/Torg12.h"
 #include "ui/common/DocumentPreview.h"
-#include "ui/invoices/InvoiceGridModel.h"
 #include "ui/invoices/InvoicesPage.h"
 
-#include <QPushButton>
-#include <QTableView>
 
 InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui)
     : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui)
 {
     preview = [this](const documents::Document &doc) { ShowDocumentPreview(doc, m_ui, m_page->window()); };
-    connect(m_page->billPrintButton(), &QPushButton::clicked, this, &InvoiceDocuments::BillPrintButtonClick);
-    connect(m_page->marginPrintButton(), &QPushButton::clicked, this, &InvoiceDocuments::MarginPrintButtonClick);
-    connect(m_page->pricelistPrintButton(), &QPushButton::clicked, this,
-            &InvoiceDocuments::PricelistPrintButtonClick);
+    connect(m_page, &InvoicesPage::billPrintRequested, this, &InvoiceDocuments::BillPrintButtonClick);
+    connect(m_page, &InvoicesPage::marginPrintRequested, this, &InvoiceDocuments::MarginPrintButtonClick);
+    connect(m_page, &InvoicesPage::pricelistPrintRequested, this, &InvoiceDocuments::PricelistPrintButtonClick);
 }
 
 bool InvoiceDocuments::currentInvoice(QString &doc, QString &date) const
 {
-    const ResultRows &rows = m_page->model()->rows();
-    if (rows.isEmpty())
-        return false;
-    const QModelIndex current = m_page->grid()->currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
     const bool lines = m_page->LinesMode();
-    doc = documents::storedText(rows.value(row, lines ? QStringLiteral("doc") : QStringLiteral("Документ")));
-    date = documents::dateText(rows.value(row, lines ? QStringLiteral("data") : QStringLiteral("Дата")));
+    const QVariant docValue = m_page->currentValue(lines ? QStringLiteral("doc") : QStringLiteral("Документ"));
+    if (!docValue.isValid())
+        return false;
+    doc = documents::storedText(docValue);
+    date = documents::dateText(m_page->currentValue(lines ? QStringLiteral("data") : QStringLiteral("Дата")));
     return true;
 }
 
@@ -63,8 +57,9 @@ void InvoiceDocuments::MarginPrintButtonClick()
     if (!currentInvoice(doc, date))
         return;
     // From the list the grid first opens the invoice, so that it shows what
-    // is printed. The sheet's totals are the sums of its printed rows, which
-    // the grid's footer (summing unrounded values) may miss by a kopeck.
+    // is printed. The sheet's totals are the sums of its printed rows (its
+    // reader's), which the grid's footer (summing unrounded values) may miss
+    // by a kopeck.
     if (!m_page->LinesMode() && !doc.isEmpty())
         m_page->NakladnyeTableEhDblClick();
     print([&] { return documents::buildPricingSheet(documents::readPricingSheet(m_db, m_settings, doc)); });

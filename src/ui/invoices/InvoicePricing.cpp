@@ -28,21 +28,19 @@ InvoicePricing::InvoicePricing(Database &db, WindowInteraction &ui, InvoicesPage
       m_priceEntry(new PriceEntryDialog(dialogParent)), m_tagCount(new TagCountDialog(dialogParent)),
       m_archive(new PriceArchiveDialog(db, dialogParent))
 {
-    connect(m_page->marginButton(), &QPushButton::clicked, this, &InvoicePricing::MarginButtonClick);
+    connect(m_page, &InvoicesPage::marginRequested, this, &InvoicePricing::MarginButtonClick);
     connect(m_page->grid(), &QTableView::clicked, this, &InvoicePricing::NakladnyeTableEhCellMouseClick);
     connect(m_page, &InvoicesPage::priceArchiveRequested, this, &InvoicePricing::showPriceArchive);
     m_grid = m_page->grid();
-    m_percentField = m_page->marginPercent();
     m_grid->installEventFilter(this);
-    m_percentField->installEventFilter(this);
 }
 
 pricing::PricingSettings InvoicePricing::snapshot() const
 {
     pricing::PricingSettings s;
-    s.roundType = m_page->roundType()->currentIndex();
-    s.priceType = m_page->priceType()->currentIndex();
-    s.marginPercent = m_page->marginPercent()->value();
+    s.roundType = m_page->roundType();
+    s.priceType = m_page->priceType();
+    s.marginPercent = m_page->marginPercent();
     s.marginControl = m_panel->marginControl()->isChecked();
     s.kindOfPrice = m_panel->kindOfPrice()->currentIndex();
     for (int i = 0; i < 6; ++i)
@@ -57,13 +55,12 @@ pricing::PricingSettings InvoicePricing::snapshot() const
 
 bool InvoicePricing::choicesMade() const
 {
-    return m_page->roundType()->currentIndex() >= 0 && m_page->priceType()->currentIndex() >= 0;
+    return m_page->pricingChosen();
 }
 
 QString InvoicePricing::currentValue(const char *column) const
 {
-    const QModelIndex current = m_page->grid()->currentIndex();
-    return m_page->model()->rows().value(current.isValid() ? current.row() : 0, QString::fromUtf8(column)).toString();
+    return m_page->currentValue(QString::fromUtf8(column)).toString();
 }
 
 void InvoicePricing::MarginButtonClick()
@@ -98,9 +95,7 @@ bool InvoicePricing::NakladnyeTableEhKeyDown(int key, bool keypad)
         } else if (!choicesMade()) {
             m_ui.showMessage(QStringLiteral("Необходимо выбрать тип округления и наценки"));
         } else {
-            const QModelIndex current = m_page->grid()->currentIndex();
-            const QVariant stored = m_page->model()->rows().value(current.isValid() ? current.row() : 0,
-                                                                  QStringLiteral("%"));
+            const QVariant stored = m_page->currentValue(QStringLiteral("%"));
             // Continue from what was typed while the line still holds it.
             QString start = pricing::PercentText(stored);
             const auto typedValue = num::parse(m_typed.text);
@@ -157,10 +152,6 @@ bool InvoicePricing::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (NakladnyeTableEhKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier))
             return true;
-    } else if (watched == m_percentField && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_page->marginButton()->isEnabled())
-            m_page->marginButton()->click();
     }
     return QObject::eventFilter(watched, event);
 }

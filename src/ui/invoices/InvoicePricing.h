@@ -48,10 +48,9 @@ private:
     Database &m_db;
     WindowInteraction &m_ui;
     InvoicesPage *m_page;
-    // The watched controls, kept apart from the page: the filter still sees
+    // The watched grid, kept apart from the page: the filter still sees
     // events while the page is being destroyed.
     QObject *m_grid;
-    QObject *m_percentField;
     PricingSettingsPanel *m_panel;
     PriceEntryDialog *m_priceEntry;
     TagCountDialog *m_tagCount;

@@ -1,25 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
-#include <vector>
 
 class Database;
 class GridFooter;
 class Interaction;
 class InvoiceGridModel;
+class InvoiceGridView;
+class InvoiceLinesView;
+class InvoiceListView;
+class InvoicePricingBar;
 class PeriodFilter;
 class QCheckBox;
-class QComboBox;
 class QPushButton;
-class QSpinBox;
 class QTableView;
 class Settings;
 
-// "Электронные накладные": received invoices and the per-invoice pricing
-// choices (rounding, price type, flat margin). One grid in two modes: the
-// invoice list of a period, and the lines of one invoice with their pricing.
+// "Электронные накладные": the invoice list of a period and the lines of one
+// invoice, which take turns in one grid, under the pricing bar (rounding,
+// price type, flat margin) and above the buttons for the invoice.
 class InvoicesPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,30 +29,33 @@ public:
     ~InvoicesPage() override;
 
     PeriodFilter *period() const { return m_period; }
-    QComboBox *roundType() const { return m_roundType; }
-    QComboBox *priceType() const { return m_priceType; }
-    QSpinBox *marginPercent() const { return m_marginPercent; }
-    QCheckBox *billDelete() const { return m_billDelete; }
-    QPushButton *marginButton() const { return m_marginButton; }
-    QPushButton *exportButton() const { return m_exportButton; }
-    // "Печать", "Расценки", "Ценники": the printouts (InvoiceDocuments).
-    QPushButton *billPrintButton() const { return m_billPrintButton; }
-    QPushButton *marginPrintButton() const { return m_marginPrintButton; }
-    QPushButton *pricelistPrintButton() const { return m_pricelistPrintButton; }
-    QTableView *grid() const { return m_grid; }
-    InvoiceGridModel *model() const { return m_model; }
-    GridFooter *footer() const { return m_footer; }
+    QTableView *grid() const;
+    InvoiceGridModel *model() const;
+    GridFooter *footer() const;
+    // "Расценить", disabled while a pricing run uses it.
+    QPushButton *marginButton() const;
 
     // Questions and messages go through this (tests answer them in advance).
     void setInteraction(Interaction &ui);
 
     // Creation step: the pricing choices from the configuration row.
     void loadPricingFromConfig();
+    // The pricing choices as the bar shows them now.
+    int roundType() const;
+    int priceType() const;
+    int marginPercent() const;
+    // A rounding and a price type are both chosen.
+    bool pricingChosen() const;
 
     // True while the grid shows the lines of one invoice.
     bool LinesMode() const { return m_linesMode; }
     // The invoice last opened ("Документ" of its list row).
-    const QString &CurrentInvoice() const { return m_currentInvoice; }
+    const QString &CurrentInvoice() const;
+    // A column of the grid's current row (the first row when none is
+    // current); invalid when the grid is empty.
+    QVariant currentValue(const QString &column) const;
+    // A panel about the open invoice, shown beside its lines.
+    void addLinesPanel(QWidget *panel);
 
     // The list of the period (the tab's show, a date change, "Назад", a deletion).
     void TabSheet3Show();
@@ -69,43 +74,34 @@ public:
     // "Удалить": the invoice of the current list row, after the question.
     void BitBtn2Click();
 
+    // The flat margin gives way to the margin bands while those are on.
+    void setFlatMarginEnabled(bool on);
+    // "Удалять накладные филиалов" as saved, without saving it again.
+    void showBillDelete(bool on);
+
 Q_SIGNALS:
     // A right click on a line in lines mode: the price archive of its goods.
     void priceArchiveRequested(const QString &code);
+    // "Расценить" (or Enter in the percent field): price the open invoice.
+    void marginRequested();
+    // "Печать", "Расценки", "Ценники": a printout of the current invoice.
+    void billPrintRequested();
+    void marginPrintRequested();
+    void pricelistPrintRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyLayout();
-    // Pixels a column needs so that no cell, title or total is cut.
-    int neededWidth(int column) const;
-    void measureContents();
-    QString footerText(int column) const;
-    QString currentDocument() const;
-
     Database &m_db;
     Settings &m_settings;
     std::unique_ptr<Interaction> m_windowUi;
     Interaction *m_ui;
     bool m_linesMode = false;
-    bool m_pricedLayout = false;
-    QString m_currentInvoice;
-    std::vector<int> m_contentWidth;  // widest cell text per column, measured once per read
     PeriodFilter *m_period;
-    QComboBox *m_roundType;
-    QComboBox *m_priceType;
-    QSpinBox *m_marginPercent;
-    QPushButton *m_marginButton;
+    InvoicePricingBar *m_pricingBar;
+    InvoiceGridView *m_view;
+    std::unique_ptr<InvoiceListView> m_list;
+    std::unique_ptr<InvoiceLinesView> m_lines;
     QCheckBox *m_billDelete;
-    QTableView *m_grid;
-    InvoiceGridModel *m_model;
-    GridFooter *m_footer;
-    QPushButton *m_backButton;
-    QPushButton *m_deleteButton;
-    QPushButton *m_exportButton;
-    QPushButton *m_billPrintButton;
-    QPushButton *m_marginPrintButton;
-    QPushButton *m_pricelistPrintButton;
 };

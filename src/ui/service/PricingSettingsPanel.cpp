@@ -163,8 +163,7 @@ void PricingSettingsPanel::applyMarginControlState()
     for (QLineEdit *e : m_bands)
         e->setEnabled(on);
     m_kindOfPrice->setEnabled(on);
-    if (m_spin)
-        m_spin->setEnabled(!on);
+    Q_EMIT marginBandsSwitched(on);
 }
 
 void PricingSettingsPanel::applyJVControlState()

@@ -17,12 +17,6 @@ class PricingSettingsPanel : public QGroupBox {
 public:
     PricingSettingsPanel(Database &db, Settings &settings, QWidget *parent = nullptr);
 
-    // The flat margin spin lives on the invoices page; band control disables it.
-    void setMarginPercentSpin(QSpinBox *spin)
-    {
-        m_spin = spin;
-        applyMarginControlState();
-    }
     // While set, turning automatic control on does not save the typed caps.
     void setStartingUp(bool on) { m_startingUp = on; }
 
@@ -46,6 +40,11 @@ public:
     QSpinBox *jvHighThreshold() const { return m_jvHigh; }
     QLabel *region() const { return m_region; }
 
+Q_SIGNALS:
+    // "Включить" of the margin bands shown on or off; the flat margin of the
+    // invoices page gives way to the bands.
+    void marginBandsSwitched(bool on);
+
 private:
     void applyMarginControlState();
     void applyJVControlState();
@@ -56,7 +55,6 @@ private:
 
     Database &m_db;
     Settings &m_settings;
-    QSpinBox *m_spin = nullptr;
     bool m_startingUp = false;
     QCheckBox *m_marginControl;
     QComboBox *m_kindOfPrice;

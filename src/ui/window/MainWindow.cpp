@@ -62,7 +62,9 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     m_pages->addTab(m_announcements, QStringLiteral("Объявления"));
     m_pages->addTab(m_service, QStringLiteral("Сервис"));
     setCentralWidget(m_pages);
-    m_service->pricing()->setMarginPercentSpin(m_invoices->marginPercent());
+    connect(m_service->pricing(), &PricingSettingsPanel::marginBandsSwitched, m_invoices,
+            [this](bool bands) { m_invoices->setFlatMarginEnabled(!bands); });
+    m_invoices->setFlatMarginEnabled(!m_service->pricing()->marginControl()->isChecked());
     m_service->pricing()->setStartingUp(true);
 
     buildMenus();
@@ -212,8 +214,7 @@ void MainWindow::FormShow()
     m_service->connection()->loadCheckBoxes();
     pricing->loadAutomaticControl();
     {
-        const QSignalBlocker block(m_invoices->billDelete());
-        m_invoices->billDelete()->setChecked(s.flag(cfg::BillDelete));
+        m_invoices->showBillDelete(s.flag(cfg::BillDelete));
     }
 
     const QString lastUpdate = s.text(cfg::PriceLastUpdate);
