@@ -56,6 +56,7 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
     auto *send = button(QStringLiteral("Button2"), QStringLiteral("Отправить заказ"), this);
     send->hide();
     connect(clear, &QPushButton::clicked, this, &OrderForm::Button1Click);
+    connect(print, &QPushButton::clicked, this, &OrderForm::printRequested);
     connect(send, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, this, &OrderForm::formClosed);
 

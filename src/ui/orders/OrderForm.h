@@ -38,6 +38,8 @@ public:
 Q_SIGNALS:
     // FormClose: the main window goes back to the price tab.
     void formClosed();
+    // "Печать": the current order.
+    void printRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

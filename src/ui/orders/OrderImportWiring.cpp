@@ -15,24 +15,17 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
 
 OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Clock &clock, Interaction &ui,
                                      OrdersPage *orders)
     : QObject(&window), m_window(window), m_ws(ws), m_clock(clock), m_ui(ui), m_orders(orders),
       m_loadOrder(new LoadOrderForm(ws.db(), ws.settings(), clock, &window))
 {
-    if (auto *import = orders->findChild<QPushButton *>(QStringLiteral("ImportOrderButton"))) {
-        import->setEnabled(true);
-        connect(import, &QPushButton::clicked, this, &OrderImportWiring::ImportOrderButtonClick);
-    }
+    orders->setImportEnabled(true);
+    connect(orders, &OrdersPage::importRequested, this, &OrderImportWiring::ImportOrderButtonClick);
     PricePage *price = window.pricePage();
-    if (auto *load = price->findChild<QPushButton *>(QStringLiteral("LoadOrderBtn")))
-        connect(load, &QPushButton::clicked, this, &OrderImportWiring::LoadOrderBtnClick);
-    if (auto *exportButton = price->findChild<QPushButton *>(QStringLiteral("PriceExportButton")))
-        connect(exportButton, &QPushButton::clicked, this, &OrderImportWiring::PriceExportButtonClick);
+    connect(price, &PricePage::orderImportRequested, this, &OrderImportWiring::LoadOrderBtnClick);
+    connect(price, &PricePage::priceExportRequested, this, &OrderImportWiring::PriceExportButtonClick);
     connect(m_loadOrder, &LoadOrderForm::loadedIntoCurrentOrder, this, [price] {
         price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
         price->orderForm()->show();
@@ -49,7 +42,7 @@ void OrderImportWiring::ImportOrderButtonClick()
         return;
     PricePage *price = m_window.pricePage();
     if (type == orders::ImportType::Excel)
-        m_window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentWidget(price);
+        Q_EMIT pricePageWanted();
     orders::QuickImportResult result;
     try {
         result = orders::quickImport(m_ws.db(), path, m_clock, m_ui);
@@ -66,9 +59,10 @@ void OrderImportWiring::ImportOrderButtonClick()
     const QString stamp = QStringLiteral("Импорт от %1 в %2").arg(result.date, result.time);
     // The text format notes the import in the memo that travels with the
     // order; the spreadsheet import in the goods description panel.
-    const char *memo = result.format == orders::ImportType::Text ? "MoreInfoMemo" : "GoodsDescriptionMemo";
-    if (auto *m = price->findChild<QPlainTextEdit *>(QString::fromLatin1(memo)))
-        m->setPlainText(stamp);
+    if (result.format == orders::ImportType::Text)
+        price->setMoreInfo(stamp);
+    else
+        price->setGoodsDescription(stamp);
     price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
     report.exec();
     price->orderForm()->open();

@@ -23,6 +23,10 @@ public:
     void PriceExportButtonClick();
     LoadOrderForm *loadOrderForm() const { return m_loadOrder; }
 
+Q_SIGNALS:
+    // A spreadsheet import shows its result on the price page.
+    void pricePageWanted();
+
 private:
     MainWindow &m_window;
     Workspace &m_ws;

@@ -6,21 +6,18 @@
 #include "documents/OrderPrintouts.h"
 #include "ui/common/DocumentPreview.h"
 #include "ui/common/ResultRowsModel.h"
+#include "ui/orders/OrderForm.h"
 #include "ui/orders/OrdersPage.h"
 
-#include <QPushButton>
 #include <QTableView>
 
-OrderPrinting::OrderPrinting(QPushButton *orderNowPrint, OrdersPage *history, Database &db, const Clock &clock,
+OrderPrinting::OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, const Clock &clock,
                              Interaction &ui, QObject *parent)
     : QObject(parent), m_history(history), m_db(db), m_clock(clock), m_ui(ui)
 {
-    preview = [this, orderNowPrint](const documents::Document &doc) {
-        ShowDocumentPreview(doc, m_ui, orderNowPrint->window());
-    };
-    connect(orderNowPrint, &QPushButton::clicked, this, &OrderPrinting::OrderNowPrintButtonClick);
-    if (auto *b = history->findChild<QPushButton *>(QStringLiteral("PrintOrderButton")))
-        connect(b, &QPushButton::clicked, this, &OrderPrinting::PrintOrderButtonClick);
+    preview = [this, orderNow](const documents::Document &doc) { ShowDocumentPreview(doc, m_ui, orderNow->window()); };
+    connect(orderNow, &OrderForm::printRequested, this, &OrderPrinting::OrderNowPrintButtonClick);
+    connect(history, &OrdersPage::printRequested, this, &OrderPrinting::PrintOrderButtonClick);
 }
 
 void OrderPrinting::OrderNowPrintButtonClick()

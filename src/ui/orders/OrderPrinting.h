@@ -8,16 +8,16 @@
 class Clock;
 class Database;
 class Interaction;
+class OrderForm;
 class OrdersPage;
-class QPushButton;
 
 // "Печать" of the order window (the current order) and of the history tab
 // (the sent order under the cursor).
 class OrderPrinting : public QObject {
     Q_OBJECT
 public:
-    OrderPrinting(QPushButton *orderNowPrint, OrdersPage *history, Database &db, const Clock &clock,
-                  Interaction &ui, QObject *parent);
+    OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, const Clock &clock, Interaction &ui,
+                  QObject *parent);
 
     void OrderNowPrintButtonClick();
     void PrintOrderButtonClick();

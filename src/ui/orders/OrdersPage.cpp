@@ -80,6 +80,9 @@ OrdersPage::OrdersPage(QWidget *parent)
     connect(change, &QPushButton::clicked, this, &OrdersPage::ChangeOrderButtonClick);
     connect(remove, &QPushButton::clicked, this, &OrdersPage::DeleteOrderButtonClick);
     connect(back, &QPushButton::clicked, this, &OrdersPage::BackOrderButtonClick);
+    connect(import, &QPushButton::clicked, this, &OrdersPage::importRequested);
+    connect(print, &QPushButton::clicked, this, &OrdersPage::printRequested);
+    m_import = import;
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Период заказов"), this));
@@ -209,4 +212,9 @@ void OrdersPage::DeleteOrderButtonClick()
         return;
     if (orders::DeleteOrderButtonClick(*m_db, *m_ui, number))
         BackOrderButtonClick();
+}
+
+void OrdersPage::setImportEnabled(bool on)
+{
+    m_import->setEnabled(on);
 }

@@ -32,12 +32,18 @@ public:
     void ChangeOrderButtonClick();
     void DeleteOrderButtonClick();
     void BackOrderButtonClick();
+    // "Импорт" is offered once something serves importRequested.
+    void setImportEnabled(bool on);
 
 Q_SIGNALS:
     // "Изменить" moved an order back: show the current order, refresh the price grid.
     void orderMovedBack();
     // "Изменить" answered No: the price grid is refreshed all the same.
     void priceGridRefreshRequested();
+    // "Импорт": an order from a file.
+    void importRequested();
+    // "Печать": the sent order under the cursor.
+    void printRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,5 +63,6 @@ private:
     PeriodFilter *m_period;
     QTableView *m_grid;
     ResultRowsModel *m_model;
+    QPushButton *m_import = nullptr;
     GridFooter *m_footer;
 };

@@ -16,7 +16,6 @@
 #include "ui/window/OperationEdge.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -43,10 +42,8 @@ void OrdersWiring::SendOrderButtonClick()
     PricePage *price = m_window.pricePage();
     RunWindowOperation(price->sendOrderButton(), m_window.interaction(), [&] {
         const orders::SendOutcome out = orders::SendOrderButtonClick(m_window.exchange(), price->moreInfo());
-        if (out.result == orders::SendOutcome::Sent) {
-            if (auto *memo = price->findChild<QPlainTextEdit *>(QStringLiteral("MoreInfoMemo")))
-                memo->clear();
-        }
+        if (out.result == orders::SendOutcome::Sent)
+            price->setMoreInfo({});
     });
     price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
 }

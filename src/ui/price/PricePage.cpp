@@ -61,6 +61,8 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     auto *loadOrderButton = new QPushButton(QStringLiteral("Импорт заказа"), this);
     loadOrderButton->setObjectName(QStringLiteral("LoadOrderBtn"));
     loadOrderButton->setMinimumHeight(30);
+    connect(exportButton, &QPushButton::clicked, this, &PricePage::priceExportRequested);
+    connect(loadOrderButton, &QPushButton::clicked, this, &PricePage::orderImportRequested);
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PriceTableEh"));
@@ -132,6 +134,16 @@ LinkLabel *PricePage::siteLink() const { return m_side->siteLink; }
 QString PricePage::moreInfo() const
 {
     return m_side->moreInfo->toPlainText();
+}
+
+void PricePage::setMoreInfo(const QString &text)
+{
+    m_side->moreInfo->setPlainText(text);
+}
+
+void PricePage::setGoodsDescription(const QString &text)
+{
+    m_side->goodsDescription->setPlainText(text);
 }
 
 void PricePage::setInteraction(Interaction &ui)

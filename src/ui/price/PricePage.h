@@ -57,12 +57,19 @@ public:
     void RefreshPriceGrid();
     // Text of the memo that travels with the order when it is sent.
     QString moreInfo() const;
+    void setMoreInfo(const QString &text);
+    // The goods description panel's text, until another product is shown.
+    void setGoodsDescription(const QString &text);
 
 Q_SIGNALS:
     // The price table has another layout: a price update is needed.
     void priceUpdateRequested();
     // The order window closed (FormClose).
     void orderFormClosed();
+    // "Импорт заказа": the guided order import.
+    void orderImportRequested();
+    // "Экспорт Прайса".
+    void priceExportRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -26,10 +26,12 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     m_ui = std::make_unique<WindowInteraction>(this, status, m_progress);
 
     auto *l = new QVBoxLayout(this);
-    l->addWidget(button("Резервное Копирование", "Button1", &DbServiceForm::Button1Click));
-    l->addWidget(button("Восстановление из копии", "Button3", &DbServiceForm::Button3Click));
-    l->addWidget(button("Востановление структуры БД", "Button2", &DbServiceForm::Button2Click));
-    l->addWidget(button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click));
+    m_backup = button("Резервное Копирование", "Button1", &DbServiceForm::Button1Click);
+    m_restore = button("Восстановление из копии", "Button3", &DbServiceForm::Button3Click);
+    m_repair = button("Востановление структуры БД", "Button2", &DbServiceForm::Button2Click);
+    m_compact = button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click);
+    for (QPushButton *b : {m_backup, m_restore, m_repair, m_compact})
+        l->addWidget(b);
     l->addWidget(m_progress);
     l->addWidget(status);
     setMinimumWidth(360);
@@ -48,7 +50,7 @@ QPushButton *DbServiceForm::button(const char *text, const char *name, void (DbS
 
 void DbServiceForm::Button1Click()
 {
-    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button1")), *m_ui,
+    RunWindowOperation(m_backup, *m_ui,
                        [this] { maintenance::BackupDatabase(m_ws, m_clock, *m_ui); });
 }
 
@@ -58,7 +60,7 @@ void DbServiceForm::Button3Click()
     if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty())
         return;
     bool replaced = false;
-    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button3")), *m_ui, [&] {
+    RunWindowOperation(m_restore, *m_ui, [&] {
         maintenance::RestoreDatabase(m_ws, choice.chosen(), m_clock, *m_ui);
         replaced = true;
     });
@@ -69,7 +71,7 @@ void DbServiceForm::Button3Click()
 void DbServiceForm::Button2Click()
 {
     bool replaced = false;
-    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button2")), *m_ui,
+    RunWindowOperation(m_repair, *m_ui,
                        [&] { replaced = maintenance::RepairDatabase(m_ws, m_clock, *m_ui).damaged; });
     if (replaced)
         Q_EMIT databaseReplaced();
@@ -77,6 +79,6 @@ void DbServiceForm::Button2Click()
 
 void DbServiceForm::Button4Click()
 {
-    RunWindowOperation(findChild<QPushButton *>(QStringLiteral("Button4")), *m_ui,
+    RunWindowOperation(m_compact, *m_ui,
                        [this] { maintenance::CompactDatabase(m_ws, *m_ui); });
 }

@@ -35,5 +35,9 @@ private:
     Workspace &m_ws;
     const Clock &m_clock;
     QProgressBar *m_progress;
+    QPushButton *m_backup;
+    QPushButton *m_restore;
+    QPushButton *m_repair;
+    QPushButton *m_compact;
     std::unique_ptr<WindowInteraction> m_ui;
 };
