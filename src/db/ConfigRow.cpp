@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <optional>
 
 bool ConfigRow::exists() const
 {
@@ -20,6 +21,37 @@ QVariant ConfigRow::value(const QString &column) const
     return i < 0 ? QVariant() : q.value(i);
 }
 
+QVariant ConfigRow::value(const ConfigColumn &column) const
+{
+    return value(QString::fromLatin1(column.name));
+}
+
+int ConfigRow::intValue(const ConfigColumn &column) const
+{
+    const QVariant v = value(column);
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return v.isNull() || !ok ? QByteArray(column.fallback).toInt() : i;
+}
+
+double ConfigRow::number(const ConfigColumn &column) const
+{
+    const QVariant v = value(column);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return v.isNull() || !ok ? QByteArray(column.fallback).toDouble() : d;
+}
+
+QString ConfigRow::text(const ConfigColumn &column) const
+{
+    return text(QString::fromLatin1(column.name));
+}
+
+bool ConfigRow::isNull(const ConfigColumn &column) const
+{
+    return isNull(QString::fromLatin1(column.name));
+}
+
 QString ConfigRow::text(const QString &column) const
 {
     const QVariant v = value(column);
@@ -30,6 +62,14 @@ bool ConfigRow::isNull(const QString &column) const
 {
     const QVariant v = value(column);
     return !v.isValid() || v.isNull();
+}
+
+void ConfigRow::set(std::initializer_list<Value> values)
+{
+    QVariantMap byName;
+    for (const Value &v : values)
+        byName.insert(QString::fromLatin1(v.column.name), v.value);
+    set(byName);
 }
 
 void ConfigRow::set(const QVariantMap &values)
@@ -59,14 +99,30 @@ void ConfigRow::set(const QVariantMap &values)
                   params);
 }
 
+void ConfigRow::addPharmacyMargin()
+{
+    const QString column = QString::fromLatin1(conf::PharmacyMargin.name);
+    if (m_db.hasColumn(QStringLiteral("config"), column))
+        return;
+    // Column and value together, inside the caller's transaction when there is one.
+    std::optional<Database::Transaction> tx;
+    if (!m_db.inTransaction())
+        tx.emplace(m_db);
+    m_db.exec(QStringLiteral("ALTER TABLE config ADD COLUMN %1 FLOAT").arg(column));
+    if (exists())
+        set({{conf::PharmacyMargin, -1}});
+    if (tx)
+        tx->commit();
+}
+
 void ConfigRow::fillMissing(const QString &programDir)
 {
-    if (isNull(QStringLiteral("autojv")))
-        set({{QStringLiteral("autojv"), 1}});
-    if (isNull(QStringLiteral("autoimp")))
-        set({{QStringLiteral("autoimp"), 0}, {QStringLiteral("autoput"), programDir}});
-    if (isNull(QStringLiteral("autoexp")))
-        set({{QStringLiteral("autoexp"), 0}, {QStringLiteral("autoprice"), programDir}});
-    if (isNull(QStringLiteral("jvtype")))
-        set({{QStringLiteral("jvtype"), 3}});
+    if (isNull(conf::AutoJv))
+        set({{conf::AutoJv, 1}});
+    if (isNull(conf::AutoImport))
+        set({{conf::AutoImport, 0}, {conf::AutoImportDir, programDir}});
+    if (isNull(conf::AutoExport))
+        set({{conf::AutoExport, 0}, {conf::AutoExportDir, programDir}});
+    if (isNull(conf::JvType))
+        set({{conf::JvType, 3}});
 }

@@ -186,27 +186,29 @@ void createTables(Database &db, Settings &settings)
 void upgrade(Database &db)
 {
     ConfigRow config(db);
-    if (CompareVersions(config.text(QStringLiteral("version")), QStringLiteral("1.9.4")) == -1
-        && !db.hasColumn(QStringLiteral("config"), QStringLiteral("dbversion"))) {
+    if (CompareVersions(config.text(conf::Version), QStringLiteral("1.9.4")) == -1
+        && !db.hasColumn(QStringLiteral("config"), columnName(conf::DbVersion))) {
         Database::Transaction tx(db);
         addColumn(db, QStringLiteral("config"), QStringLiteral("Maneger"), QStringLiteral("CHAR(200)"));
-        addColumn(db, QStringLiteral("config"), QStringLiteral("dbversion"), QStringLiteral("CHAR(10)"));
+        addColumn(db, QStringLiteral("config"), columnName(conf::DbVersion), QStringLiteral("CHAR(10)"));
         addColumn(db, QStringLiteral("price"), QStringLiteral("stock"), QStringLiteral("CHAR(200)"));
-        db.exec(QStringLiteral("UPDATE config SET dbversion='1.9'"));
+        if (config.exists())
+            config.set({{conf::DbVersion, QStringLiteral("1.9")}});
         tx.commit();
     }
-    if (CompareVersions(config.text(QStringLiteral("version")), QStringLiteral("1.9.23")) == 1
+    if (CompareVersions(config.text(conf::Version), QStringLiteral("1.9.23")) == 1
         && !db.hasColumn(QStringLiteral("bills"), QStringLiteral("cennik_counts"))) {
         Database::Transaction tx(db);
         db.exec(QStringLiteral("ALTER TABLE bills ADD COLUMN cennik_counts INTEGER"));
         db.exec(QStringLiteral("UPDATE bills SET cennik_counts=1"));
         tx.commit();
     }
-    const int dbv = CompareVersions(config.text(QStringLiteral("dbversion")), QStringLiteral("1.9.36"));
+    const int dbv = CompareVersions(config.text(conf::DbVersion), QStringLiteral("1.9.36"));
     if ((dbv == -1 || dbv == -2) && !db.hasColumn(QStringLiteral("bills"), QStringLiteral("country"))) {
         Database::Transaction tx(db);
         db.exec(QStringLiteral("ALTER TABLE bills ADD COLUMN country char(50)"));
-        db.exec(QStringLiteral("UPDATE config SET dbversion='1.9.36'"));
+        if (config.exists())
+            config.set({{conf::DbVersion, QStringLiteral("1.9.36")}});
         tx.commit();
     }
     numberInvoiceLines(db);

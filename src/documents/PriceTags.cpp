@@ -4,6 +4,7 @@
 #include "Pagination.h"
 #include "StoredText.h"
 #include "TextFit.h"
+#include "db/ConfigRow.h"
 #include "db/Database.h"
 
 #include <QSqlQuery>
@@ -72,7 +73,7 @@ PriceTags readPriceTags(Database &db, const QString &doc, const QString &date)
     PriceTags tags;
     tags.doc = doc;
     tags.date = date;
-    tags.pharmacy = storedText(db.scalar(QStringLiteral("SELECT pname FROM config")));
+    tags.pharmacy = storedText(ConfigRow(db).value(conf::PharmacyName));
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT s.name, a.price as Розница, s.manufacturer, s.country, s.ExpirationDate, s.cennik_counts"
                        " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"

@@ -42,12 +42,12 @@ QString ExchangeSession::localPath(const QString &name) const
 
 QString ExchangeSession::clientCode() const
 {
-    return ConfigRow(m_db).text(QStringLiteral("RegistrationCode")).trimmed();
+    return ConfigRow(m_db).text(conf::RegistrationCode).trimmed();
 }
 
 QString ExchangeSession::branchCode() const
 {
-    return ConfigRow(m_db).text(QStringLiteral("CodFilial")).trimmed();
+    return ConfigRow(m_db).text(conf::BranchCode).trimmed();
 }
 
 void ExchangeSession::setProgressMaximum(qint64 bytes)

@@ -148,8 +148,8 @@ QuickImportResult quickImport(Database &db, const QString &path, const Clock &cl
     result.time = stamp::longTime(now.time());
 
     Database::Transaction tx(db);
-    ConfigRow(db).set({{QStringLiteral("DateOfOrder"), now.date().toString(Qt::ISODate)},
-                       {QStringLiteral("TimeOfOrder"), now.time().toString(QStringLiteral("HH:mm:ss"))}});
+    ConfigRow(db).set({{conf::DateOfOrder, now.date().toString(Qt::ISODate)},
+                       {conf::TimeOfOrder, now.time().toString(QStringLiteral("HH:mm:ss"))}});
     const QString lookup = src.key == Key::Code
                                ? QStringLiteral("SELECT code, price, name FROM price WHERE code = :code")
                                : QStringLiteral("SELECT code, price, name FROM price WHERE dag = :code");

@@ -239,8 +239,8 @@ PollerSnapshot PollerSnapshot::take(Settings &settings, Database &db, const QStr
     PollerSnapshot s;
     s.programVersion = QString::fromLatin1(ProgramVersion);
     const ConfigRow row(db);
-    s.clientCode = row.text(QStringLiteral("RegistrationCode")).trimmed();
-    s.branchCode = row.text(QStringLiteral("CodFilial")).trimmed();
+    s.clientCode = row.text(conf::RegistrationCode).trimmed();
+    s.branchCode = row.text(conf::BranchCode).trimmed();
     s.sftp = settings.flag(cfg::Sftp);
     s.direct = settings.flag(cfg::DirectConnection);
     s.address = addressField.trimmed();

@@ -1,5 +1,6 @@
 #include "PriceQuery.h"
 
+#include "db/ConfigRow.h"
 #include "db/Database.h"
 
 #include <algorithm>
@@ -80,14 +81,10 @@ QList<int> columnWidths(int gridWidth, bool withPharmacyPrice, const QList<int> 
 
 bool showsPharmacyPrice(Database &db)
 {
-    if (!db.hasColumn(QStringLiteral("config"), QStringLiteral("Pharmacy_margin"))) {
-        Database::Transaction tx(db);
-        db.exec(QStringLiteral("ALTER TABLE config ADD COLUMN Pharmacy_margin FLOAT"));
-        db.exec(QStringLiteral("UPDATE config SET Pharmacy_margin=-1"));
-        tx.commit();
-    }
+    ConfigRow config(db);
+    config.addPharmacyMargin();
     // A missing row or a null value reads as 0, which shows the column.
-    const double margin = db.scalar(QStringLiteral("SELECT Pharmacy_margin FROM config")).toDouble();
+    const double margin = config.number(conf::PharmacyMargin);
     return margin != -1.0;
 }
 

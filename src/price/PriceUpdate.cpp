@@ -44,7 +44,7 @@ private:
     void sendReceipt();
     void fail(const QString &message);
     void removeLocal(const QString &name) { QFile::remove(s.localPath(name)); }
-    double configNumber(const char *column, double fallback);
+    double configNumber(const ConfigColumn &column, double fallback);
 
     ExchangeSession &s;
     Interaction &ui;
@@ -121,16 +121,16 @@ bool Update::download(const QString &archive)
     return true;
 }
 
-double Update::configNumber(const char *column, double fallback)
+double Update::configNumber(const ConfigColumn &column, double fallback)
 {
-    const QVariant v = ConfigRow(s.db()).value(QString::fromLatin1(column));
+    const QVariant v = ConfigRow(s.db()).value(column);
     if (v.isNull())
         return fallback;
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
         throw AppError(QStringLiteral("Неверное значение %1 в настройках клиента: %2")
-                           .arg(QString::fromLatin1(column), v.toString()));
+                           .arg(columnName(column), v.toString()));
     return d;
 }
 
@@ -140,8 +140,8 @@ bool Update::importPriceList()
     try {
         InflateFile(s.localPath(kArchive), s.localPath(kPriceFile));
         removeLocal(kArchive);
-        ImportPriceFile(s.db(), s.localPath(kPriceFile), configNumber("Discount", 0),
-                        configNumber("Pharmacy_margin", -1), ui);
+        ImportPriceFile(s.db(), s.localPath(kPriceFile), configNumber(conf::Discount, 0),
+                        configNumber(conf::PharmacyMargin, -1), ui);
     } catch (const AppError &e) {
         removeLocal(kArchive);
         removeLocal(kPriceFile);
@@ -157,7 +157,7 @@ bool Update::importPriceList()
 // distributor reads it, the pharmacy does not depend on it.
 void Update::sendReceipt()
 {
-    const QString name = receiptName(s.clientCode(), ConfigRow(s.db()).value(QStringLiteral("CodFilial")));
+    const QString name = receiptName(s.clientCode(), ConfigRow(s.db()).value(conf::BranchCode));
     if (name.isEmpty() || !IsSafeRemoteName(name))
         return;
     const QDateTime now = s.clock().now();
@@ -201,7 +201,7 @@ PriceUpdateResult Update::run(bool versionCheck)
     }
     ui.setStatus(QStringLiteral("Загрузка прайс-листов..."));
     bool ok = false;
-    const int priceNumber = ConfigRow(s.db()).text(QStringLiteral("PriceNumber")).trimmed().toInt(&ok);
+    const int priceNumber = ConfigRow(s.db()).text(conf::PriceNumber).trimmed().toInt(&ok);
     if (!ok) {
         fail(QStringLiteral("Не задан номер прайс-листа клиента"));
         return PriceUpdateResult::Failed;

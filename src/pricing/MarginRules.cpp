@@ -74,7 +74,7 @@ MarginRules::MarginRules(Database &db, const PricingSettings &settings) : m_s(se
     }
 
     ConfigRow config(db);
-    const QVariant jvtype = config.value(QStringLiteral("jvtype"));
+    const QVariant jvtype = config.value(conf::JvType);
     bool ok = false;
     const int t = jvtype.toInt(&ok);
     if (!jvtype.isNull() && ok && t >= 0 && t <= 3)
@@ -86,11 +86,11 @@ MarginRules::MarginRules(Database &db, const PricingSettings &settings) : m_s(se
                                             "меньше верхней")
                                  .arg(low)
                                  .arg(high);
-    static const char *const columns[3] = {"m50", "o50d500", "o500"};
+    const ConfigColumn *const columns[3] = {&conf::CapUpTo50, &conf::Cap50To500, &conf::CapOver500};
     for (int i = 0; i < 3; ++i) {
         const QString caption = CapCaption(i, low, high);
         if (m_s.jvAutomatic) {
-            const QVariant v = config.value(QString::fromLatin1(columns[i]));
+            const QVariant v = config.value(*columns[i]);
             const auto p = v.isNull() ? std::nullopt : percentOf(v.toString());
             if (p)
                 m_caps[i] = p;

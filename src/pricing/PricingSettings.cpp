@@ -8,16 +8,10 @@ namespace pricing {
 PricingSettings SavedPricingSettings(Database &db, const Settings &settings)
 {
     PricingSettings s;
-    ConfigRow config(db);
-    auto intOr = [&config](const char *column, int fallback) {
-        const QVariant v = config.value(QString::fromLatin1(column));
-        bool ok = false;
-        const int i = v.toInt(&ok);
-        return v.isNull() || !ok ? fallback : i;
-    };
-    s.roundType = intOr("rounding", 0);
-    s.priceType = intOr("rprice", 3);
-    s.marginPercent = intOr("percent", 20);
+    const ConfigRow config(db);
+    s.roundType = config.intValue(conf::Rounding);
+    s.priceType = config.intValue(conf::PriceType);
+    s.marginPercent = config.intValue(conf::MarginPercent);
     s.marginControl = settings.flag(cfg::Rascen);
     s.kindOfPrice = settings.intValue(cfg::KindOfPrice);
     const SettingKey *bands[6] = {&cfg::B50, &cfg::F50to500, &cfg::F500to1000,
@@ -29,6 +23,31 @@ PricingSettings SavedPricingSettings(Database &db, const Settings &settings)
     s.jvLowThreshold = settings.intValue(cfg::JvLowThreshold);
     s.jvHighThreshold = settings.intValue(cfg::JvHighThreshold);
     return s;
+}
+
+void SaveRoundType(Database &db, int type)
+{
+    ConfigRow(db).set({{conf::Rounding, type}});
+}
+
+void SavePriceType(Database &db, int type)
+{
+    ConfigRow(db).set({{conf::PriceType, type}});
+}
+
+void SaveMarginPercent(Database &db, int percent)
+{
+    ConfigRow(db).set({{conf::MarginPercent, percent}});
+}
+
+int SavedJvPriceType(Database &db)
+{
+    return ConfigRow(db).intValue(conf::JvType);
+}
+
+void SaveJvPriceType(Database &db, int type)
+{
+    ConfigRow(db).set({{conf::JvType, type}});
 }
 
 }  // namespace pricing

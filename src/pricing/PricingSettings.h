@@ -34,4 +34,13 @@ struct PricingSettings {
 // the configuration row, the rest from section Calculate of Config.ini.
 PricingSettings SavedPricingSettings(Database &db, const Settings &settings);
 
+// The invoices page's choices, each saved as it is made.
+void SaveRoundType(Database &db, int type);
+void SavePriceType(Database &db, int type);
+void SaveMarginPercent(Database &db, int percent);
+
+// "Выбор расчета цены на ЖНВЛС" (0 when none is saved).
+int SavedJvPriceType(Database &db);
+void SaveJvPriceType(Database &db, int type);
+
 }  // namespace pricing

@@ -74,7 +74,7 @@ bool RunRemoteHelp(Settings &settings, Database &db, bool alternative, DesktopAc
     // viewer takes whoever connects, and the code would tell it nothing.
     QString sessionId;
     if (settings.flag(cfg::RemoteHelpRepeater)) {
-        sessionId = ConfigRow(db).text(QStringLiteral("RegistrationCode")).trimmed();
+        sessionId = ConfigRow(db).text(conf::RegistrationCode).trimmed();
         if (sessionId.isEmpty()) {
             ui.showError(QStringLiteral("Нет кода клиента"));
             return false;

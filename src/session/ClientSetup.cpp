@@ -41,12 +41,12 @@ bool ConfigureClient(ExchangeSession &s, const QString &clientCode, const QStrin
     }
 
     ConfigRow row(s.db());
-    const QVariant oldCode = row.value(QStringLiteral("RegistrationCode"));
-    const QVariant oldBranch = row.value(QStringLiteral("CodFilial"));
-    row.set({{QStringLiteral("RegistrationCode"), code}, {QStringLiteral("CodFilial"), branchNumber}});
+    const QVariant oldCode = row.value(conf::RegistrationCode);
+    const QVariant oldBranch = row.value(conf::BranchCode);
+    row.set({{conf::RegistrationCode, code}, {conf::BranchCode, branchNumber}});
     const bool ok = RunSessionStart(s) && s.configurationFetched();
     if (!ok)
-        row.set({{QStringLiteral("RegistrationCode"), oldCode}, {QStringLiteral("CodFilial"), oldBranch}});
+        row.set({{conf::RegistrationCode, oldCode}, {conf::BranchCode, oldBranch}});
     else
         s.ui().showMessage(QStringLiteral("Настройки клиента получены"));
     return ok;

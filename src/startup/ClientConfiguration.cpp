@@ -73,28 +73,28 @@ QVariantMap ClientConfigurationValues(const QStringList &f, bool autojv, bool ro
                            .arg(f.size())
                            .arg(kMinimumFields));
     QVariantMap v;
-    v[QStringLiteral("RegistrationCode")] = f[0];
-    v[QStringLiteral("PriceNumber")] = f[1];
-    v[QStringLiteral("Region")] = f[2];
-    const char *caps[] = {"m50", "o50d500", "o500"};
+    v[columnName(conf::RegistrationCode)] = f[0];
+    v[columnName(conf::PriceNumber)] = f[1];
+    v[columnName(conf::Region)] = f[2];
+    const ConfigColumn *caps[] = {&conf::CapUpTo50, &conf::Cap50To500, &conf::CapOver500};
     for (int i = 0; i < 3; ++i) {
         if (autojv)
-            v[QString::fromLatin1(caps[i])] = number(f, 3 + i);
+            v[columnName(*caps[i])] = number(f, 3 + i);
         else if (!rowExists)
-            v[QString::fromLatin1(caps[i])] = 0;
+            v[columnName(*caps[i])] = 0;
     }
-    v[QStringLiteral("name")] = f[6];
-    v[QStringLiteral("CodFilial")] = whole(f, 7);
-    v[QStringLiteral("filial")] = f[8];
-    v[QStringLiteral("Discount")] = number(f, 9);
-    v[QStringLiteral("pname")] = f[10];
-    v[QStringLiteral("version")] = QString::fromLatin1(ProgramVersion);
+    v[columnName(conf::Name)] = f[6];
+    v[columnName(conf::BranchCode)] = whole(f, 7);
+    v[columnName(conf::BranchName)] = f[8];
+    v[columnName(conf::Discount)] = number(f, 9);
+    v[columnName(conf::PharmacyName)] = f[10];
+    v[columnName(conf::Version)] = QString::fromLatin1(ProgramVersion);
     // -1: the distributor sent no pharmacy margin. A new row takes the text
     // form of field 17, an existing one field 16.
     double margin = -1;
     if (f.size() >= kFullFields)
         margin = requiredNumber(f, rowExists ? 16 : 17);
-    v[QStringLiteral("Pharmacy_margin")] = margin;
+    v[columnName(conf::PharmacyMargin)] = margin;
     return v;
 }
 
@@ -104,8 +104,7 @@ bool ImportClientConfiguration(Database &db, const QString &dataDir)
     QFile file(path);
     if (!file.exists())
         return false;
-    if (!db.hasColumn(QStringLiteral("config"), QStringLiteral("Pharmacy_margin")))
-        db.exec(QStringLiteral("ALTER TABLE config ADD COLUMN Pharmacy_margin FLOAT"));
+    ConfigRow(db).addPharmacyMargin();
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось прочитать файл настроек клиента: %1").arg(file.errorString()));
     const QStringList lines = text::splitLines(text::decode(file.readAll()));
@@ -113,7 +112,7 @@ bool ImportClientConfiguration(Database &db, const QString &dataDir)
     if (!lines.isEmpty()) {
         ConfigRow row(db);
         const bool exists = row.exists();
-        const bool autojv = exists && isTrue(row.value(QStringLiteral("autojv")));
+        const bool autojv = exists && isTrue(row.value(conf::AutoJv));
         row.set(ClientConfigurationValues(SplitFields(lines.first(), QStringLiteral(";")), autojv, exists));
     }
     if (!QFile::remove(path))
@@ -125,12 +124,12 @@ std::optional<QString> ClientWindowTitle(Database &db)
 {
     ConfigRow row(db);
     const QString head = QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion)
-                         + QStringLiteral(" Клиент: ") + row.text(QStringLiteral("name"));
-    const QString region = QStringLiteral(" Регион: ") + row.text(QStringLiteral("Region"));
-    const QString branch = row.text(QStringLiteral("CodFilial")).trimmed();
-    if (!row.isNull(QStringLiteral("CodFilial")) && !branch.isEmpty() && branch != QLatin1String("0"))
-        return head + QStringLiteral(" Филиал: ") + row.text(QStringLiteral("filial")) + region;
-    if (!row.text(QStringLiteral("RegistrationCode")).trimmed().isEmpty())
+                         + QStringLiteral(" Клиент: ") + row.text(conf::Name);
+    const QString region = QStringLiteral(" Регион: ") + row.text(conf::Region);
+    const QString branch = row.text(conf::BranchCode).trimmed();
+    if (!row.isNull(conf::BranchCode) && !branch.isEmpty() && branch != QLatin1String("0"))
+        return head + QStringLiteral(" Филиал: ") + row.text(conf::BranchName) + region;
+    if (!row.text(conf::RegistrationCode).trimmed().isEmpty())
         return head + region;
     return std::nullopt;
 }

@@ -1,6 +1,6 @@
 #include "ui/invoices/InvoicesPage.h"
 
-#include "db/ConfigRow.h"
+#include "pricing/PricingSettings.h"
 #include "settings/Settings.h"
 #include "ui/common/PeriodFilter.h"
 #include "ui/invoices/InvoiceCertificates.h"
@@ -41,13 +41,13 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
 {
     m_billDelete->setObjectName(QStringLiteral("BillDeleteCheckBox"));
 
-    // Each choice goes to the configuration row at once (user changes only).
+    // Each choice is saved at once (user changes only).
     connect(m_pricingBar, &InvoicePricingBar::roundTypeChosen, this,
-            [this](int i) { ConfigRow(m_db).set({{QStringLiteral("rounding"), i}}); });
+            [this](int i) { pricing::SaveRoundType(m_db, i); });
     connect(m_pricingBar, &InvoicePricingBar::priceTypeChosen, this,
-            [this](int i) { ConfigRow(m_db).set({{QStringLiteral("rprice"), i}}); });
+            [this](int i) { pricing::SavePriceType(m_db, i); });
     connect(m_pricingBar, &InvoicePricingBar::marginPercentChosen, this,
-            [this](int v) { ConfigRow(m_db).set({{QStringLiteral("percent"), v}}); });
+            [this](int v) { pricing::SaveMarginPercent(m_db, v); });
     connect(m_pricingBar, &InvoicePricingBar::priceTypeChanged, m_view->model(), &InvoiceGridModel::setPriceType);
     connect(m_pricingBar, &InvoicePricingBar::marginRequested, this, &InvoicesPage::marginRequested);
     connect(m_billDelete, &QCheckBox::toggled, this, [this](bool on) { m_settings.setFlag(cfg::BillDelete, on); });
@@ -122,14 +122,8 @@ void InvoicesPage::setInteraction(Interaction &ui)
 
 void InvoicesPage::loadPricingFromConfig()
 {
-    ConfigRow config(m_db);
-    auto intOr = [&config](const char *column, int fallback) {
-        const QVariant v = config.value(QString::fromLatin1(column));
-        bool ok = false;
-        const int i = v.toInt(&ok);
-        return v.isNull() || !ok ? fallback : i;
-    };
-    m_pricingBar->showChoices(intOr("rounding", 0), intOr("rprice", 3), intOr("percent", 20));
+    const pricing::PricingSettings saved = pricing::SavedPricingSettings(m_db, m_settings);
+    m_pricingBar->showChoices(saved.roundType, saved.priceType, saved.marginPercent);
     m_view->model()->setPriceType(m_pricingBar->priceType());
 }
 

@@ -1,6 +1,7 @@
 #include "ui/service/PricingSettingsPanel.h"
 
 #include "db/ConfigRow.h"
+#include "pricing/PricingSettings.h"
 #include "pricing/MarginRules.h"
 #include "settings/Settings.h"
 
@@ -32,14 +33,14 @@ const BandField kBands[6] = {
 struct CapField {
     const char *objectName;
     const char *caption;
-    const char *configColumn;
+    const ConfigColumn *configColumn;
     const SettingKey &key;
 };
 
 const CapField kCaps[3] = {
-    {"MarginJVBefore50Edit", "До 50 рублей", "m50", cfg::MaxB50},
-    {"MarginJVOver50Before500Edit", "От 50 до 500 рублей", "o50d500", cfg::MaxF50to500},
-    {"MarginJVOver500Edit", "Свыше 500 рублей", "o500", cfg::MaxF500},
+    {"MarginJVBefore50Edit", "До 50 рублей", &conf::CapUpTo50, cfg::MaxB50},
+    {"MarginJVOver50Before500Edit", "От 50 до 500 рублей", &conf::Cap50To500, cfg::MaxF50to500},
+    {"MarginJVOver500Edit", "Свыше 500 рублей", &conf::CapOver500, cfg::MaxF500},
 };
 
 }  // namespace
@@ -110,7 +111,7 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     connect(m_marginControl, &QCheckBox::toggled, this, [this] { MarginControlClick(); });
     connect(m_jvControl, &QCheckBox::toggled, this, [this] { JVControlClick(); });
     connect(m_priceTypeForJV, &QComboBox::activated, this,
-            [this](int i) { ConfigRow(m_db).set({{QStringLiteral("jvtype"), i}}); });
+            [this](int i) { pricing::SaveJvPriceType(m_db, i); });
 
     connect(m_jvLow, &QSpinBox::valueChanged, this, [this](int v) {
         m_settings.setInt(cfg::JvLowThreshold, v);
@@ -151,9 +152,8 @@ void PricingSettingsPanel::showConfigCaps()
 {
     ConfigRow config(m_db);
     for (int i = 0; i < 3; ++i) {
-        const QString column = QString::fromLatin1(kCaps[i].configColumn);
-        if (!config.isNull(column))
-            m_caps[i]->setText(config.text(column));
+        if (!config.isNull(*kCaps[i].configColumn))
+            m_caps[i]->setText(config.text(*kCaps[i].configColumn));
     }
 }
 
@@ -204,18 +204,15 @@ void PricingSettingsPanel::JVControlClick()
 
 void PricingSettingsPanel::loadPriceTypeForJV()
 {
-    const QVariant v = ConfigRow(m_db).value(QStringLiteral("jvtype"));
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    m_priceTypeForJV->setCurrentIndex(v.isNull() || !ok ? 0 : i);
+    m_priceTypeForJV->setCurrentIndex(pricing::SavedJvPriceType(m_db));
 }
 
 void PricingSettingsPanel::loadCapsAndRegion()
 {
     showConfigCaps();
     const ConfigRow config(m_db);
-    if (!config.isNull(QStringLiteral("region")))
-        m_region->setText(QStringLiteral("Регион: ") + config.text(QStringLiteral("region")));
+    if (!config.isNull(conf::Region))
+        m_region->setText(QStringLiteral("Регион: ") + config.text(conf::Region));
     if (!m_settings.flag(cfg::JvAuto)) {
         m_caps[0]->setText(m_settings.text(cfg::MaxB50));
         m_caps[1]->setText(m_settings.text(cfg::MaxF50to500));
@@ -225,7 +222,7 @@ void PricingSettingsPanel::loadCapsAndRegion()
 
 void PricingSettingsPanel::loadAutomaticControl()
 {
-    const QVariant autojv = ConfigRow(m_db).value(QStringLiteral("autojv"));
+    const QVariant autojv = ConfigRow(m_db).value(conf::AutoJv);
     m_jvControl->setChecked(!autojv.isNull() && autojv.toInt() != 0);
     m_jvControl->setChecked(m_settings.flag(cfg::JvAuto));
 }
