@@ -1,7 +1,7 @@
 #include "DatabaseMaintenance.h"
 
 #include "HeldDatabase.h"
-#include "SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/DateTimeText.h"

@@ -2,7 +2,7 @@
 
 #include "DatabaseSalvage.h"
 #include "HeldDatabase.h"
-#include "SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Interaction.h"

@@ -6,7 +6,7 @@
 #include "db/DatabaseDamage.h"
 #include "db/Schema.h"
 #include "core/Interaction.h"
-#include "service/LegacyConversion.h"
+#include "db/LegacyConversion.h"
 #include "settings/Settings.h"
 #include "startup/ClientConfiguration.h"
 

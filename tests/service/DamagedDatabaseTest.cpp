@@ -5,7 +5,7 @@
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 #include "service/DatabaseMaintenance.h"
-#include "service/SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
 #include "support/ClientProgram.h"
 #include "support/RecordingInteraction.h"

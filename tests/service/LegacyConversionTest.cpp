@@ -1,6 +1,6 @@
 #include "db/ConfigRow.h"
 #include "db/Database.h"
-#include "service/SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"

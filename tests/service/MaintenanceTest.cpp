@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "db/DatabaseDamage.h"
 #include "service/DatabaseMaintenance.h"
-#include "service/SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
