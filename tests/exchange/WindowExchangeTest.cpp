@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "ui/MainWindow.h"
 #include "ui/PricePage.h"
 #include "session/OperationSession.h"

@@ -2,7 +2,7 @@
 // real FTP server, then the invoices tab lists what came.
 #include "InvoiceText.h"
 #include "InvoicesPage.h"
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "PricePage.h"
 #include "ui/WindowFixture.h"
 

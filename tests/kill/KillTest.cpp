@@ -6,7 +6,7 @@
 // VELDANA_KILL_SEED=N to repeat a run.
 
 #include "KillPoints.h"
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
 #include "invoices/InvoiceGenerator.h"

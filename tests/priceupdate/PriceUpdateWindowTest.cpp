@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "support/MessageBoxCloser.h"
 #include "price/PriceArchive.h"
 #include "ui/MainWindow.h"
