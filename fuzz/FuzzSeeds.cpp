@@ -4,10 +4,10 @@
 #include "core/TextCodec.h"
 #include "export/DbfWriter.h"
 #include "export/XlsWriter.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "price/PriceArchive.h"
 #include "price/PriceFileImport.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

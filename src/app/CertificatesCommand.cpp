@@ -2,7 +2,7 @@
 
 #include "CliInteraction.h"
 #include "Commands.h"
-#include "certificates/CertificateDemo.h"
+#include "demo/CertificateDemo.h"
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"

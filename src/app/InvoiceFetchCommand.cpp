@@ -8,7 +8,7 @@
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "invoices/InvoiceFetch.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 
 #include <QDir>
 #include <QSaveFile>

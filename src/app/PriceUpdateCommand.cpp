@@ -8,7 +8,7 @@
 #include "exchange/ExchangeSession.h"
 #include "price/PriceArchive.h"
 #include "price/PriceFileImport.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "price/PriceUpdate.h"
 #include "update/ProgrammUpdate.h"
 

@@ -8,7 +8,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SplitFields.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 
 #include <QFile>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "InvoicesPage.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "ui/WindowFixture.h"
 

@@ -9,8 +9,8 @@
 #include "support/TestServers.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
-#include "invoices/InvoiceGenerator.h"
-#include "price/PriceGenerator.h"
+#include "demo/InvoiceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "support/ClientProgram.h"
 #include "support/TempDataDir.h"
 

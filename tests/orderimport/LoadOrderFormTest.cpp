@@ -5,7 +5,7 @@
 #include "ResultRowsModel.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"

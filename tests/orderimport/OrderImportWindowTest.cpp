@@ -7,7 +7,7 @@
 #include "db/Database.h"
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "ui/WindowFixture.h"
 
 #include <QApplication>
