@@ -5,9 +5,9 @@
 #include "QuickImportResultDialog.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
+#include "demo/PriceGenerator.h"
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
-#include "demo/PriceGenerator.h"
 #include "ui/WindowFixture.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "db/Database.h"
 #include "db/SqliteFile.h"
 #include "startup/Workspace.h"
+#include "support/QueryRows.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
-#include "support/QueryRows.h"
 
 #include <QFile>
 #include <QSqlQuery>
