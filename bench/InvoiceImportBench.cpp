@@ -6,7 +6,7 @@
 #include "core/TextCodec.h"
 #include "db/Database.h"
 #include "db/SplitFields.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "startup/Workspace.h"
 #include "ui/common/PeriodFilter.h"

@@ -7,7 +7,7 @@
 //
 //   poller_soak [--seconds N] [--interval-ms N] [--lines N]
 
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"

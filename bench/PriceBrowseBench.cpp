@@ -4,7 +4,7 @@
 // SQL LIKE query per keystroke.
 #include "core/Clock.h"
 #include "db/Database.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "price/PriceRows.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"

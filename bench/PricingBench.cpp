@@ -6,7 +6,7 @@
 #include "core/TextCodec.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "pricing/PriceInvoice.h"
 #include "startup/Workspace.h"

@@ -2,12 +2,11 @@
 // program's own generators and writers, plus a few near misses.
 //   fuzz_seeds DIR   ->   DIR/<target>/<seed>
 #include "core/TextCodec.h"
+#include "demo/InvoiceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "export/DbfWriter.h"
 #include "export/XlsWriter.h"
-#include "invoices/InvoiceGenerator.h"
 #include "price/PriceArchive.h"
-#include "price/PriceFileImport.h"
-#include "price/PriceGenerator.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

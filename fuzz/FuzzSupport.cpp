@@ -4,7 +4,7 @@
 #include "core/Interaction.h"
 #include "db/Database.h"
 #include "db/Schema.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

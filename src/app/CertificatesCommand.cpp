@@ -2,13 +2,13 @@
 
 #include "CliInteraction.h"
 #include "Commands.h"
-#include "certificates/CertificateDemo.h"
 #include "certificates/CertificateHttp.h"
 #include "certificates/CertificateJob.h"
 #include "certificates/CertificatePages.h"
 #include "certificates/CertificateProducts.h"
-#include "documents/ReportRenderer.h"
 #include "core/AppError.h"
+#include "demo/CertificateDemo.h"
+#include "documents/ReportRenderer.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 

@@ -5,10 +5,10 @@
 #include "ExchangeCommands.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
+#include "demo/InvoiceGenerator.h"
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "invoices/InvoiceFetch.h"
-#include "invoices/InvoiceGenerator.h"
 
 #include <QDir>
 #include <QSaveFile>

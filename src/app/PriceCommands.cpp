@@ -2,7 +2,7 @@
 
 #include "CliInteraction.h"
 #include "Commands.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "startup/Workspace.h"
 
 int runDemoPrice(CommandContext &ctx)

@@ -5,10 +5,9 @@
 #include "CliInteraction.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
+#include "demo/PriceGenerator.h"
 #include "exchange/ExchangeSession.h"
 #include "price/PriceArchive.h"
-#include "price/PriceFileImport.h"
-#include "price/PriceGenerator.h"
 #include "price/PriceUpdate.h"
 #include "update/ProgrammUpdate.h"
 

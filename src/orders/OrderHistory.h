@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResultRows.h"
+#include "db/ResultRows.h"
 
 #include <QDate>
 #include <QStringList>

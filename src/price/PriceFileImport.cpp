@@ -8,7 +8,6 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/SplitFields.h"
-#include "price/PriceGenerator.h"
 
 #include <QFile>
 #include <algorithm>
@@ -95,15 +94,6 @@ QByteArray readPriceFile(const QString &path)
 }
 
 }  // namespace
-
-QString priceFileLine(const PriceLine &l)
-{
-    return QStringList{l.name, l.code, l.pack, l.expirationDate, l.producer, l.balance,
-                       QString::number(l.priceBS, 'f', 2), l.prepacking, l.prn,
-                       l.jv ? QStringLiteral("True") : QStringLiteral("False"), l.limit, l.gr, l.dag, l.dopinfo,
-                       l.stock, l.ean, l.cold}
-        .join(QLatin1Char(';'));
-}
 
 double RoundUpPrice(double value)
 {

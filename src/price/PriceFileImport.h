@@ -21,12 +21,6 @@ struct LinePrices {
 // nothing when the field is not a number.
 std::optional<LinePrices> linePrices(const QString &priceField, double discount, double pharmacyMargin);
 
-struct PriceLine;
-
-// The line of the distributor's price file that imports as `line` (17
-// fields; the price is the distributor's own, with a point).
-QString priceFileLine(const PriceLine &line);
-
 // Rebuilds table `price` from a price file, in one transaction: a bad line
 // (named in the AppError), a failed write or a killed process leaves the
 // previous price list complete. `pharmacyMargin` -1 means none.

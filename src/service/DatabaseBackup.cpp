@@ -1,12 +1,12 @@
 #include "DatabaseMaintenance.h"
 
 #include "HeldDatabase.h"
-#include "SqliteFile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 
 #include "DatabaseSalvage.h"
 #include "HeldDatabase.h"
-#include "SqliteFile.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
 #include "db/DatabaseDamage.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "DatabaseSalvage.h"
 
-#include "SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "SqlitePages.h"
 #include "core/AppError.h"
 

@@ -1,12 +1,12 @@
 #include "Workspace.h"
 
 #include "core/AppError.h"
+#include "core/Interaction.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 #include "db/DatabaseDamage.h"
+#include "db/LegacyConversion.h"
 #include "db/Schema.h"
-#include "core/Interaction.h"
-#include "service/LegacyConversion.h"
 #include "settings/Settings.h"
 #include "startup/ClientConfiguration.h"
 

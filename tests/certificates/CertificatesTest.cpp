@@ -1,5 +1,5 @@
 // Certificates end to end against the certificate service on 127.0.0.1.
-#include "CertificateServer.h"
+#include "support/CertificateServer.h"
 
 #include "certificates/CertificateAnswer.h"
 #include "certificates/CertificateHttp.h"

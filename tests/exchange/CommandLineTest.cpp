@@ -1,4 +1,4 @@
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/TextCodec.h"
 #include "support/ClientProgram.h"
 #include "support/TempDataDir.h"

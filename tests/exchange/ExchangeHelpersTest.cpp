@@ -1,4 +1,4 @@
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/DateTimeText.h"
 #include "exchange/FtpProtocolLog.h"
 #include "exchange/IcmpEcho.h"

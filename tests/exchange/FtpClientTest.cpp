@@ -1,4 +1,4 @@
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/AppError.h"
 #include "core/TextCodec.h"
 #include "exchange/FtpClient.h"

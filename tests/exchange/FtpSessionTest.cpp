@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "session/ClientSetup.h"
 #include "exchange/ExchangeLog.h"
 #include "session/OperationSession.h"

@@ -1,4 +1,4 @@
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/AppError.h"
 #include "exchange/RemoteNames.h"
 #include "exchange/SftpClient.h"

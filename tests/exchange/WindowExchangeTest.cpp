@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "session/OperationSession.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"

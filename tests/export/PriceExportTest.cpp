@@ -3,7 +3,7 @@
 #include "ReadBack.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"

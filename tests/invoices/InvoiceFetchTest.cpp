@@ -1,5 +1,5 @@
 #include "InvoiceText.h"
-#include "OrdersServers.h"
+#include "support/OrdersServers.h"
 #include "invoices/InvoiceFetch.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 //   INVOICE_SCREENSHOTS=DIR xvfb-run -a test_invoices_ui --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "ui/WindowFixture.h"
 #include "ui/invoices/InvoicesPage.h"

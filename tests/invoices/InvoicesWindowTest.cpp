@@ -1,7 +1,7 @@
 // The pharmacist's path: "Получить накладные" on the price page against a
 // real FTP server, then the invoices tab lists what came.
 #include "InvoiceText.h"
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "ui/WindowFixture.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/price/PricePage.h"

@@ -6,13 +6,13 @@
 // VELDANA_KILL_SEED=N to repeat a run.
 
 #include "KillPoints.h"
-#include "TestServers.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
-#include "invoices/InvoiceGenerator.h"
-#include "price/PriceGenerator.h"
+#include "demo/InvoiceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "support/ClientProgram.h"
 #include "support/TempDataDir.h"
+#include "support/TestServers.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "OrdersServers.h"
+#include "support/OrdersServers.h"
 #include "core/TextCodec.h"
 #include "db/SplitFields.h"
 #include "orders/OrderHistory.h"

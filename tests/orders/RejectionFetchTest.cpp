@@ -1,4 +1,4 @@
-#include "OrdersServers.h"
+#include "support/OrdersServers.h"
 #include "rejections/RejectionFetch.h"
 #include "rejections/RejectionImport.h"
 

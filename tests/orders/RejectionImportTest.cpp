@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "core/AppError.h"
 #include "exchange/RemoteNames.h"
 #include "rejections/RejectionFiles.h"

@@ -1,4 +1,4 @@
-#include "OrdersServers.h"
+#include "support/OrdersServers.h"
 #include "poller/PollerInbox.h"
 #include "poller/StatusPoller.h"
 

@@ -4,7 +4,7 @@
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "db/ConfigRow.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 #include "ui/WindowFixture.h"
 #include "ui/invoices/InvoicesPage.h"

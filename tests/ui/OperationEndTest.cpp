@@ -2,7 +2,7 @@
 // real FTP server: successful or not, the button is enabled again, the
 // progress bar reads 0 % (no busy animation), the status line shows the
 // operation's final text or nothing, and no work file stays behind.
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/window/MainWindow.h"

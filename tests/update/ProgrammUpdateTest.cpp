@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "UpdateModuleFixture.h"
 #include "update/ProgrammUpdate.h"
 

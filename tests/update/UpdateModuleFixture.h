@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "update/ModuleSignature.h"
 
 #include <QDeadlineTimer>

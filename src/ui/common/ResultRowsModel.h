@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/ResultRows.h"
+#include "db/ResultRows.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

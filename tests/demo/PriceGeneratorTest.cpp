@@ -1,4 +1,4 @@
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/TextCodec.h"
 #include "db/Database.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "startup/Workspace.h"
 #include "support/TempDataDir.h"
 

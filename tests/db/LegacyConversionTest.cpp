@@ -1,10 +1,10 @@
 #include "db/ConfigRow.h"
 #include "db/Database.h"
-#include "service/SqliteFile.h"
+#include "db/SqliteFile.h"
 #include "startup/Workspace.h"
+#include "support/QueryRows.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
-#include "support/QueryRows.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "TestServers.h"
+#include "support/TestServers.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
 #include "settings/IniFile.h"

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <algorithm>
 
 namespace price {
@@ -228,6 +229,15 @@ PriceLine makeLine(QRandomGenerator &rng, int index)
 }
 
 }  // namespace
+
+QString priceFileLine(const PriceLine &l)
+{
+    return QStringList{l.name, l.code, l.pack, l.expirationDate, l.producer, l.balance,
+                       QString::number(l.priceBS, 'f', 2), l.prepacking, l.prn,
+                       l.jv ? QStringLiteral("True") : QStringLiteral("False"), l.limit, l.gr, l.dag, l.dopinfo,
+                       l.stock, l.ean, l.cold}
+        .join(QLatin1Char(';'));
+}
 
 std::vector<PriceLine> generatePriceLines(int count, quint32 seed)
 {

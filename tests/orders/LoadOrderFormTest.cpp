@@ -3,7 +3,7 @@
 #include "ui/orders/LoadOrderForm.h"
 #include "core/Clock.h"
 #include "core/TextCodec.h"
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"

@@ -4,9 +4,9 @@
 // (each result dialog shown overwrites it).
 #include "core/TextCodec.h"
 #include "db/Database.h"
+#include "demo/PriceGenerator.h"
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
-#include "price/PriceGenerator.h"
 #include "ui/WindowFixture.h"
 #include "ui/orders/QuickImportResultDialog.h"
 

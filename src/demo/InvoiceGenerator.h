@@ -1,6 +1,6 @@
 #pragma once
 
-#include "price/PriceGenerator.h"
+#include "demo/PriceGenerator.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Pharmacy.h"
+#include "support/Pharmacy.h"
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/window/MainWindow.h"

@@ -23,6 +23,10 @@ struct PriceLine {
 // names are unique. Lines come sorted by name, as price files are.
 std::vector<PriceLine> generatePriceLines(int count, quint32 seed = 1);
 
+// The line of the distributor's price file that imports as `line` (17
+// fields; the price is the distributor's own, with a point).
+QString priceFileLine(const PriceLine &line);
+
 // Re-creates table `price` and fills it with `lines` in one transaction.
 void writePriceTable(Database &db, const std::vector<PriceLine> &lines);
 
