@@ -2,6 +2,7 @@
 
 #include "DocumentPreview.h"
 #include "InvoiceGridModel.h"
+#include "InvoicePrintMenu.h"
 #include "InvoicesPage.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
@@ -9,6 +10,7 @@
 #include "documents/PricingSheet.h"
 #include "documents/StoredText.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 
 #include <QPushButton>
 #include <QTableView>
@@ -17,7 +19,7 @@ InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &s
     : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui)
 {
     preview = [this](const documents::Document &doc) { ShowDocumentPreview(doc, m_ui, m_page->window()); };
-    connect(m_page->billPrintButton(), &QPushButton::clicked, this, &InvoiceDocuments::BillPrintButtonClick);
+    new InvoicePrintMenu(m_page->billPrintButton(), this);
     connect(m_page->marginPrintButton(), &QPushButton::clicked, this, &InvoiceDocuments::MarginPrintButtonClick);
     connect(m_page->pricelistPrintButton(), &QPushButton::clicked, this,
             &InvoiceDocuments::PricelistPrintButtonClick);
@@ -55,6 +57,14 @@ void InvoiceDocuments::BillPrintButtonClick()
     if (!currentInvoice(doc, date))
         return;
     print([&] { return documents::buildTorg12(documents::readTorg12(m_db, m_settings, doc)); });
+}
+
+void InvoiceDocuments::BillUpdPrintClick()
+{
+    QString doc, date;
+    if (!currentInvoice(doc, date))
+        return;
+    print([&] { return documents::buildUpd(documents::readTorg12(m_db, m_settings, doc)); });
 }
 
 void InvoiceDocuments::MarginPrintButtonClick()
