@@ -76,11 +76,11 @@ struct Column {
     double left, width, ruleTop;
     const char *title, *number, *field;
     HAlign align;
-    bool oneLine;  // money: never broken over two lines
+    bool oneLine;  // money and "без акциза": drawn smaller rather than broken over two lines
 };
 constexpr Column kColumns[] = {
     {20, 55, 0, "Код товара/ работ, услуг", "А", "code", C, false},
-    {75, 25, 0, "№ п/п", "1", "number", R, false},
+    {75, 25, 0, "№ п/п", "1", "number", C, false},
     {100, 280, 0, "Наименование товара (описание выполненных работ, оказанных услуг), имущественного права", "1а",
      "name", L, false},
     {380, 40, 0, "Код вида товара", "1б", "kind", C, false},
@@ -90,7 +90,7 @@ constexpr Column kColumns[] = {
     {535, 60, 0, "Цена (тариф) за единицу измерения", "4", "price", R, true},
     {595, 70, 0, "Стоимость товаров (работ, услуг), имущественных прав без налога - всего", "5", "withoutVat", R,
      true},
-    {665, 45, 0, "В том числе сумма акциза", "6", "excise", C, false},
+    {665, 45, 0, "В том числе сумма акциза", "6", "excise", C, true},
     {710, 40, 0, "Налоговая ставка", "7", "rate", C, false},
     {750, 65, 0, "Сумма налога, предъявляемая покупателю", "8", "vat", R, true},
     {815, 75, 0, "Стоимость товаров (работ, услуг), имущественных прав с налогом - всего", "9", "total", R, true},
