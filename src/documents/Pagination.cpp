@@ -54,8 +54,9 @@ Pagination totalledPages(int n, const TotalledTable &t)
     });
 }
 
-// The TORG-12 footer is 245 high; the pricing sheet's totals and signatures
-// are 90 high, so they start at 685 at the latest (7 rows on page 1, 19 later).
+// The tops are those of the builders' first rows; the closing blocks are the
+// TORG-12 footer with its "Всего" row and the УПД's "Всего к оплате" with the
+// signatures.
 Pagination torg12Pages(int n)
 {
     return totalledPages(n, {435, 115, 245});
@@ -66,6 +67,8 @@ Pagination updPages(int n)
     return totalledPages(n, {330, 115, 340});
 }
 
+// The pricing sheet's totals and signatures are 90 high, so they start at 685
+// at the latest (7 rows on page 1, 19 later).
 Pagination pricingSheetPages(int n)
 {
     return paginate(n, 460, 105, [n](int j, int page, int onPage) {

@@ -15,8 +15,6 @@ namespace {
 using namespace cell;
 constexpr HAlign L = HAlign::Left, C = HAlign::Centre, R = HAlign::Right;
 constexpr VAlign VC = VAlign::Centre;
-// The OKEI code of a pack ("уп.").
-constexpr const char *kOkeiPack = "778";
 
 // TORG-12's own part of the title block: the form's codes column and its
 // heading; the rest is the invoice title both printouts share.
@@ -110,9 +108,9 @@ constexpr Cell kRow[] = {
     vline(455, 0, 30),
     field(455, 0, 80, 30, "serial", 8, C, VC),
     vline(535, 0, 30),
-    text(535, 0, 40, 30, "уп.", 8, C, VC),
+    text(535, 0, 40, 30, kPackUnit, 8, C, VC),
     vline(575, 0, 30),
-    text(575, 0, 40, 30, kOkeiPack, 8, C, VC),
+    text(575, 0, 40, 30, kPackOkei, 8, C, VC),
     vline(615, 0, 30),
     vline(665, 0, 30),
     vline(705, 0, 30),

@@ -25,6 +25,10 @@ struct Torg12Line {
     QString code = {}, country = {}, gtd = {};
 };
 
+// Every line is counted in packs: "уп.", OKEI code 778.
+inline constexpr const char *kPackUnit = "уп.";
+inline constexpr const char *kPackOkei = "778";
+
 // Which VAT columns a line's rate takes: 10 and 0 their own, every other rate
 // (18, 20, 22 ...) the standard-rate columns.
 enum class VatColumns { Ten, Zero, Standard };
