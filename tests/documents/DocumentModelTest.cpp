@@ -4,6 +4,7 @@
 #include "documents/PricingSheet.h"
 #include "documents/Requisites.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 
 #include <QMap>
 
@@ -101,6 +102,35 @@ TEST_F(DocumentModelTest, Torg12PrintsStoredTextsAndTotals)
     EXPECT_EQ(textsAt(d.pages[1], 165 + 115).value(445), "Иванов И.И.");
     for (const char *caption : {"должность", "подпись", "расшифровка подписи"})
         EXPECT_TRUE(hasText(d, caption)) << caption;
+}
+
+// The УПД prints what the TORG-12 prints: the same totals, each line's rate;
+// with no pharmacy chosen the buyer's lines stay empty.
+TEST_F(DocumentModelTest, UpdPrintsTheTorg12sTotalsAndEachLinesRate)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addInvoice("N8", 2);
+    addLine("N8", "00003", {{"nds", 0}, {"nds10", 0.0}, {"SumWithNDS10", 0.0}, {"summ0", 50.0}, {"summ", 50.0}});
+    const Torg12 note = readTorg12(db(), ws->settings(), "N8");
+    const Document torg12 = buildTorg12(note), upd = buildUpd(note);
+    ASSERT_EQ(upd.pages.size(), 2);
+    EXPECT_EQ(upd.title, "УПД N8");
+    EXPECT_TRUE(upd.pages[0].landscape);
+    const QMap<double, QString> torg12All = textsAt(torg12.pages[1], 165), updAll = textsAt(upd.pages[1], 165);
+    EXPECT_EQ(updAll.value(25), "Всего к оплате");
+    EXPECT_EQ(updAll.value(595), torg12All.value(845));
+    EXPECT_EQ(updAll.value(750), torg12All.value(935));
+    EXPECT_EQ(updAll.value(815), torg12All.value(1025));
+    EXPECT_EQ(updAll.value(815), "470,00");
+    EXPECT_EQ(textsAt(upd.pages[0], 330).value(710), "10%");
+    const QMap<double, QString> zeroRate = textsAt(upd.pages[1], 115);
+    EXPECT_EQ(zeroRate.value(710), "0%");
+    EXPECT_EQ(zeroRate.value(750), "0,00");
+    EXPECT_EQ(zeroRate.value(595), "50,00");
+    EXPECT_EQ(textsAt(upd.pages[1], 145).value(25), "Итого по листу");
+    EXPECT_EQ(textsAt(upd.pages[1], 20).value(1003), "Лист 2");
+    EXPECT_EQ(textsAt(upd.pages[0], 67).value(400), "ООО \"Вельдана\"");  // the seller
+    EXPECT_EQ(textsAt(upd.pages[0], 172).value(400), "");                 // no buyer chosen
 }
 
 TEST_F(DocumentModelTest, RequisitesLineKeepsSeparatorsOfEmptyColumns)
