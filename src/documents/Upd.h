@@ -14,8 +14,4 @@ namespace documents {
 // A quantity or sum that is not a number throws AppError.
 Document buildUpd(const Torg12 &note);
 
-// The digital code of a country (ОКСМ) by its short name, for the countries
-// medicines commonly come from; empty for any other name.
-QString countryCode(const QString &country);
-
 }  // namespace documents
