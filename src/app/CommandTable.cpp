@@ -53,7 +53,7 @@ const Command kCommands[] = {
                        "                      заменять ли расценённую накладную изменённой)\n", runInvoicesFetch},
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
-    {"print", "  print torg12|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
+    {"print", "  print torg12|upd|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
               "  print sent-order НОМЕР --pdf ФАЙЛ\n"
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
      runPrint},

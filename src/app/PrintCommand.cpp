@@ -10,11 +10,12 @@
 #include "documents/PricingSheet.h"
 #include "documents/ReportRenderer.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 #include "startup/Workspace.h"
 
 namespace {
 
-const char *const kUsage = "Использование: print torg12|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ\n"
+const char *const kUsage = "Использование: print torg12|upd|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ\n"
                            "               print order --pdf ФАЙЛ\n"
                            "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ";
 
@@ -46,6 +47,8 @@ int runPrint(CommandContext &ctx)
     documents::Document document;
     if (kind == QLatin1String("torg12"))
         document = documents::buildTorg12(documents::readTorg12(db, ctx.ws.settings(), doc));
+    else if (kind == QLatin1String("upd"))
+        document = documents::buildUpd(documents::readTorg12(db, ctx.ws.settings(), doc));
     else if (kind == QLatin1String("pricing-sheet"))
         document = documents::buildPricingSheet(documents::readPricingSheet(db, ctx.ws.settings(), doc));
     else if (kind == QLatin1String("price-tags"))

@@ -3,7 +3,7 @@
 struct CommandContext;
 
 // print KIND [DOC] --pdf FILE: the document the window's preview would show,
-// written to FILE (relative to where the command was run). KIND is torg12,
+// written to FILE (relative to where the command was run). KIND is torg12, upd,
 // pricing-sheet, price-tags (DOC an invoice number), order (the current
 // order) or sent-order (DOC an order number).
 int runPrint(CommandContext &ctx);

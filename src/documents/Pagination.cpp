@@ -1,5 +1,7 @@
 #include "Pagination.h"
 
+#include "Report.h"
+
 #include <functional>
 
 namespace documents {
@@ -33,23 +35,40 @@ Pagination paginate(int rowCount, double firstTop, double laterTop,
 
 }  // namespace
 
-// A closing block must end 5 mm (19 units) above the sheet's foot: the
-// TORG-12 footer is 250 high, so it starts at 525 at the latest (3 rows on
-// page 1, 14 on a later page); the pricing sheet's totals and signatures are
-// 90 high, so they start at 685 at the latest (7 rows on page 1, 19 later).
-Pagination torg12Pages(int n)
+// A closing block must end 5 mm (19 units) above the sheet's foot.
+constexpr double kPrintBottom = kA4Short - 19;
+
+Pagination totalledPages(int n, const TotalledTable &t)
 {
-    return paginate(n, 435, 105, [n](int j, int page, int onPage) {
-        if (page > 1 && onPage > 0 && onPage % 22 == 0)
+    // Rows a page holds with its totals row under them, and rows that may
+    // stand above the last one's totals row and closing block.
+    auto fit = [](double top, double below) { return int((kPrintBottom - below - top) / kRowHeight); };
+    const int firstRows = fit(t.firstTop, kPageTotalHeight), laterRows = fit(t.laterTop, kPageTotalHeight);
+    const int firstClosing = fit(t.firstTop, kPageTotalHeight + t.closingHeight);
+    const int laterClosing = fit(t.laterTop, kPageTotalHeight + t.closingHeight);
+    return paginate(n, t.firstTop, t.laterTop, [=](int j, int page, int onPage) {
+        const bool first = page == 1;
+        if (onPage > 0 && onPage == (first ? firstRows : laterRows))
             return true;
-        if (j > 10 && page == 1)
-            return true;
-        if (j == n && page > 1 && onPage >= 14)
-            return true;
-        return page == 1 && n >= 4 && n <= 10 && j == n;
+        return j == n && onPage > 0 && onPage >= (first ? firstClosing : laterClosing);
     });
 }
 
+// The tops are those of the builders' first rows; the closing blocks are the
+// TORG-12 footer with its "Всего" row and the УПД's "Всего к оплате" with the
+// signatures.
+Pagination torg12Pages(int n)
+{
+    return totalledPages(n, {435, 115, 245});
+}
+
+Pagination updPages(int n)
+{
+    return totalledPages(n, {330, 115, 340});
+}
+
+// The pricing sheet's totals and signatures are 90 high, so they start at 685
+// at the latest (7 rows on page 1, 19 later).
 Pagination pricingSheetPages(int n)
 {
     return paginate(n, 460, 105, [n](int j, int page, int onPage) {

@@ -19,11 +19,26 @@ struct Pagination {
     int pageCount() const { return closingPage + 1; }
 };
 
-// TORG-12: rows 30 high from 435 on page 1 (at most 10; with 4 to 10 rows
-// the last one moves to page 2), from 105 on later pages (22 each); the last
-// row goes to a fresh page with the footer when its page already holds 14 or
-// more, so that the footer ends inside the sheet's margin.
+// A ruled table whose every page ends in a row of that page's totals and
+// whose last page then carries a closing block (grand totals, signatures):
+// a page holds as many rows as leave room for its totals row above the
+// sheet's bottom margin, and the last row moves to a fresh page with the
+// closing block when both would not fit under it. `closingTop` is the top of
+// the last page's totals row; the closing block follows it.
+struct TotalledTable {
+    double firstTop;       // the first row's top on page 1
+    double laterTop;       // ... on later pages
+    double closingHeight;  // the closing block, without the page's totals row
+};
+inline constexpr double kPageTotalHeight = 20;
+Pagination totalledPages(int rowCount, const TotalledTable &table);
+
+// TORG-12: rows from 435 on page 1 (10 at most), from 115 on later pages
+// (21), a 245-high footer.
 Pagination torg12Pages(int rowCount);
+// УПД: rows from 330 on page 1 (14 at most), from 115 on later pages (21), a
+// 340-high closing block.
+Pagination updPages(int rowCount);
 // Pricing sheet: 8 rows from 460 on page 1, 21 from 105 after; the last row
 // moves on with the totals when 7 rows stand before it on page 1, or 19 on a
 // later page.

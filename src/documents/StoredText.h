@@ -35,6 +35,7 @@ public:
     // with an AppError naming the column.
     void add(const QString &printed, const char *column);
     QString text() const;
+    qint64 kopecks() const { return m_kopecks; }
 
 private:
     qint64 m_kopecks = 0;

@@ -1,9 +1,8 @@
 #include "Torg12.h"
 
+#include "AmountInWords.h"
 #include "InvoiceTitle.h"
 #include "ObjectTable.h"
-#include "Pagination.h"
-#include "StoredText.h"
 #include "db/Database.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
@@ -99,7 +98,7 @@ constexpr Cell kHeader[] = {
     text(1025, 60, 50, 15, "15", 8, C, VC),
 };
 
-// One goods row, 30 high, at top 0; columns 5 to 8 stay empty. Money stays on
+// One goods row, 30 high, at top 0; columns 6 to 8 stay empty. Money stays on
 // one line: a sum broken over two lines reads as two numbers.
 constexpr Cell kRow[] = {
     rect(20, 0, 1055, 30),
@@ -109,8 +108,9 @@ constexpr Cell kRow[] = {
     vline(455, 0, 30),
     field(455, 0, 80, 30, "serial", 8, C, VC),
     vline(535, 0, 30),
-    text(535, 0, 40, 30, "уп.", 8, C, VC),
+    text(535, 0, 40, 30, kPackUnit, 8, C, VC),
     vline(575, 0, 30),
+    text(575, 0, 40, 30, kPackOkei, 8, C, VC),
     vline(615, 0, 30),
     vline(665, 0, 30),
     vline(705, 0, 30),
@@ -130,59 +130,12 @@ constexpr Cell kRow[] = {
     oneLine(field(1025, 0, 50, 30, "summ", 8, R, VC)),
 };
 
-// Totals row and signatures at top 0; M is half the landscape page's width.
-constexpr double M = kA4Long / 2;
-constexpr Cell kFooter[] = {
+// A totals row under columns 9 to 15, 20 high at top 0: "Итого" of each page
+// and "Всего" of the invoice.
+constexpr Cell kTotals[] = {
     rect(705, 0, 370, 20),
-    field(20, 5, 595, 15, "distributor", 8, L, VC),
-    text(645, 2, 50, 15, "Всего :", 10, R, VC, true),
-    text(45, 25, 455, 15, "Товарная накладная имеет приложение на", 8, L, VC),
-    field(500, 25, 200, 15, "pages", 8, L, VC, true),
-    text(700, 25, 100, 15, "листах", 8, L, VC),
-    hline(45, 40, 800),
-    text(60, 40, 100, 15, "и содержит", 8, L, VC),
-    text(400, 40, 200, 15, "порядковых номеров записей", 8, L, VC),
-    text(700, 40, 200, 15, "Всего мест", 8, L, VC),
-    hline(150, 55, 900),
-    text(45, 55, 250, 20, "Всего отпущено на сумму:", 10, L, VC, true),
-    hline(250, 75, 800),
+    field(645, 2, 50, 15, "label", 10, R, VC, true),
     vline(745, 0, 20),
-    vline(M, 100, 140),
-    text(M + 15, 100, 120, 15, "По доверенности №", 8, L, VC),
-    hline(M + 135, 115, 50),
-    text(M + 190, 100, 300, 15, "от       \"        \"                                               20____ года", 8, L, VC),
-    hline(M + 225, 115, 170),
-    text(M + 45, 115, 120, 15, "выданной", 8, L, VC),
-    hline(M + 110, 130, 400),
-    hline(M + 110, 145, 400),
-    text(M + 20, 150, 120, 15, "Груз принял", 8, L, VC),
-    hline(M + 110, 165, 140),
-    hline(M + 270, 165, 70),
-    hline(M + 370, 165, 100),
-    text(M + 20, 170, 120, 15, "Груз получил", 8, L, VC),
-    hline(M + 110, 185, 140),
-    hline(M + 270, 185, 70),
-    hline(M + 370, 185, 100),
-    text(M + 20, 190, 120, 15, "Грузополучатель", 8, L, VC),
-    hline(M + 110, 205, 140),
-    hline(M + 270, 205, 70),
-    hline(M + 370, 205, 100),
-    text(M + 60, 220, 60, 15, "М.П.", 10, L, VC),
-    text(M + 120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
-    text(20, 130, 130, 15, "Отпуск разрешил", 10, L, VC),
-    text(180, 130, 150, 15, "Директор", 10, L, VC, true),
-    field(450, 130, 120, 15, "director", 10, L, VC),
-    hline(150, 145, 400),
-    text(180, 160, 150, 15, "Главный бухгалтер", 10, L, VC, true),
-    field(450, 160, 120, 15, "bookKeeper", 10, L, VC),
-    hline(150, 175, 400),
-    text(20, 190, 160, 15, "Отпуск груза произвел", 10, L, VC),
-    text(180, 190, 150, 15, "Зав.складом", 10, L, VC, true),
-    field(450, 190, 120, 15, "storageManager", 10, L, VC),
-    hline(150, 205, 400),
-    text(80, 220, 40, 15, "М.П.", 10, L, VC),
-    text(120, 220, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
-    hline(450, 250, 150),
     field(745, 0, 50, 15, "totalQuantity", 7, R, VC, true),
     vline(795, 0, 20),
     text(795, 0, 50, 15, "X", 7, C, VC, true),
@@ -197,8 +150,78 @@ constexpr Cell kFooter[] = {
     oneLine(field(1025, 0, 50, 15, "total", 7, R, VC, true)),
 };
 
+// M is half the landscape page's width.
+constexpr double M = kA4Long / 2;
+
+// A signature's lines at top 0 with their captions under them (position,
+// signature, name): on the sender's half and on the receiver's half.
+constexpr Cell kSenderSignature[] = {
+    hline(150, 0, 140),
+    hline(300, 0, 130),
+    hline(440, 0, 115),
+    text(150, 1, 140, 9, "должность", 5, C),
+    text(300, 1, 130, 9, "подпись", 5, C),
+    text(440, 1, 115, 9, "расшифровка подписи", 5, C),
+};
+constexpr Cell kReceiverSignature[] = {
+    hline(M + 110, 0, 140),
+    hline(M + 270, 0, 70),
+    hline(M + 370, 0, 100),
+    text(M + 110, 1, 140, 9, "должность", 5, C),
+    text(M + 270, 1, 70, 9, "подпись", 5, C),
+    text(M + 370, 1, 100, 9, "расшифровка подписи", 5, C),
+};
+// Where the signature lines stand in the footer.
+constexpr double kSenderLines[] = {130, 190};
+constexpr double kReceiverLines[] = {150, 180, 210};
+
+// The invoice's totals and the signatures at top 0 (the "Всего" row, placed
+// first, takes 0 to 20). 245 high.
+constexpr Cell kFooter[] = {
+    field(20, 5, 595, 15, "distributor", 8, L, VC),
+    text(45, 25, 455, 15, "Товарная накладная имеет приложение на", 8, L, VC),
+    field(500, 25, 200, 15, "pages", 8, L, VC, true),
+    text(700, 25, 100, 15, "листах", 8, L, VC),
+    hline(45, 40, 800),
+    text(60, 40, 100, 15, "и содержит", 8, L, VC),
+    field(160, 40, 240, 15, "records", 8, C, VC, true),
+    text(400, 40, 200, 15, "порядковых номеров записей", 8, L, VC),
+    text(700, 40, 200, 15, "Всего мест", 8, L, VC),
+    hline(150, 55, 900),
+    text(45, 55, 205, 20, "Всего отпущено на сумму:", 10, L, VC, true),
+    field(250, 55, 820, 20, "sumInWords", 10, L, VC, true),
+    hline(250, 75, 800),
+    vline(M, 85, 160),
+    text(M + 15, 85, 120, 15, "По доверенности №", 8, L, VC),
+    hline(M + 135, 100, 50),
+    text(M + 190, 85, 300, 15, "от       \"        \"                                               20____ года", 8, L, VC),
+    hline(M + 225, 100, 170),
+    text(M + 45, 100, 65, 15, "выданной", 8, L, VC),
+    hline(M + 110, 115, 400),
+    hline(M + 110, 130, 400),
+    text(M + 20, 135, 90, 15, "Груз принял", 8, L, VC),
+    text(M + 20, 165, 90, 15, "Груз получил", 8, L, VC),
+    text(M + 20, 195, 90, 15, "Грузополучатель", 8, L, VC),
+    text(M + 60, 225, 60, 15, "М.П.", 10, L, VC),
+    text(M + 120, 225, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
+    text(20, 115, 130, 15, "Отпуск разрешил", 10, L, VC),
+    text(155, 115, 135, 15, "Директор", 10, L, VC, true),
+    field(445, 115, 110, 15, "director", 10, L, VC),
+    text(155, 145, 135, 15, "Главный бухгалтер", 10, L, VC, true),
+    field(445, 145, 110, 15, "bookKeeper", 10, L, VC),
+    hline(300, 160, 130),
+    hline(440, 160, 115),
+    text(300, 161, 130, 9, "подпись", 5, C),
+    text(440, 161, 115, 9, "расшифровка подписи", 5, C),
+    text(20, 175, 130, 15, "Отпуск груза произвел", 10, L, VC),
+    text(155, 175, 135, 15, "Зав.складом", 10, L, VC, true),
+    field(445, 175, 110, 15, "storageManager", 10, L, VC),
+    text(80, 225, 40, 15, "М.П.", 10, L, VC),
+    text(120, 225, 400, 20, "\"_______\"  ________________________ 20____ года", 10, L, VC),
+};
+
 constexpr double kFirstHeaderTop = 360;
-constexpr double kLaterHeaderTop = 30;
+constexpr double kLaterHeaderTop = 40;
 
 }  // namespace
 
@@ -225,6 +248,29 @@ LineVat lineVat(const Torg12Line &line)
     return {line.nds18, line.sumWithNds18};
 }
 
+PrintedLine printedLine(const Torg12Line &line)
+{
+    const LineVat lv = lineVat(line);
+    return {moneyText(line.priceProducer), moneyText(lv.sumWithoutVat), moneyText(lv.amount), moneyText(line.price),
+            moneyText(line.summ)};
+}
+
+void PrintedSums::add(const Torg12Line &line, const PrintedLine &printed)
+{
+    quantity += numberOf(line.quantity, "quantity");
+    withoutVat.add(printed.sumWithoutVat, "SumWithNDS");
+    vat.add(printed.vat, "nds");
+    total.add(printed.summ, "summ");
+}
+
+QList<QList<int>> rowsByPage(const Pagination &layout)
+{
+    QList<QList<int>> pages(layout.pageCount());
+    for (qsizetype j = 0; j < layout.rows.size(); ++j)
+        pages[layout.rows[j].page].append(int(j));
+    return pages;
+}
+
 Torg12 readTorg12(Database &db, const Settings &settings, const QString &doc)
 {
     Torg12 note;
@@ -235,13 +281,14 @@ Torg12 readTorg12(Database &db, const Settings &settings, const QString &doc)
     note.distributorLine = settings.text(cfg::DistributorLine);
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT s.name, s.serial, s.quantity, s.PriceProducer, s.nds, s.nds10, s.SumWithNDS10, s.nds18,"
-                       " s.SumWithNDS18, s.summ0, s.price, s.summ"
+                       " s.SumWithNDS18, s.summ0, s.price, s.summ, s.code, s.country, s.gtd"
                        " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
                        " ORDER BY s.name ASC, s.nline"),
         {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };
-        note.lines.append({v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11)});
+        note.lines.append(
+            {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11), v(12), v(13), v(14)});
     }
     return note;
 }
@@ -254,6 +301,15 @@ Document buildTorg12(const Torg12 &note)
     title.insert(QStringLiteral("okpo"), note.okpo);
 
     const Pagination layout = torg12Pages(int(note.lines.size()));
+    const QList<QList<int>> pages = rowsByPage(layout);
+    auto totalsOf = [](const PrintedSums &sums, const QString &label) {
+        return Values{{QStringLiteral("label"), label},
+                      {QStringLiteral("totalQuantity"), totalText(sums.quantity)},
+                      {QStringLiteral("totalWithoutVat"), sums.withoutVat.text()},
+                      {QStringLiteral("totalVat"), sums.vat.text()},
+                      {QStringLiteral("total"), sums.total.text()}};
+    };
+    PrintedSums all;
     for (int p = 0; p < layout.pageCount(); ++p) {
         ReportPage &page = d.addPage(true);
         if (p == 0) {
@@ -261,49 +317,48 @@ Document buildTorg12(const Torg12 &note)
             place(page, kTitle, 0, 0, title);
             place(page, kHeader, 0, kFirstHeaderTop);
         } else {
+            page.objects.append(textBox(975, 20, 100, 15, QStringLiteral("Лист %1").arg(p + 1), 8, R));
             place(page, kHeader, 0, kLaterHeaderTop);
         }
+        PrintedSums onPage;
+        for (const int j : pages[p]) {
+            const Torg12Line &line = note.lines[j];
+            const PrintedLine printed = printedLine(line);
+            place(page, kRow, 0, layout.rows[j].top,
+                  {{QStringLiteral("number"), QString::number(j + 1)},
+                   {QStringLiteral("name"), line.name},
+                   {QStringLiteral("serial"), line.serial},
+                   {QStringLiteral("quantity"), line.quantity},
+                   {QStringLiteral("priceProducer"), printed.priceProducer},
+                   {QStringLiteral("sumWithoutVat"), printed.sumWithoutVat},
+                   {QStringLiteral("nds"), line.nds},
+                   {QStringLiteral("vat"), printed.vat},
+                   {QStringLiteral("price"), printed.price},
+                   {QStringLiteral("summ"), printed.summ}});
+            onPage.add(line, printed);
+            all.add(line, printed);
+        }
+        const double totalsTop = pages[p].isEmpty() ? layout.closingTop : layout.rows[pages[p].last()].top + 30;
+        place(page, kTotals, 0, totalsTop, totalsOf(onPage, QStringLiteral("Итого")));
     }
 
-    // Every total is the sum of what its column prints, so that the columns
-    // add up on paper (11 + 13 = 15 wherever each row does).
-    double quantity = 0;
-    PrintedTotal withoutVat, vat, total;
-    for (qsizetype j = 0; j < note.lines.size(); ++j) {
-        const Torg12Line &line = note.lines[j];
-        const LineVat lv = lineVat(line);
-        const QString sumWithoutVat = moneyText(lv.sumWithoutVat), amount = moneyText(lv.amount),
-                      summ = moneyText(line.summ);
-        const RowPlace &at = layout.rows[j];
-        place(d.pages[at.page], kRow, 0, at.top,
-              {{QStringLiteral("number"), QString::number(j + 1)},
-               {QStringLiteral("name"), line.name},
-               {QStringLiteral("serial"), line.serial},
-               {QStringLiteral("quantity"), line.quantity},
-               {QStringLiteral("priceProducer"), moneyText(line.priceProducer)},
-               {QStringLiteral("sumWithoutVat"), sumWithoutVat},
-               {QStringLiteral("nds"), line.nds},
-               {QStringLiteral("vat"), amount},
-               {QStringLiteral("price"), moneyText(line.price)},
-               {QStringLiteral("summ"), summ}});
-        quantity += numberOf(line.quantity, "quantity");
-        withoutVat.add(sumWithoutVat, "SumWithNDS");
-        vat.add(amount, "nds");
-        total.add(summ, "summ");
-    }
-
+    ReportPage &last = d.pages[layout.closingPage];
+    const double a = layout.closingTop + kPageTotalHeight;
+    place(last, kTotals, 0, a, totalsOf(all, QStringLiteral("Всего :")));
     const QString distributor = QStringLiteral(" ") + note.distributorLine + QStringLiteral(" отв. ") +
                                 note.supplier.storageManager;
-    place(d.pages[layout.closingPage], kFooter, 0, layout.closingTop,
+    place(last, kFooter, 0, a,
           {{QStringLiteral("distributor"), distributor},
            {QStringLiteral("pages"), QString::number(layout.pageCount())},
+           {QStringLiteral("records"), numberInWords(note.lines.size())},
+           {QStringLiteral("sumInWords"), amountInWords(all.total.kopecks())},
            {QStringLiteral("director"), note.supplier.director},
            {QStringLiteral("bookKeeper"), note.supplier.bookKeeper},
-           {QStringLiteral("storageManager"), note.supplier.storageManager},
-           {QStringLiteral("totalQuantity"), totalText(quantity)},
-           {QStringLiteral("totalWithoutVat"), withoutVat.text()},
-           {QStringLiteral("totalVat"), vat.text()},
-           {QStringLiteral("total"), total.text()}});
+           {QStringLiteral("storageManager"), note.supplier.storageManager}});
+    for (const double y : kSenderLines)
+        place(last, kSenderSignature, 0, a + y);
+    for (const double y : kReceiverLines)
+        place(last, kReceiverSignature, 0, a + y);
     return d;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "InvoiceRecord.h"
+#include "Pagination.h"
 #include "Report.h"
 #include "Requisites.h"
+#include "StoredText.h"
 
 #include <QList>
 #include <optional>
@@ -11,15 +13,21 @@ class Database;
 class Settings;
 
 // The consignment note in the unified form TORG-12 ("ТОВАРНАЯ НАКЛАДНАЯ"),
-// landscape A4.
+// landscape A4. What it reads of an invoice also makes the invoice's УПД.
 namespace documents {
 
-// One goods row as stored (`Bills`).
+// One goods row as stored (`Bills`); the product's code, country and customs
+// declaration print on the УПД only.
 struct Torg12Line {
     QString name, serial, quantity, priceProducer, nds;
     QString nds10, sumWithNds10, nds18, sumWithNds18, summ0;
     QString price, summ;
+    QString code = {}, country = {}, gtd = {};
 };
+
+// Every line is counted in packs: "уп.", OKEI code 778.
+inline constexpr const char *kPackUnit = "уп.";
+inline constexpr const char *kPackOkei = "778";
 
 // Which VAT columns a line's rate takes: 10 and 0 their own, every other rate
 // (18, 20, 22 ...) the standard-rate columns.
@@ -31,6 +39,24 @@ struct LineVat {
     QString sumWithoutVat;
 };
 LineVat lineVat(const Torg12Line &line);
+
+// The money of a line as both documents print it, with two decimals.
+struct PrintedLine {
+    QString priceProducer, sumWithoutVat, vat, price, summ;
+};
+PrintedLine printedLine(const Torg12Line &line);
+
+// Totals of printed rows: each is the sum of what its column prints, so that
+// the columns add up on paper (without VAT + VAT = with VAT wherever each row
+// does). A quantity or sum that is not a number throws AppError.
+struct PrintedSums {
+    double quantity = 0;
+    PrintedTotal withoutVat, vat, total;
+    void add(const Torg12Line &line, const PrintedLine &printed);
+};
+
+// The rows of each page of a paginated table, by page.
+QList<QList<int>> rowsByPage(const Pagination &layout);
 
 struct Torg12 {
     InvoiceRecord invoice;
@@ -45,8 +71,10 @@ struct Torg12 {
 // and the pharmacy, and the distributor's settings.
 Torg12 readTorg12(Database &db, const Settings &settings, const QString &doc);
 
-// Title block, column header on every page, rows, totals and signatures.
-// A quantity or sum that is not a number throws AppError.
+// Title block, column header on every page ("Лист N" above it from page 2),
+// rows, each page's "Итого", the invoice's "Всего" with the sum and the number
+// of records in words, and the signatures. A quantity or sum that is not a
+// number throws AppError.
 Document buildTorg12(const Torg12 &note);
 
 }  // namespace documents

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -40,6 +41,16 @@ protected:
         docs->preview = [this](const documents::Document &d) { shown.append(d); };
     }
 
+    // "Печать" opens its menu; the choice prints.
+    void printFromMenu(const char *action)
+    {
+        find<QPushButton>("BillPrintButton")->click();
+        auto *menu = find<QMenu>("BillPrintMenu");
+        EXPECT_TRUE(menu->isVisible());
+        find<QAction>(action)->trigger();
+        menu->close();
+    }
+
     InvoicesPage *page = nullptr;
     InvoiceDocuments *docs = nullptr;
     QList<documents::Document> shown;
@@ -49,20 +60,25 @@ TEST_F(DocumentButtonsTest, InvoiceButtonsPrintTheInvoiceUnderTheCursor)
 {
     ASSERT_EQ(page->grid()->model()->rowCount(), 1);
     find<QPushButton>("BillPrintButton")->click();
+    EXPECT_TRUE(shown.isEmpty()) << "the button only offers the two documents";
+    printFromMenu("BillPrintTorg12Action");
+    printFromMenu("BillPrintUpdAction");
     find<QPushButton>("PricelistPrintButton")->click();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].title, "ТОВАРНАЯ НАКЛАДНАЯ N1");
     EXPECT_TRUE(shown[0].pages[0].landscape);
-    EXPECT_FALSE(shown[1].pages[0].landscape);
+    EXPECT_EQ(shown[1].title, "УПД N1");
+    EXPECT_TRUE(shown[1].pages[0].landscape);
+    EXPECT_FALSE(shown[2].pages[0].landscape);
     EXPECT_FALSE(page->LinesMode());
 
     // The pricing sheet from the list opens the invoice first; its totals are
     // the sums of its rows.
     find<QPushButton>("MarginPrintButton")->click();
-    ASSERT_EQ(shown.size(), 3);
+    ASSERT_EQ(shown.size(), 4);
     EXPECT_TRUE(page->LinesMode());
     bool footerSums = false;
-    for (const documents::ReportObject &o : shown[2].pages[0].objects)
+    for (const documents::ReportObject &o : shown[3].pages[0].objects)
         footerSums |= o.top == 520 && o.left == 1055 && o.text == "504,00";
     EXPECT_TRUE(footerSums);
 }
@@ -73,6 +89,8 @@ TEST_F(DocumentButtonsTest, EmptyGridPrintsNothing)
     ASSERT_EQ(page->grid()->model()->rowCount(), 0);
     for (const char *name : {"BillPrintButton", "MarginPrintButton", "PricelistPrintButton"})
         find<QPushButton>(name)->click();
+    for (const char *action : {"BillPrintTorg12Action", "BillPrintUpdAction"})
+        printFromMenu(action);
     EXPECT_TRUE(shown.isEmpty());
 
     auto *orders = window->findChild<OrderPrinting *>();
@@ -111,7 +129,7 @@ TEST_F(DocumentButtonsTest, TheServicePageSetsTheDistributorOfTheNote)
     EXPECT_EQ(ws->settings().text(cfg::DistributorOkpo), "87654321");
     EXPECT_EQ(ws->settings().text(cfg::DistributorLine), "ООО \"Поставщик\", тел. 555-55-55");
 
-    find<QPushButton>("BillPrintButton")->click();
+    printFromMenu("BillPrintTorg12Action");
     ASSERT_EQ(shown.size(), 1);
     QStringList texts;
     for (const documents::ReportObject &o : shown[0].pages[0].objects)
@@ -124,7 +142,7 @@ TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
 {
     RecordingInteraction ui;
     ui.files << dir.file("saved.pdf");
-    find<QPushButton>("BillPrintButton")->click();
+    printFromMenu("BillPrintTorg12Action");
     ASSERT_EQ(shown.size(), 1);
     DocumentPreview preview(shown[0], ui, window.get());
     auto *save = preview.findChild<QAction *>("SavePdfAction");

@@ -6,6 +6,7 @@
 #include "documents/StoredText.h"
 #include "documents/TextFit.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -47,6 +48,18 @@ Torg12 longTorg12(int lines)
     for (int i = 0; i < lines; ++i)
         t.lines.append({kLongName, kLongSeries, "100", "1234,57", "10", "12345,68", "123456,79", "0", "0", "0",
                         "1358,02", "135802,47"});
+    return t;
+}
+
+// The УПД also prints each line's code, country and customs declaration.
+Torg12 longUpd(int lines)
+{
+    Torg12 t = longTorg12(lines);
+    for (Torg12Line &line : t.lines) {
+        line.code = QStringLiteral("1234567890");
+        line.country = QStringLiteral("Великобритания");
+        line.gtd = QStringLiteral("10130010/031126/1234567");
+    }
     return t;
 }
 
@@ -103,6 +116,8 @@ QList<NamedDocument> everyDocument()
     QList<NamedDocument> docs;
     for (int n : {0, 1, 3, 4, 8, 10, 11, 24, 25, 32, 33, 60})
         docs.append({QStringLiteral("ТОРГ-12, строк %1").arg(n), buildTorg12(longTorg12(n))});
+    for (int n : {0, 1, 2, 3, 14, 15, 24, 25, 36})
+        docs.append({QStringLiteral("УПД, строк %1").arg(n), buildUpd(longUpd(n))});
     for (int n : {0, 1, 7, 8, 9, 27, 28, 31})
         docs.append({QStringLiteral("расценка, строк %1").arg(n), buildPricingSheet(longPricingSheet(n))});
     docs.append({QStringLiteral("ценники"), buildPriceTags(longTags(41))});

@@ -4,6 +4,7 @@
 #include "documents/PricingSheet.h"
 #include "documents/Requisites.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 
 #include <QMap>
 
@@ -64,22 +65,72 @@ TEST_F(DocumentModelTest, Torg12PrintsStoredTextsAndTotals)
     addInvoice("N7", 3);
     db().exec("UPDATE Bills SET price = 120, quantity = 3, summ = 0.1 WHERE code = '00002'");
     const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N7"));
-    ASSERT_EQ(d.pages.size(), 1);
+    // Two rows and their "Итого" on page 1; the third row moves on with the
+    // footer, which would not fit under the second.
+    ASSERT_EQ(d.pages.size(), 2);
     const QMap<double, QString> second = textsAt(d.pages[0], 465);
     EXPECT_EQ(second.value(20), "2");
     EXPECT_EQ(second.value(745), "3");
     EXPECT_EQ(second.value(975), "120,00");  // money with two decimals
     EXPECT_EQ(second.value(1025), "0,10");
     EXPECT_EQ(second.value(535), "уп.");
-    const QMap<double, QString> totals = textsAt(d.pages[0], 525);
-    EXPECT_EQ(totals.value(745), "7");
-    EXPECT_EQ(totals.value(845), "572,73");       // what column 11 prints: 3 x 190.91
-    EXPECT_EQ(totals.value(935), "57,27");        // 3 x 19.09
-    EXPECT_EQ(totals.value(1025), "420,10");
-    EXPECT_EQ(textsAt(d.pages[0], 550).value(500), "1");  // number of pages
+    EXPECT_EQ(second.value(575), "778");  // its OKEI code
+    struct Totals {
+        int page;
+        double top;
+        const char *label, *quantity, *withoutVat, *vat, *total;
+    } const totals[] = {
+        {0, 495, "Итого", "5", "381,82", "38,18", "210,10"},
+        {1, 145, "Итого", "2", "190,91", "19,09", "210,00"},
+        {1, 165, "Всего :", "7", "572,73", "57,27", "420,10"},  // what column 11 prints: 3 x 190.91
+    };
+    for (const Totals &t : totals) {
+        SCOPED_TRACE(t.label);
+        const QMap<double, QString> row = textsAt(d.pages[t.page], t.top);
+        EXPECT_EQ(textsAt(d.pages[t.page], t.top + 2).value(645), t.label);
+        EXPECT_EQ(row.value(745), t.quantity);
+        EXPECT_EQ(row.value(845), t.withoutVat);
+        EXPECT_EQ(row.value(935), t.vat);
+        EXPECT_EQ(row.value(1025), t.total);
+    }
+    EXPECT_EQ(textsAt(d.pages[1], 20).value(975), "Лист 2");
+    EXPECT_EQ(textsAt(d.pages[1], 165 + 25).value(500), "2");  // number of pages
+    EXPECT_EQ(textsAt(d.pages[1], 165 + 40).value(160), "три");  // records
+    EXPECT_EQ(textsAt(d.pages[1], 165 + 55).value(250), "Четыреста двадцать рублей 10 копеек");
     EXPECT_TRUE(hasText(d, "ООО \"Вельдана\" г. Тверь, ул. Мира, 1, р/с № 40702810000000000001 в ПАО Банк, "
                            "К/С № 30101810000000000002 БИК 042809679"));
-    EXPECT_EQ(textsAt(d.pages[0], 525 + 130).value(450), "Иванов И.И.");
+    EXPECT_EQ(textsAt(d.pages[1], 165 + 115).value(445), "Иванов И.И.");
+    for (const char *caption : {"должность", "подпись", "расшифровка подписи"})
+        EXPECT_TRUE(hasText(d, caption)) << caption;
+}
+
+// The УПД prints what the TORG-12 prints: the same totals, each line's rate;
+// with no pharmacy chosen the buyer's lines stay empty.
+TEST_F(DocumentModelTest, UpdPrintsTheTorg12sTotalsAndEachLinesRate)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addInvoice("N8", 2);
+    addLine("N8", "00003", {{"nds", 0}, {"nds10", 0.0}, {"SumWithNDS10", 0.0}, {"summ0", 50.0}, {"summ", 50.0}});
+    const Torg12 note = readTorg12(db(), ws->settings(), "N8");
+    const Document torg12 = buildTorg12(note), upd = buildUpd(note);
+    ASSERT_EQ(upd.pages.size(), 2);
+    EXPECT_EQ(upd.title, "УПД N8");
+    EXPECT_TRUE(upd.pages[0].landscape);
+    const QMap<double, QString> torg12All = textsAt(torg12.pages[1], 165), updAll = textsAt(upd.pages[1], 165);
+    EXPECT_EQ(updAll.value(25), "Всего к оплате");
+    EXPECT_EQ(updAll.value(595), torg12All.value(845));
+    EXPECT_EQ(updAll.value(750), torg12All.value(935));
+    EXPECT_EQ(updAll.value(815), torg12All.value(1025));
+    EXPECT_EQ(updAll.value(815), "470,00");
+    EXPECT_EQ(textsAt(upd.pages[0], 330).value(710), "10%");
+    const QMap<double, QString> zeroRate = textsAt(upd.pages[1], 115);
+    EXPECT_EQ(zeroRate.value(710), "0%");
+    EXPECT_EQ(zeroRate.value(750), "0,00");
+    EXPECT_EQ(zeroRate.value(595), "50,00");
+    EXPECT_EQ(textsAt(upd.pages[1], 145).value(25), "Итого по листу");
+    EXPECT_EQ(textsAt(upd.pages[1], 20).value(1003), "Лист 2");
+    EXPECT_EQ(textsAt(upd.pages[0], 67).value(400), "ООО \"Вельдана\"");  // the seller
+    EXPECT_EQ(textsAt(upd.pages[0], 172).value(400), "");                 // no buyer chosen
 }
 
 TEST_F(DocumentModelTest, RequisitesLineKeepsSeparatorsOfEmptyColumns)
@@ -104,7 +155,7 @@ TEST_F(DocumentModelTest, MissingContractorsPrintEmptyFieldsAndNoPharmacyMeansNo
     Document d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
     EXPECT_EQ(textsAt(d.pages[0], 75).value(150), empty);
     EXPECT_EQ(pharmacyBoxes(d), 0);
-    EXPECT_EQ(textsAt(d.pages[0], 465 + 5).value(20), "  отв. ");
+    EXPECT_EQ(textsAt(d.pages[0], 485 + 5).value(20), "  отв. ");
 
     ws->settings().setInt(cfg::ClientInfoClient, 5);  // a choice with no row behind it
     d = buildTorg12(readTorg12(db(), ws->settings(), "N2"));
@@ -126,10 +177,10 @@ TEST_F(DocumentModelTest, Torg12FooterCarriesTheDistributorSettings)
     const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N3"));
     ASSERT_EQ(d.pages.size(), 2);
     EXPECT_EQ(textsAt(d.pages[0], 105).value(1020), "12345678");
-    EXPECT_EQ(textsAt(d.pages[1], 105).value(20), "11");  // row numbers run on
-    EXPECT_EQ(textsAt(d.pages[1], 140).value(20), " ООО \"Вельдана\", Тверь, т. 555-55-55 отв. Кузнецова");
-    EXPECT_EQ(textsAt(d.pages[1], 160).value(500), "2");
-    EXPECT_EQ(textsAt(d.pages[1], 30).value(20), "№ п/п");  // the header on every page
+    EXPECT_EQ(textsAt(d.pages[1], 115).value(20), "11");  // row numbers run on
+    EXPECT_EQ(textsAt(d.pages[1], 170).value(20), " ООО \"Вельдана\", Тверь, т. 555-55-55 отв. Кузнецова");
+    EXPECT_EQ(textsAt(d.pages[1], 190).value(500), "2");
+    EXPECT_EQ(textsAt(d.pages[1], 40).value(20), "№ п/п");  // the header on every page
 }
 
 TEST_F(DocumentModelTest, PricingSheetRowsTotalsAndSignatures)

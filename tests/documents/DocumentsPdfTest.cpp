@@ -1,9 +1,15 @@
 #include "DocumentsFixture.h"
 #include "documents/PriceTags.h"
+#include "core/Interaction.h"
+#include "core/TextCodec.h"
+#include "documents/AmountInWords.h"
 #include "documents/Torg12.h"
+#include "invoices/InvoiceGenerator.h"
+#include "invoices/InvoiceImport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
@@ -161,6 +167,127 @@ TEST_F(DocumentsPdfTest, TheServersCommandSetsTheDistributorOnTheNote)
     EXPECT_TRUE(text.contains("420,00")) << "money with two decimals";
 }
 
+// The demo distributor's 31-line invoice, imported as "Получить накладные"
+// stores it, for a pharmacy chosen among the contractors.
+class DemoInvoicePdfTest : public DocumentsPdfTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsPdfTest::SetUp();
+        addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+        addContractor(2, "Аптека", "ООО \"Аптека Демо\"");
+        ws->settings().setInt(cfg::ClientInfoClient, 2);
+        const invoices::InvoiceHeader h{"ВФ-01482", QDate(2026, 12, 13), "Д-114/25", QDate(2025, 1, 9), "Вельдана",
+                                        "Центральный филиал"};
+        const QStringList lines = invoices::GenerateInvoiceLines(h, price::generatePriceLines(3000), 31, 7);
+        out.write("VF2601482.DEMO01_1", text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+        SilentInteraction silent;
+        invoices::ImportInvoiceFile(db(), out.file("VF2601482.DEMO01_1"), silent);
+        // The lines as the documents order them, by name.
+        QSqlQuery q = db().exec("SELECT code, summ, nds, nds10, nds18 FROM Bills WHERE doc = 'ВФ-01482'"
+                                " ORDER BY name, nline");
+        while (q.next())
+            rows.append({q.value(0).toString(), qRound64(q.value(1).toDouble() * 100), q.value(2).toString(),
+                         qRound64(q.value(q.value(2).toInt() == 10 ? 3 : 4).toDouble() * 100)});
+        ASSERT_EQ(rows.size(), 31);
+    }
+    static QString money(qint64 kopecks) { return QString::asprintf("%lld,%02lld", kopecks / 100, kopecks % 100); }
+    // The sum with VAT of rows first..last (from 1).
+    qint64 sumOf(int first, int last) const
+    {
+        qint64 sum = 0;
+        for (int j = first; j <= last; ++j)
+            sum += rows[j - 1].summ;
+        return sum;
+    }
+    // The text of each page of the PDF, laid out as on paper.
+    QStringList pageTexts(const QString &pdf) const
+    {
+        QStringList texts;
+        for (int p = 1; p <= pages(pdf); ++p)
+            texts << run("pdftotext", {"-layout", "-f", QString::number(p), "-l", QString::number(p), pdf, "-"});
+        return texts;
+    }
+    static QString lineWith(const QString &page, const QString &what)
+    {
+        for (const QString &line : page.split('\n'))
+            if (line.contains(what))
+                return line;
+        return {};
+    }
+
+    struct Row {
+        QString code;
+        qint64 summ;
+        QString nds;
+        qint64 vat;
+    };
+    QList<Row> rows;
+};
+
+// Each page's "Итого" adds up that page's rows; the last page carries the
+// invoice's total, in figures and in words.
+TEST_F(DemoInvoicePdfTest, Torg12PageTotalsAndTheSumInWords)
+{
+    ASSERT_EQ(client({"torg12", "ВФ-01482", "--pdf", "torg12.pdf"}, out.path()), 0) << output.toStdString();
+    const QStringList pages = pageTexts(out.file("torg12.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    const std::pair<int, int> rowsOfPage[] = {{1, 10}, {11, 30}, {31, 31}};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString itogo = lineWith(pages[p], "Итого");
+        EXPECT_TRUE(itogo.contains(money(sumOf(rowsOfPage[p].first, rowsOfPage[p].second)))) << itogo.toStdString();
+        EXPECT_EQ(pages[p].contains(QStringLiteral("Лист %1").arg(p + 1)), p > 0);
+    }
+    const qint64 total = sumOf(1, 31);
+    EXPECT_TRUE(lineWith(pages[2], "Всего :").contains(money(total))) << pages[2].toStdString();
+    const QString inWords = lineWith(pages[2], "Всего отпущено на сумму:").simplified();
+    EXPECT_TRUE(inWords.contains(documents::amountInWords(total))) << inWords.toStdString();
+    EXPECT_TRUE(inWords.contains(QStringLiteral(" рубл"))) << inWords.toStdString();
+    EXPECT_TRUE(lineWith(pages[2], "и содержит").contains("тридцать один"));
+    EXPECT_TRUE(lineWith(pages[0], "уп.").contains("778")) << "the OKEI code of a pack";
+}
+
+// The УПД of the same invoice: the same totals, each line's rate and VAT.
+TEST_F(DemoInvoicePdfTest, UpdCarriesEachLinesVatAndTheSameTotals)
+{
+    ASSERT_EQ(client({"upd", "ВФ-01482", "--pdf", "upd.pdf"}, out.path()), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("страниц: 3")) << output.toStdString();
+    const QStringList pages = pageTexts(out.file("upd.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    const QString first = pages[0].simplified();
+    for (const char *text : {"Универсальный передаточный документ", "Счет-фактура № ВФ-01482 от 13.12.2026",
+                             "Статус: 1", "Продавец: ООО \"Вельдана\"", "Покупатель: ООО \"Аптека Демо\"",
+                             "Российский рубль, 643", "№ п/п 1-31"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(text))) << text;
+    const std::pair<int, int> rowsOfPage[] = {{1, 14}, {15, 30}, {31, 31}};
+    int ten = 0, standard = 0;
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        for (int j = rowsOfPage[p].first; j <= rowsOfPage[p].second; ++j) {
+            const Row &r = rows[j - 1];
+            const QString line = lineWith(pages[p], " " + r.code + " ");
+            EXPECT_TRUE(line.contains(" " + r.nds + "% ")) << line.toStdString();
+            EXPECT_TRUE(line.contains(" " + money(r.vat) + " ")) << r.vat << line.toStdString();
+            EXPECT_TRUE(line.contains(" " + money(r.summ))) << line.toStdString();
+            EXPECT_TRUE(line.contains("без акциза")) << line.toStdString();
+            (r.nds == "10" ? ten : standard) += 1;
+        }
+        const QString itogo = lineWith(pages[p], "Итого по листу");
+        EXPECT_TRUE(itogo.contains(money(sumOf(rowsOfPage[p].first, rowsOfPage[p].second)))) << itogo.toStdString();
+        EXPECT_EQ(pages[p].contains(QStringLiteral("Лист %1").arg(p + 1)), p > 0);
+    }
+    EXPECT_GT(ten, 0);
+    EXPECT_GT(standard, 0) << "the demo's goods carry both rates";
+    qint64 vat = 0;
+    for (const Row &r : rows)
+        vat += r.vat;
+    const QString all = lineWith(pages[2], "Всего к оплате");
+    EXPECT_TRUE(all.contains(money(sumOf(1, 31)))) << all.toStdString();
+    EXPECT_TRUE(all.contains(money(vat))) << all.toStdString();
+    EXPECT_TRUE(pages[2].contains("Договор поставки № Д-114/25 от 09.01.2025"));
+}
+
 TEST_F(DocumentsPdfTest, UsageErrors)
 {
     EXPECT_EQ(client({"torg12", "--pdf", "a.pdf"}, out.path()), 2);
@@ -168,6 +295,7 @@ TEST_F(DocumentsPdfTest, UsageErrors)
     EXPECT_EQ(client({"invoice", "N1", "--pdf", "a.pdf"}, out.path()), 2);
     EXPECT_EQ(client({"sent-order", "x", "--pdf", "a.pdf"}, out.path()), 2);
     EXPECT_EQ(client({"torg12", "N1"}, out.path()), 2);
+    EXPECT_EQ(client({"upd", "--pdf", "a.pdf"}, out.path()), 2);
     EXPECT_FALSE(QFile::exists(out.file("a.pdf")));
 }
 

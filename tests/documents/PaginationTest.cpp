@@ -36,28 +36,45 @@ void check(const Pagination &p, const Expected &e, double firstTop, double later
     EXPECT_EQ(p.closingTop, e.closingTop);
 }
 
+// Every page ends in its "Итого" row (20 high); the last one is followed by
+// the footer (245), which must end 5 mm above the sheet's foot (775).
 TEST(PaginationTest, Torg12PageBreaks)
 {
     const Expected cases[] = {
         {0, {}, 0, 435},
         {1, {{1, 1}}, 0, 465},
-        {3, {{1, 3}}, 0, 525},
-        {4, {{1, 3}, {4, 4}}, 1, 135},       // the footer would end in the sheet's margin
-        {5, {{1, 4}, {5, 5}}, 1, 135},       // the last row and the footer move on
-        {10, {{1, 9}, {10, 10}}, 1, 135},
-        {11, {{1, 10}, {11, 11}}, 1, 135},
-        {24, {{1, 10}, {11, 24}}, 1, 525},
-        {25, {{1, 10}, {11, 24}, {25, 25}}, 2, 135},    // the footer would end at 805 of 794
-        {26, {{1, 10}, {11, 25}, {26, 26}}, 2, 135},
-        {29, {{1, 10}, {11, 28}, {29, 29}}, 2, 135},
-        {30, {{1, 10}, {11, 29}, {30, 30}}, 2, 135},
-        {32, {{1, 10}, {11, 31}, {32, 32}}, 2, 135},
-        {33, {{1, 10}, {11, 32}, {33, 33}}, 2, 135},
-        {55, {{1, 10}, {11, 32}, {33, 54}, {55, 55}}, 3, 135},
-        {60, {{1, 10}, {11, 32}, {33, 54}, {55, 60}}, 3, 285},
+        {2, {{1, 2}}, 0, 495},
+        {3, {{1, 2}, {3, 3}}, 1, 145},        // the footer would end in the sheet's margin
+        {10, {{1, 9}, {10, 10}}, 1, 145},
+        {11, {{1, 10}, {11, 11}}, 1, 145},
+        {23, {{1, 10}, {11, 23}}, 1, 505},
+        {24, {{1, 10}, {11, 23}, {24, 24}}, 2, 145},
+        {31, {{1, 10}, {11, 30}, {31, 31}}, 2, 145},
+        {32, {{1, 10}, {11, 31}, {32, 32}}, 2, 145},  // 21 rows and their "Итого" fill a later page
+        {33, {{1, 10}, {11, 31}, {32, 33}}, 2, 175},
+        {55, {{1, 10}, {11, 31}, {32, 52}, {53, 55}}, 3, 205},
+        {60, {{1, 10}, {11, 31}, {32, 52}, {53, 60}}, 3, 355},
     };
     for (const Expected &e : cases)
-        check(torg12Pages(e.rows), e, 435, 105);
+        check(torg12Pages(e.rows), e, 435, 115);
+}
+
+// The same for the УПД, whose signatures take 340 with "Всего к оплате".
+TEST(PaginationTest, UpdPageBreaks)
+{
+    const Expected cases[] = {
+        {0, {}, 0, 330},
+        {2, {{1, 2}}, 0, 390},
+        {3, {{1, 2}, {3, 3}}, 1, 145},
+        {14, {{1, 13}, {14, 14}}, 1, 145},
+        {15, {{1, 14}, {15, 15}}, 1, 145},
+        {24, {{1, 14}, {15, 24}}, 1, 415},
+        {25, {{1, 14}, {15, 24}, {25, 25}}, 2, 145},
+        {31, {{1, 14}, {15, 30}, {31, 31}}, 2, 145},
+        {36, {{1, 14}, {15, 35}, {36, 36}}, 2, 145},
+    };
+    for (const Expected &e : cases)
+        check(updPages(e.rows), e, 330, 115);
 }
 
 TEST(PaginationTest, PricingSheetPageBreaks)

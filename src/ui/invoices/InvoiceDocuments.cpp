@@ -6,6 +6,7 @@
 #include "documents/PricingSheet.h"
 #include "documents/StoredText.h"
 #include "documents/Torg12.h"
+#include "documents/Upd.h"
 #include "ui/common/DocumentPreview.h"
 #include "ui/invoices/InvoicesPage.h"
 
@@ -17,6 +18,7 @@ InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &s
     connect(m_page, &InvoicesPage::billPrintRequested, this, &InvoiceDocuments::BillPrintButtonClick);
     connect(m_page, &InvoicesPage::marginPrintRequested, this, &InvoiceDocuments::MarginPrintButtonClick);
     connect(m_page, &InvoicesPage::pricelistPrintRequested, this, &InvoiceDocuments::PricelistPrintButtonClick);
+    connect(m_page, &InvoicesPage::updPrintRequested, this, &InvoiceDocuments::BillUpdPrintClick);
 }
 
 bool InvoiceDocuments::currentInvoice(QString &doc, QString &date) const
@@ -49,6 +51,14 @@ void InvoiceDocuments::BillPrintButtonClick()
     if (!currentInvoice(doc, date))
         return;
     print([&] { return documents::buildTorg12(documents::readTorg12(m_db, m_settings, doc)); });
+}
+
+void InvoiceDocuments::BillUpdPrintClick()
+{
+    QString doc, date;
+    if (!currentInvoice(doc, date))
+        return;
+    print([&] { return documents::buildUpd(documents::readTorg12(m_db, m_settings, doc)); });
 }
 
 void InvoiceDocuments::MarginPrintButtonClick()

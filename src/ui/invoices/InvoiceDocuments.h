@@ -10,7 +10,7 @@ class Interaction;
 class InvoicesPage;
 class Settings;
 
-// The invoices tab's printouts: "Печать" (TORG-12), "Расценки" (pricing
+// The invoices tab's printouts: "Печать" (TORG-12 or УПД), "Расценки" (pricing
 // sheet) and "Ценники" (price tags) of the invoice under the grid's cursor.
 class InvoiceDocuments : public QObject {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
     InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui);
 
     void BillPrintButtonClick();
+    void BillUpdPrintClick();
     void MarginPrintButtonClick();
     void PricelistPrintButtonClick();
 

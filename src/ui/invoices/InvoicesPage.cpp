@@ -10,6 +10,7 @@
 #include "ui/invoices/InvoiceLinesView.h"
 #include "ui/invoices/InvoiceListView.h"
 #include "ui/invoices/InvoicePricingBar.h"
+#include "ui/invoices/InvoicePrintMenu.h"
 #include "ui/window/WindowInteraction.h"
 
 #include <QCheckBox>
@@ -69,7 +70,9 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     connect(back, &QPushButton::clicked, this, &InvoicesPage::BillBackButtonClick);
     connect(remove, &QPushButton::clicked, this, &InvoicesPage::BitBtn2Click);
     connect(exportButton, &QPushButton::clicked, this, &InvoicesPage::BillExportButtonClick);
-    connect(billPrint, &QPushButton::clicked, this, &InvoicesPage::billPrintRequested);
+    auto *printMenu = new InvoicePrintMenu(billPrint);
+    connect(printMenu, &InvoicePrintMenu::torg12Chosen, this, &InvoicesPage::billPrintRequested);
+    connect(printMenu, &InvoicePrintMenu::updChosen, this, &InvoicesPage::updPrintRequested);
     connect(marginPrint, &QPushButton::clicked, this, &InvoicesPage::marginPrintRequested);
     connect(pricelistPrint, &QPushButton::clicked, this, &InvoicesPage::pricelistPrintRequested);
     connect(certificates, &QPushButton::clicked, this,

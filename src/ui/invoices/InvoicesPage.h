@@ -84,8 +84,9 @@ Q_SIGNALS:
     void priceArchiveRequested(const QString &code);
     // "Расценить" (or Enter in the percent field): price the open invoice.
     void marginRequested();
-    // "Печать", "Расценки", "Ценники": a printout of the current invoice.
+    // "Печать" (TORG-12 or УПД), "Расценки", "Ценники": a printout of the current invoice.
     void billPrintRequested();
+    void updPrintRequested();
     void marginPrintRequested();
     void pricelistPrintRequested();
 
