@@ -55,7 +55,9 @@ const Command kCommands[] = {
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"print", "  print torg12|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
               "  print sent-order НОМЕР --pdf ФАЙЛ\n"
-              "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
+              "                      напечатать документ в файл PDF (как в окне предварительного просмотра);\n"
+              "                      с --printer ПРИНТЕР вместо --pdf или вместе с ним - на принтер системы\n"
+              "                      без диалога печати\n",
      runPrint},
     {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
                      "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},

@@ -111,6 +111,10 @@ inline constexpr SettingKey DistributorLine{"Documents", "DistributorLine", Sett
 inline constexpr SettingKey UpdateModule{"Update", "UpdateModule", SettingKey::Text, nullptr, "Update.exe"};
 inline constexpr SettingKey UpdatePublicKey{"Update", "UpdatePublicKey", SettingKey::Text, nullptr, ""};
 
+// The printer the last document went to; previews start on it while the
+// system still has it.
+inline constexpr SettingKey LastPrinter{"Print", "Printer", SettingKey::Text, nullptr, ""};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

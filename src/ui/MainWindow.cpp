@@ -91,7 +91,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
     new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
     new OrderPrinting(m_price->orderForm()->findChild<QPushButton *>(QStringLiteral("OrderNowPrintButton")), m_orders,
-                      m_ws.db(), m_clock, *m_interaction, this);
+                      m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);   // owned by the window
 }
 

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTableView>
 
-OrderPrinting::OrderPrinting(QPushButton *orderNowPrint, OrdersPage *history, Database &db, const Clock &clock,
-                             Interaction &ui, QObject *parent)
-    : QObject(parent), m_history(history), m_db(db), m_clock(clock), m_ui(ui)
+OrderPrinting::OrderPrinting(QPushButton *orderNowPrint, OrdersPage *history, Database &db, Settings &settings,
+                             const Clock &clock, Interaction &ui, QObject *parent)
+    : QObject(parent), m_history(history), m_db(db), m_settings(settings), m_clock(clock), m_ui(ui)
 {
     preview = [this, orderNowPrint](const documents::Document &doc) {
-        ShowDocumentPreview(doc, m_ui, orderNowPrint->window());
+        ShowDocumentPreview(doc, m_settings, m_ui, orderNowPrint->window());
     };
     connect(orderNowPrint, &QPushButton::clicked, this, &OrderPrinting::OrderNowPrintButtonClick);
     if (auto *b = history->findChild<QPushButton *>(QStringLiteral("PrintOrderButton")))

@@ -126,7 +126,7 @@ TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
     ui.files << dir.file("saved.pdf");
     find<QPushButton>("BillPrintButton")->click();
     ASSERT_EQ(shown.size(), 1);
-    DocumentPreview preview(shown[0], ui, window.get());
+    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
     auto *save = preview.findChild<QAction *>("SavePdfAction");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), "Сохранить в PDF");
