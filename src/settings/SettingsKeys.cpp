@@ -23,6 +23,7 @@ std::span<const SettingKey *const> allKeys()
         &RemoteHelpHost, &RemoteHelpRepeater, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
         &UpdateModule, &UpdatePublicKey,
         &LastPrinter,
+        &ScheduleEnabled, &SchedulePriceTime, &SchedulePollMinutes,
     };
     return keys;
 }

@@ -18,6 +18,7 @@
 #include "PricePage.h"
 #include "PricingSettingsPanel.h"
 #include "RejectionsPage.h"
+#include "SchedulePanel.h"
 #include "ServicePage.h"
 #include "WindowInteraction.h"
 #include "WindowSessionHost.h"
@@ -107,6 +108,7 @@ void MainWindow::buildServiceDialogs()
     // Pages read the database again when shown; the price grid is read now.
     connect(m_dbService, &DbServiceForm::databaseReplaced, m_price, &PricePage::RefreshPriceGrid);
     m_service->help()->setInteraction(*m_interaction);
+    m_service->schedule()->setInteraction(*m_interaction);
     m_service->help()->attachSiteLink(m_price->sitePanel(), m_price->siteLink());
 }
 
