@@ -8,6 +8,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/veldana-client.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/veldana-client.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The user timers of the exchange that runs on its own; the program enables
+# them for its user (systemctl --user) when the service page asks.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/systemd/veldana-client-exchange.service
+              ${PROJECT_SOURCE_DIR}/packaging/systemd/veldana-client-exchange.timer
+              ${PROJECT_SOURCE_DIR}/packaging/systemd/veldana-client-poll.service
+              ${PROJECT_SOURCE_DIR}/packaging/systemd/veldana-client-poll.timer
+        DESTINATION lib/systemd/user)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veldana-client)
@@ -30,5 +37,6 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-liberation")
 # Remote help, opening the guide and addresses, Qt's own dialogs in Russian.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11vnc, xdg-utils, qt6-translations-l10n")
+# CUPS for the printers; systemd for the scheduled exchange.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11vnc, xdg-utils, qt6-translations-l10n, cups, systemd")
 include(CPack)

@@ -27,6 +27,15 @@ CommandLine parseCommandLine(const QStringList &args)
             QString value;
             next(value);
             (a == QLatin1String("--sftp-address") ? cl.sftpAddress : cl.sftpPort) = value;
+        } else if (a == QLatin1String("--scheduled")) {
+            cl.scheduled = true;
+        } else if (a == QLatin1String("--lock-wait")) {
+            QString value;
+            next(value);
+            bool ok = false;
+            cl.lockWaitSeconds = value.toInt(&ok);
+            if (cl.error.isEmpty() && (!ok || cl.lockWaitSeconds < 0))
+                cl.error = QStringLiteral("Неверное время ожидания: %1").arg(value);
         } else if (a == QLatin1String("--yes")) {
             cl.answer = CommandLine::AnswerYes;
         } else if (a == QLatin1String("--no")) {
@@ -71,6 +80,10 @@ QString usageText()
         "  --sftp-address АДРЕС  адрес прямого сервера SFTP на этот запуск (поле \"Адрес\")\n"
         "  --sftp-port ПОРТ    порт прямого сервера SFTP на этот запуск (поле \"SFTP-порт\")\n"
         "  --yes, --no         ответ на вопросы Да/Нет (по умолчанию Нет)\n"
+        "  --scheduled         запуск по расписанию: если программа уже работает с каталогом\n"
+        "                      данных, подождать её (--lock-wait СЕКУНДЫ, по умолчанию 120)\n"
+        "                      или пропустить запуск, записав это в Log.txt; о полученном\n"
+        "                      (прайс-лист, накладные, отказы) сообщить уведомлением на рабочем столе\n"
         "  --help              эта справка\n"
         "  --version           версия программы\n"
         "Параметры можно указывать до или после команды; пути к файлам в командах\n"

@@ -15,6 +15,11 @@ struct CommandLine {
     std::optional<QString> sftpAddress;
     std::optional<QString> sftpPort;
     Answer answer = AskNo;
+    // Started by the user's timers: waits for the window (or another run) to
+    // leave the data directory for lockWaitSeconds, logs a wait or a skip,
+    // and tells the desktop what arrived.
+    bool scheduled = false;
+    int lockWaitSeconds = 120;
     bool help = false;
     bool version = false;
     QString error;  // usage error, exit status 2

@@ -13,6 +13,7 @@
 #include "PriceExportCommand.h"
 #include "PriceUpdateCommand.h"
 #include "PrintCommand.h"
+#include "ScheduleCommand.h"
 #include "ServiceCommands.h"
 #include "UpdateCommands.h"
 #include "startup/Workspace.h"
@@ -55,7 +56,9 @@ const Command kCommands[] = {
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"print", "  print torg12|upd|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
               "  print sent-order НОМЕР --pdf ФАЙЛ\n"
-              "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
+              "                      напечатать документ в файл PDF (как в окне предварительного просмотра);\n"
+              "                      с --printer ПРИНТЕР вместо --pdf или вместе с ним - на принтер системы\n"
+              "                      без диалога печати\n",
      runPrint},
     {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
                      "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
@@ -69,6 +72,11 @@ const Command kCommands[] = {
     {"demo-certificates", "  demo-certificates --out КАТАЛОГ  изображения для демонстрационной службы сертификатов\n",
      runDemoCertificates},
     {"poll", "  poll                один проход фоновой проверки: приём заказов, версия, отказы\n", runPoll},
+    {"schedule", "  schedule on ЧЧ:ММ МИНУТЫ | schedule off\n"
+                 "                      обмен по расписанию, когда окно закрыто (таймеры systemd пользователя):\n"
+                 "                      прайс-лист и накладные каждое утро в ЧЧ:ММ, заказы и отказы каждые\n"
+                 "                      МИНУТЫ минут; о полученном сообщает уведомление на рабочем столе\n",
+     runSchedule},
     {"db-backup", "  db-backup           резервная копия базы данных (base_ДД.ММ.ГГГГ, одна в день)\n", runDbBackup},
     {"db-restore", "  db-restore ФАЙЛ     восстановить базу данных из копии (после проверки копии; заменённая база\n"
                    "                      сохраняется как base_replaced_ДАТА_ВРЕМЯ; без ФАЙЛА - список копий)\n", runDbRestore},

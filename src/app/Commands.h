@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/ScheduledRun.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,6 +21,8 @@ struct CommandContext {
     std::optional<QString> sftpAddress;
     std::optional<QString> sftpPort;
     CliInteraction &ui;
+    // What the command received, for the desktop notice of a scheduled run.
+    schedule::Arrivals arrivals = {};
 
     // A path given on the command line, relative to where the user ran the
     // command rather than to the data directory.

@@ -17,8 +17,9 @@
 int runInvoicesFetch(CommandContext &ctx)
 {
     return RunCliExchange(ctx, false, QStringLiteral("invoices-fetch"),
-                          [](ExchangeSession &session, const QString &, const QString &) {
+                          [&ctx](ExchangeSession &session, const QString &, const QString &) {
                               const auto out = invoices::GetBillButtonClick(session);
+                              ctx.arrivals.invoices = out.imported;
                               session.ui().showMessage(
                                   QStringLiteral("Загружено накладных: %1").arg(out.imported)
                                   + (out.alreadyLoaded ? QStringLiteral(", уже были загружены: %1").arg(out.alreadyLoaded)

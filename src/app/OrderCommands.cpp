@@ -77,6 +77,7 @@ int runPoll(CommandContext &ctx)
         }
     }
     const PollReport report = RunStatusPoll(snapshot, hooks);
+    ctx.arrivals.rejectionFiles = report.rejectionFiles;
     if (!report.connected) {
         ctx.ui.showError(QStringLiteral("Нет связи с сервером"));
         return 1;

@@ -16,8 +16,9 @@
 int runPriceUpdate(CommandContext &ctx)
 {
     return RunCliExchange(ctx, false, QStringLiteral("price-update"),
-                          [](ExchangeSession &session, const QString &, const QString &) {
+                          [&ctx](ExchangeSession &session, const QString &, const QString &) {
                               const auto result = price::PriceUpdateButtonClick(session, true);
+                              ctx.arrivals.newPrice = result == price::PriceUpdateResult::Updated;
                               // Agreed to update the program first (--yes): hand over to the update module.
                               if (result == price::PriceUpdateResult::UpdateRequested)
                                   return update::ProgrammUpdate(session) == update::UpdateOutcome::StartAndQuit;

@@ -12,23 +12,26 @@
 #include "documents/Torg12.h"
 #include "documents/Upd.h"
 #include "startup/Workspace.h"
+#include "ui/common/DocumentPrinting.h"
 
 namespace {
 
-const char *const kUsage = "Использование: print torg12|upd|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ\n"
-                           "               print order --pdf ФАЙЛ\n"
-                           "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ";
+const char *const kUsage = "Использование: print torg12|upd|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+                           "               print order --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+                           "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ|--printer ПРИНТЕР";
 
 }  // namespace
 
 int runPrint(CommandContext &ctx)
 {
-    QString kind, doc, pdf;
+    QString kind, doc, pdf, printer;
     bool usage = false;
     const QStringList &args = ctx.arguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
             pdf = args[++i];
+        else if (args[i] == QLatin1String("--printer") && i + 1 < args.size())
+            printer = args[++i];
         else if (kind.isNull() && !args[i].startsWith(QLatin1Char('-')))
             kind = args[i];
         else if (doc.isNull() && !args[i].startsWith(QLatin1Char('-')))
@@ -39,7 +42,7 @@ int runPrint(CommandContext &ctx)
     const bool needsDoc = kind != QLatin1String("order");
     bool numberOk = true;
     const int orderNumber = kind == QLatin1String("sent-order") ? doc.toInt(&numberOk) : 0;
-    if (usage || kind.isEmpty() || pdf.isEmpty() || needsDoc == doc.isNull() || !numberOk) {
+    if (usage || kind.isEmpty() || (pdf.isEmpty() && printer.isEmpty()) || needsDoc == doc.isNull() || !numberOk) {
         ctx.ui.showError(QString::fromUtf8(kUsage));
         return 2;
     }
@@ -62,8 +65,16 @@ int runPrint(CommandContext &ctx)
         ctx.ui.showError(QString::fromUtf8(kUsage));
         return 2;
     }
-    const QString path = ctx.callerPath(pdf);
-    documents::writePdf(document, path);
-    ctx.ui.showMessage(QStringLiteral("Документ записан в файл %1 (страниц: %2)").arg(path).arg(document.pages.size()));
+    if (!pdf.isEmpty()) {
+        const QString path = ctx.callerPath(pdf);
+        documents::writePdf(document, path);
+        ctx.ui.showMessage(
+            QStringLiteral("Документ записан в файл %1 (страниц: %2)").arg(path).arg(document.pages.size()));
+    }
+    if (!printer.isEmpty()) {
+        PrintDocument(document, printer);
+        ctx.ui.showMessage(
+            QStringLiteral("Документ отправлен на принтер %1 (страниц: %2)").arg(printer).arg(document.pages.size()));
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/Version.h"
+#include "service/ScheduledRun.h"
 #include "startup/DataDirectory.h"
 #include "startup/SingleInstance.h"
 #include "startup/Workspace.h"
@@ -46,6 +47,9 @@ int runHeadless(const CommandLine &cl, Workspace &ws, const QString &callerDir)
             CliInteraction ui(cl.answer == CommandLine::AnswerYes);
             CommandContext ctx{ws, ws.dataDir(), callerDir, cl.arguments, cl.sftpAddress, cl.sftpPort, ui};
             const int rc = c.run(ctx);
+            if (cl.scheduled)
+                if (const auto notice = schedule::arrivalNotice(ctx.arrivals))
+                    schedule::notifyDesktop(*notice);  // no desktop session: the log and the tables say it
             return rc == 0 && ui.reportedError() ? 1 : rc;
         }
     }
@@ -124,7 +128,8 @@ int main(int argc, char **argv)
         printErr(e.message());
         return 1;
     }
-    SingleInstance instance(dataDir);
+    // A scheduled run gives the window (or the run before it) time to finish.
+    SingleInstance instance(dataDir, cl.scheduled && !cl.command.isEmpty() ? cl.lockWaitSeconds * 1000 : 0);
     if (!instance.problem().isEmpty()) {
         printErr(instance.problem());
         if (cl.command.isEmpty()) {
@@ -132,6 +137,16 @@ int main(int argc, char **argv)
             QMessageBox::critical(nullptr, QStringLiteral("Вельдана-Клиент"), instance.problem());
         }
         return 1;
+    }
+    if (cl.scheduled && instance.contended()) {
+        try {
+            schedule::logLockWait(dataDir, SystemClock().now(), cl.command, instance.waitedMs(),
+                                  instance.acquired());
+        } catch (const AppError &e) {
+            printErr(e.message());
+        }
+        if (!instance.acquired())
+            printErr(QStringLiteral("Пропущено: программа уже работает с каталогом данных %1").arg(dataDir));
     }
     if (!instance.acquired())
         return 0;  // another copy runs on this data directory: leave silently

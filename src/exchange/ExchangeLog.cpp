@@ -20,7 +20,19 @@ void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode
         throw AppError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, f.errorString()));
 }
 
+QByteArray entryLine(const QDateTime &when, const QString &message, const QString &operation)
+{
+    const QString entry = stamp::shortDate(when.date()) + QLatin1Char(';') + stamp::longTime(when.time())
+                          + QLatin1Char(';') + operation + QLatin1Char(';') + message + QLatin1Char(';');
+    return text::encode(entry + QStringLiteral("\r\n"), Encoding::Windows1251);
+}
+
 }  // namespace
+
+void AppendExchangeLog(const QString &path, const QDateTime &when, const QString &message, const QString &operation)
+{
+    writeFile(path, entryLine(when, message, operation), QIODevice::Append);
+}
 
 void UploadExchangeLog(ExchangeSession &s, FtpClient *ftp, const QString &message, const QString &operation)
 {
@@ -28,10 +40,7 @@ void UploadExchangeLog(ExchangeSession &s, FtpClient *ftp, const QString &messag
     if (!ftpConnected && !s.sftp().active())
         return;
     const QString name = ClientFileName(s.clientCode(), s.branchCode());
-    const QDateTime now = s.clock().now();
-    const QString entry = stamp::shortDate(now.date()) + QLatin1Char(';') + stamp::longTime(now.time())
-                          + QLatin1Char(';') + operation + QLatin1Char(';') + message + QLatin1Char(';');
-    const QByteArray line = text::encode(entry + QStringLiteral("\r\n"), Encoding::Windows1251);
+    const QByteArray line = entryLine(s.clock().now(), message, operation);
     writeFile(s.localPath(QStringLiteral("Log.txt")), line, QIODevice::Append);
     const WorkFile logtmp(s.localPath(QStringLiteral("logtmp")));
     const QString &transfer = logtmp.path();

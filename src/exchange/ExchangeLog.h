@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 class ExchangeSession;
 class FtpClient;
 
@@ -11,3 +13,7 @@ class FtpClient;
 // the open SFTP session. Nothing happens unless one of them is connected;
 // transfer errors are not reported, the local line stays in any case.
 void UploadExchangeLog(ExchangeSession &session, FtpClient *ftp, const QString &message, const QString &operation);
+
+// Appends one entry to the local log file `path` only; throws AppError when
+// the file cannot be written.
+void AppendExchangeLog(const QString &path, const QDateTime &when, const QString &message, const QString &operation);

@@ -22,6 +22,8 @@ std::span<const SettingKey *const> allKeys()
         &CertificateService,
         &RemoteHelpHost, &RemoteHelpRepeater, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
         &UpdateModule, &UpdatePublicKey,
+        &LastPrinter,
+        &ScheduleEnabled, &SchedulePriceTime, &SchedulePollMinutes,
     };
     return keys;
 }

@@ -111,6 +111,16 @@ inline constexpr SettingKey DistributorLine{"Documents", "DistributorLine", Sett
 inline constexpr SettingKey UpdateModule{"Update", "UpdateModule", SettingKey::Text, nullptr, "Update.exe"};
 inline constexpr SettingKey UpdatePublicKey{"Update", "UpdatePublicKey", SettingKey::Text, nullptr, ""};
 
+// The printer the last document went to; previews start on it while the
+// system still has it.
+inline constexpr SettingKey LastPrinter{"Print", "Printer", SettingKey::Text, nullptr, ""};
+
+// The exchange that runs on its own while the window is closed: on or off,
+// the morning price update's time (HH:MM) and the status check's interval.
+inline constexpr SettingKey ScheduleEnabled{"Schedule", "Enabled", SettingKey::Bool, nullptr, "0"};
+inline constexpr SettingKey SchedulePriceTime{"Schedule", "PriceTime", SettingKey::Text, nullptr, "07:30"};
+inline constexpr SettingKey SchedulePollMinutes{"Schedule", "PollMinutes", SettingKey::Int, nullptr, "5"};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

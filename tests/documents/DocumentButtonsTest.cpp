@@ -144,7 +144,7 @@ TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
     ui.files << dir.file("saved.pdf");
     printFromMenu("BillPrintTorg12Action");
     ASSERT_EQ(shown.size(), 1);
-    DocumentPreview preview(shown[0], ui, window.get());
+    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
     auto *save = preview.findChild<QAction *>("SavePdfAction");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->text(), "Сохранить в PDF");

@@ -2,34 +2,19 @@
 
 #include "core/AppError.h"
 #include "core/Interaction.h"
+#include "ui/common/DocumentPrinting.h"
 #include "documents/ReportRenderer.h"
 
 #include <QAction>
 #include <QToolBar>
 
-namespace {
-
-std::unique_ptr<QPrinter> printerFor(const documents::Document &doc)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setFullPage(true);  // the documents place everything from the sheet's corner
-    const bool landscape = !doc.pages.isEmpty() && doc.pages.first().landscape;
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
-    printer->setDocName(doc.title);
-    return printer;
-}
-
-}  // namespace
-
-DocumentPreview::DocumentPreview(documents::Document doc, Interaction &ui, QWidget *parent)
-    : DocumentPreview(printerFor(doc), std::move(doc), ui, parent)
+DocumentPreview::DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent)
+    : DocumentPreview(DocumentPrinter(doc, RememberedPrinter(settings)), std::move(doc), settings, ui, parent)
 {
 }
 
-DocumentPreview::DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Interaction &ui,
-                                 QWidget *parent)
+DocumentPreview::DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings,
+                                 Interaction &ui, QWidget *parent)
     : QPrintPreviewDialog(printer.get(), parent), m_printer(std::move(printer)), m_doc(std::move(doc)), m_ui(ui)
 {
     setObjectName(QStringLiteral("DocumentPreview"));
@@ -48,6 +33,8 @@ DocumentPreview::DocumentPreview(std::unique_ptr<QPrinter> printer, documents::D
         bar->addSeparator();
         bar->addAction(save);
     }
+    // The preview closes accepted once the document went to a printer.
+    connect(this, &QDialog::accepted, this, [this, &settings] { RememberPrinter(settings, *m_printer); });
     resize(1000, 760);
 }
 
@@ -66,9 +53,10 @@ void DocumentPreview::savePdf()
     }
 }
 
-void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent, const QString &objectName)
+void ShowDocumentPreview(const documents::Document &doc, Settings &settings, Interaction &ui, QWidget *parent,
+                         const QString &objectName)
 {
-    DocumentPreview preview(doc, ui, parent);
+    DocumentPreview preview(doc, settings, ui, parent);
     if (!objectName.isEmpty())
         preview.setObjectName(objectName);
     preview.exec();

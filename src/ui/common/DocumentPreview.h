@@ -7,13 +7,15 @@
 #include <memory>
 
 class Interaction;
+class Settings;
 
-// The print preview of a document: the user looks at it, prints it, or
-// saves it as a PDF ("Сохранить в PDF" on the preview's tool bar).
+// The print preview of a document: the user looks at it, prints it on one of
+// the system's printers (the one chosen last, at first), or saves it as a PDF
+// ("Сохранить в PDF" on the preview's tool bar).
 class DocumentPreview : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    DocumentPreview(documents::Document doc, Interaction &ui, QWidget *parent = nullptr);
+    DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent = nullptr);
     ~DocumentPreview() override;
 
     const documents::Document &document() const { return m_doc; }
@@ -21,7 +23,8 @@ public:
     void savePdf();
 
 private:
-    DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Interaction &ui, QWidget *parent);
+    DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings, Interaction &ui,
+                    QWidget *parent);
 
     std::unique_ptr<QPrinter> m_printer;
     documents::Document m_doc;
@@ -29,5 +32,5 @@ private:
 };
 
 // Shows the document modally.
-void ShowDocumentPreview(const documents::Document &doc, Interaction &ui, QWidget *parent,
+void ShowDocumentPreview(const documents::Document &doc, Settings &settings, Interaction &ui, QWidget *parent,
                          const QString &objectName = {});

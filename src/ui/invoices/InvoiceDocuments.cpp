@@ -14,7 +14,7 @@
 InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui)
     : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui)
 {
-    preview = [this](const documents::Document &doc) { ShowDocumentPreview(doc, m_ui, m_page->window()); };
+    preview = [this](const documents::Document &doc) { ShowDocumentPreview(doc, m_settings, m_ui, m_page->window()); };
     connect(m_page, &InvoicesPage::billPrintRequested, this, &InvoiceDocuments::BillPrintButtonClick);
     connect(m_page, &InvoicesPage::marginPrintRequested, this, &InvoiceDocuments::MarginPrintButtonClick);
     connect(m_page, &InvoicesPage::pricelistPrintRequested, this, &InvoiceDocuments::PricelistPrintButtonClick);

@@ -332,7 +332,7 @@ void LoadOrderForm::printList(int list)
                       rows.value(r, QStringLiteral("Количество")).toString()});
     const QString title =
         list == Rejects ? QStringLiteral("Отказы по заказу от ") : QStringLiteral("Товары без штрих-кода ");
-    ShowDocumentPreview(documents::buildImportList(title, m_clock->today(), lines), *m_ui, this);
+    ShowDocumentPreview(documents::buildImportList(title, m_clock->today(), lines), m_settings, *m_ui, this);
 }
 
 void LoadOrderForm::exportList(int list)

@@ -11,11 +11,13 @@
 
 #include <QTableView>
 
-OrderPrinting::OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, const Clock &clock,
-                             Interaction &ui, QObject *parent)
-    : QObject(parent), m_history(history), m_db(db), m_clock(clock), m_ui(ui)
+OrderPrinting::OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, Settings &settings,
+                             const Clock &clock, Interaction &ui, QObject *parent)
+    : QObject(parent), m_history(history), m_db(db), m_settings(settings), m_clock(clock), m_ui(ui)
 {
-    preview = [this, orderNow](const documents::Document &doc) { ShowDocumentPreview(doc, m_ui, orderNow->window()); };
+    preview = [this, orderNow](const documents::Document &doc) {
+        ShowDocumentPreview(doc, m_settings, m_ui, orderNow->window());
+    };
     connect(orderNow, &OrderForm::printRequested, this, &OrderPrinting::OrderNowPrintButtonClick);
     connect(history, &OrdersPage::printRequested, this, &OrderPrinting::PrintOrderButtonClick);
 }

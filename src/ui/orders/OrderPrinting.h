@@ -10,14 +10,15 @@ class Database;
 class Interaction;
 class OrderForm;
 class OrdersPage;
+class Settings;
 
 // "Печать" of the order window (the current order) and of the history tab
 // (the sent order under the cursor).
 class OrderPrinting : public QObject {
     Q_OBJECT
 public:
-    OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, const Clock &clock, Interaction &ui,
-                  QObject *parent);
+    OrderPrinting(OrderForm *orderNow, OrdersPage *history, Database &db, Settings &settings, const Clock &clock,
+                  Interaction &ui, QObject *parent);
 
     void OrderNowPrintButtonClick();
     void PrintOrderButtonClick();
@@ -27,6 +28,7 @@ public:
 private:
     OrdersPage *m_history;
     Database &m_db;
+    Settings &m_settings;
     const Clock &m_clock;
     Interaction &m_ui;
 };

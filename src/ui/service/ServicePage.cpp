@@ -1,5 +1,6 @@
 #include "ui/service/ServicePage.h"
 
+#include "ui/service/SchedulePanel.h"
 #include "orders/QuickImport.h"
 #include "settings/Settings.h"
 #include "settings/SettingsKeys.h"
@@ -22,7 +23,8 @@
 ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     : QWidget(parent), m_connection(new ConnectionSettingsPanel(settings, this)),
       m_pricing(new PricingSettingsPanel(db, settings, this)), m_servers(new ServerSettingsPanel(settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
-      m_fontSizeLabel(new QLabel(this)), m_help(new HelpPanel(db, settings, this))
+      m_fontSizeLabel(new QLabel(this)), m_help(new HelpPanel(db, settings, this)),
+      m_schedule(new SchedulePanel(settings, this))
 {
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setRange(4, 18);
@@ -86,7 +88,7 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     };
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
-    layout->addLayout(column({m_pricing, m_help}));
+    layout->addLayout(column({m_pricing, m_help, m_schedule}));
     layout->addLayout(column({m_servers, documentsBox}));
     layout->addStretch(1);
 }

@@ -8,6 +8,7 @@ class HelpPanel;
 class PricingSettingsPanel;
 class ServerSettingsPanel;
 class QCheckBox;
+class SchedulePanel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,8 @@ public:
     QComboBox *importType() const { return m_importType; }
     // "Помощь", "Альтернативная помощь", "Инструкция".
     HelpPanel *help() const { return m_help; }
+    // "Обмен по расписанию".
+    SchedulePanel *schedule() const { return m_schedule; }
 
 Q_SIGNALS:
     void fontSizeChanged(int points);
@@ -56,4 +59,5 @@ private:
     QPushButton *m_dbService;
     QComboBox *m_importType;
     HelpPanel *m_help;
+    SchedulePanel *m_schedule;
 };

@@ -92,7 +92,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
     new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
-    new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_clock, *m_interaction, this);
+    new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     auto *orderImport = new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);  // owned by the window
     connect(orderImport, &OrderImportWiring::pricePageWanted, this, [this] { m_pages->setCurrentWidget(m_price); });
 }
@@ -109,6 +109,7 @@ void MainWindow::buildServiceDialogs()
     // Pages read the database again when shown; the price grid is read now.
     connect(m_dbService, &DbServiceForm::databaseReplaced, m_price, &PricePage::RefreshPriceGrid);
     m_service->help()->setInteraction(*m_interaction);
+    m_service->schedule()->setInteraction(*m_interaction);
     m_service->help()->attachSiteLink(m_price->sitePanel(), m_price->siteLink());
 }
 
