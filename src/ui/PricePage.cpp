@@ -4,6 +4,8 @@
 #include "GridFont.h"
 #include "OrderForm.h"
 #include "PriceSideBar.h"
+#include "ShelfLifeFilter.h"
+#include "settings/Settings.h"
 #include "WindowInteraction.h"
 #include "price/GoodsDescription.h"
 #include "price/PriceQuery.h"
@@ -102,6 +104,8 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     top->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
     top->addWidget(m_filter, 1);
     top->addWidget(m_layoutNote);
+    m_shelfLife = new ShelfLifeFilter(m_model, clock, this);
+    top->addWidget(m_shelfLife);
     top->addWidget(m_stockLabel, 1);
     top->addWidget(m_label12);
     top->addWidget(m_label7);
@@ -157,8 +161,16 @@ void PricePage::placeQuickSearch(const QPoint &windowPos)
     m_quickSearch->raise();
 }
 
+void PricePage::useSettings(const Settings &settings)
+{
+    m_settings = &settings;
+    m_shelfLife->setMonths(settings.intValue(cfg::ShortExpiryMonths, 6));
+}
+
 void PricePage::RefreshPriceGrid()
 {
+    if (m_settings)
+        m_shelfLife->setMonths(m_settings->intValue(cfg::ShortExpiryMonths, 6));
     switch (m_browser.RefreshPriceGrid(*m_ui)) {
     case price::PriceBrowser::Result::StructureChanged:
         Q_EMIT priceUpdateRequested();
