@@ -88,8 +88,9 @@ TEST_P(CeilingTest, BandCapsAndVatOfTheManufacturersPrice)
         c.registered.isNull() ? std::nullopt : std::optional<double>(c.registered.toDouble());
     const auto ceiling = rules.ceilingFor({c.manufacturer, 0, 0, 0}, registered, c.vat);
     ASSERT_EQ(ceiling.has_value(), c.ceiling.has_value()) << c.what;
-    if (c.ceiling)
+    if (c.ceiling) {
         EXPECT_DOUBLE_EQ(*ceiling, *c.ceiling) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CeilingTest,
@@ -244,8 +245,9 @@ TEST_P(PriceJumpTest, AgainstTheLastEarlierPurchase)
               {{QStringLiteral("doc"), kDoc}});
     const auto f = flags(CheckKind::PriceJump);
     ASSERT_EQ(f.size(), c.flagged ? 1u : 0u) << c.what;
-    if (c.flagged)
+    if (c.flagged) {
         EXPECT_EQ(f[0].text, QString::fromUtf8(c.text)) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
