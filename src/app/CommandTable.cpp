@@ -35,7 +35,7 @@ const Command kCommands[] = {
                 "                      задать серверы (раздел [Servers], а также SFTP=0|1, DirectConnection=0|1,\n"
                 "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления,\n"
                 "                      DistributorOkpo=КОД и DistributorLine=ТЕКСТ поставщика для ТОРГ-12,\n"
-                "                      JvWholesaleCap=ПРОЦЕНТ оптовая надбавка региона на ЖНВЛП)\n"
+                "                      jv_wholesale_cap=ПРОЦЕНТ оптовая надбавка региона на ЖНВЛП)\n"
                 "                      и показать их\n",
      runServers},
     {"configure", "  configure --client КОД [--branch N]\n"
