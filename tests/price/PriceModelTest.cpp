@@ -5,6 +5,7 @@
 #include "price/KeyboardLayout.h"
 #include "price/PriceTableModel.h"
 #include "price/RowColors.h"
+#include "db/Database.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 
