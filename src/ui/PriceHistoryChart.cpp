@@ -72,6 +72,9 @@ PriceHistoryChart::PriceHistoryChart(const QString &title, const std::vector<pri
         s->attachAxis(y);
     }
     chart->setTitle(title);
+    // Prices with a decimal comma, as everywhere in the program.
+    chart->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    chart->setLocalizeNumbers(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     if (points.empty())
         chart->setTitle(title + QStringLiteral(": в архиве нет закупок"));

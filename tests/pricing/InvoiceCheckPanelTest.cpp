@@ -3,6 +3,12 @@
 #include "PriceHistoryChart.h"
 #include "PricingLines.h"
 #include "core/Clock.h"
+#include "core/TextCodec.h"
+#include "db/ConfigRow.h"
+#include "invoices/InvoiceCheckDemo.h"
+#include "invoices/InvoiceImport.h"
+#include "pricing/PriceInvoice.h"
+#include "settings/Settings.h"
 #include "documents/InvoiceCheckReport.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
@@ -12,6 +18,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -104,6 +111,53 @@ TEST_F(InvoiceCheckPanelTest, ChartOfTheArchiveHasSupplierAndRetailPrices)
     EXPECT_DOUBLE_EQ(supplier->at(1).y(), 110);
     EXPECT_EQ(retail->count(), 1); // the second purchase is not priced yet
     EXPECT_DOUBLE_EQ(retail->at(0).y(), 120);
+}
+
+// Pictures of the check panel and the price chart on the demo's invoices,
+// for looking at by eye:
+//   CHECK_SCREENSHOTS=DIR test_pricing_ui --gtest_also_run_disabled_tests --gtest_filter='*CheckScreenshot*'
+TEST_F(InvoiceCheckPanelTest, DISABLED_CheckScreenshot)
+{
+    ConfigRow(ws.db()).set({{QStringLiteral("jvtype"), 3},
+                            {QStringLiteral("m50"), 25},
+                            {QStringLiteral("o50d500"), 20},
+                            {QStringLiteral("o500"), 15}});
+    ws.settings().setText(cfg::JvWholesaleCap, QStringLiteral("15"));
+    const std::vector<price::PriceLine> goods = price::generatePriceLines(3000);
+    SilentInteraction silent;
+    QString first;
+    const QDate dates[] = {QDate(2026, 12, 13), QDate(2026, 12, 15)};
+    for (int n = 0; n < 2; ++n) {
+        const invoices::InvoiceHeader h{n == 0 ? QStringLiteral("ВФ-01482") : QStringLiteral("ВФ-01517"), dates[n],
+                                        QStringLiteral("Д-114/25"), QDate(2025, 1, 9), QStringLiteral("Вельдана"),
+                                        QStringLiteral("Центральный филиал")};
+        QStringList lines = invoices::GenerateInvoiceLines(h, goods, n == 0 ? 31 : 12, quint32(7 + n));
+        if (n == 0)
+            first = lines.value(0);
+        else
+            lines = invoices::WithCheckFindings(lines, h, first);
+        const QString file = QStringLiteral("invoice%1.txt").arg(n);
+        dir.write(file, text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+        invoices::ImportInvoiceFile(ws.db(), dir.file(file), silent);
+        pricing::PriceInvoice(ws.db(), pricing::SavedPricingSettings(ws.db(), ws.settings()), h.doc, silent);
+    }
+    // A retail price typed by hand above the ceiling.
+    ws.db().exec(QStringLiteral("UPDATE margin SET price=price+20 WHERE doc='ВФ-01517' and nline=2"));
+
+    InvoiceCheckPanel panel(ws.db(), ws.settings(), clock, ui);
+    panel.resize(1000, 300);
+    panel.showInvoice(QStringLiteral("ВФ-01517"));
+    EXPECT_EQ(panel.tree()->topLevelItemCount(), 4);
+    panel.tree()->resizeColumnToContents(2);
+    panel.show();
+    QTest::qWait(200);
+    panel.grab().save(qEnvironmentVariable("CHECK_SCREENSHOTS") + QStringLiteral("/invoice_check.png"));
+
+    const pricing::LineFlag jump = panel.checks().flags.back();
+    PriceHistoryChart chart(jump.name, pricing::ProductPriceHistory(ws.db(), jump.code));
+    chart.show();
+    QTest::qWait(200);
+    chart.grab().save(qEnvironmentVariable("CHECK_SCREENSHOTS") + QStringLiteral("/price_chart.png"));
 }
 
 } // namespace
