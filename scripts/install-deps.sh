@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libssh-dev
           libcurl4-openssl-dev zlib1g-dev libshp-dev libsodium-dev libminizip-dev
           fonts-liberation qt6-translations-l10n openssh-server python3-pyftpdlib dpkg-dev
-          libzint-dev libxlsxwriter-dev qt6-charts-dev)
+          libzint-dev libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev microsocks dante-server tinyproxy squid ftp-proxy
              xvfb xauth poppler-utils python3-xlrd python3-xlwt python3-openpyxl python3-dbf sqlite3 iputils-ping

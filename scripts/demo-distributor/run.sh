@@ -88,6 +88,9 @@ sert_port=$(head -1 "$state/sert.port")
 # The distributor as its consignment notes name it (a placeholder OKPO code).
 "$client" --data-dir "$data" servers DistributorOkpo=12345678 \
   "DistributorLine=ООО \"Вельдана-Фарм\", 634050, г. Томск, пр. Ленина, 1, тел. +7 (000) 000-00-00" > /dev/null
+# The region's wholesale cap on vital drugs (a placeholder): with the retail
+# caps of DEMO01_1.ini it makes the ceiling the invoice check holds prices to.
+"$client" --data-dir "$data" servers jv_wholesale_cap=15 > /dev/null
 "$client" --data-dir "$data" servers SFTP=0 DirectConnection=1 DirectFtpHost=127.0.0.1 "DirectFtpPort=$port" \
   DirectLogin=demo "DirectPassword=$password" > /dev/null
 "$client" --data-dir "$data" configure --client DEMO01 --branch 1

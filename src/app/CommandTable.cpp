@@ -4,6 +4,7 @@
 #include "CertificatesCommand.h"
 #include "ExchangeCommands.h"
 #include "HelpCommands.h"
+#include "InvoiceCheckCommand.h"
 #include "InvoiceExportCommand.h"
 #include "InvoiceFetchCommand.h"
 #include "InvoicePriceCommand.h"
@@ -34,7 +35,8 @@ const Command kCommands[] = {
     {"servers", "  servers [КЛЮЧ=ЗНАЧЕНИЕ ...]\n"
                 "                      задать серверы (раздел [Servers], а также SFTP=0|1, DirectConnection=0|1,\n"
                 "                      UpdateModule=ИМЯ и UpdatePublicKey=КЛЮЧ модуля обновления,\n"
-                "                      DistributorOkpo=КОД и DistributorLine=ТЕКСТ поставщика для ТОРГ-12)\n"
+                "                      DistributorOkpo=КОД и DistributorLine=ТЕКСТ поставщика для ТОРГ-12,\n"
+                "                      jv_wholesale_cap=ПРОЦЕНТ оптовая надбавка региона на ЖНВЛП)\n"
                 "                      и показать их\n",
      runServers},
     {"configure", "  configure --client КОД [--branch N]\n"
@@ -50,6 +52,11 @@ const Command kCommands[] = {
                        "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
     {"invoice-price", "  invoice-price НОМЕР  расценить накладную с сохранёнными настройками наценок и показать цены строк\n",
      runInvoicePrice},
+    {"invoice-check", "  invoice-check НОМЕР  проверить накладную: цена производителя выше реестровой, розница выше\n"
+                      "                      предельной, короткий срок годности, рост цены; строки через TAB\n"
+                      "                      (накладная, строка, код, наименование, вид, текст); код выхода 1, когда\n"
+                      "                      есть цена выше реестровой или предельной\n",
+     runInvoiceCheck},
     {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном,\n"
                        "                      заменять ли расценённую накладную изменённой)\n", runInvoicesFetch},
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"

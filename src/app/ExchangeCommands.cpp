@@ -92,9 +92,11 @@ int runServers(CommandContext &ctx)
 {
     Settings &settings = ctx.ws.settings();
     // The servers, which of them to use, the update module's name and key, and
-    // the distributor's OKPO code and line printed on the consignment note.
+    // the distributor's OKPO code and line printed on the consignment note,
+    // the region's wholesale cap on vital drugs that the distributor knows.
     std::vector<const SettingKey *> keys{&cfg::Sftp,          &cfg::DirectConnection, &cfg::UpdateModule,
-                                         &cfg::UpdatePublicKey, &cfg::DistributorOkpo,  &cfg::DistributorLine};
+                                         &cfg::UpdatePublicKey, &cfg::DistributorOkpo,  &cfg::DistributorLine,
+                                         &cfg::JvWholesaleCap};
     for (const SettingKey *k : cfg::allKeys())
         if (QByteArray(k->section) == "Servers")
             keys.push_back(k);

@@ -9,6 +9,7 @@
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "invoices/InvoiceFetch.h"
+#include "demo/InvoiceCheckDemo.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -91,6 +92,7 @@ int runDemoInvoices(CommandContext &ctx)
                           {"VF2601517", "ВФ-01517", today, 12, 0},
                           {"VU2600377", "ВЮ-00377", today, 4, 1}};
     int n = 0;
+    QString firstLine;  // of the first invoice
     for (const Demo &d : demos) {
         invoices::InvoiceHeader h;
         h.doc = QString::fromUtf8(d.doc);
@@ -99,7 +101,13 @@ int runDemoInvoices(CommandContext &ctx)
         h.contractDate = QDate(2025, 1, 9);
         h.supplier = o->suppliers.value(d.supplier % int(o->suppliers.size()));
         h.filial = o->filial;
-        const QStringList lines = invoices::GenerateInvoiceLines(h, goods, d.lines, quint32(7 + n));
+        QStringList lines = invoices::GenerateInvoiceLines(h, goods, d.lines, quint32(7 + n));
+        // The second invoice of the supplier shows the invoice check: one
+        // finding of each kind, the jump against the first invoice's line.
+        if (n == 0)
+            firstLine = lines.value(0);
+        else if (n == 1)
+            lines = invoices::WithCheckFindings(lines, h, firstLine);
         const QString path = QDir(o->out).filePath(QString::fromLatin1(d.file) + QLatin1Char('.') + o->suffix);
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(text::encode(text::joinCrLf(lines), Encoding::Windows1251)) < 0

@@ -3,12 +3,14 @@
 #include "InvoiceImport.h"
 #include "InvoiceNames.h"
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "exchange/ExchangeLog.h"
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "exchange/SessionHost.h"
+#include "pricing/InvoiceCheck.h"
 #include "settings/Settings.h"
 #include "session/OperationSession.h"
 
@@ -46,6 +48,18 @@ private:
         UploadExchangeLog(s, ftp, message, operation);
     }
     void finish();
+    // Stored is stored: a check that cannot run is said, never undoes it.
+    void checkStored(const QString &doc)
+    {
+        try {
+            const QString summary = pricing::ChecksSummary(pricing::CheckInvoice(
+                s.db(), pricing::SavedCheckSettings(s.db(), s.settings()), doc, s.clock().today()));
+            if (!summary.isEmpty())
+                out.checks << summary;
+        } catch (const AppError &e) {
+            out.checks << doc + QStringLiteral(": проверка не выполнена: ") + e.message();
+        }
+    }
 
     ExchangeSession &s;
     Interaction &ui;
@@ -160,8 +174,11 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
     if (!sftp || !branchMode)
         log(ftp, QStringLiteral("Получено %1 накладных").arg(listed));
     ImportOutcome outcome = ImportOutcome::Stored;
+    QString doc;
     try {
-        outcome = ImportInvoiceFile(s.db(), local, ui).outcome;
+        const ImportedInvoice imported = ImportInvoiceFile(s.db(), local, ui);
+        outcome = imported.outcome;
+        doc = imported.doc;
     } catch (const AppError &e) {
         // Nothing of it is stored, and the server keeps it for the next run.
         ui.setProgress(0, 0);
@@ -186,8 +203,10 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
     QFile::remove(local);
     if (RemoveFromServer(name, code, branch, s.settings().flag(cfg::BillDelete)))
         removeRemote(name, ftp);
-    if (outcome == ImportOutcome::Stored)
+    if (outcome == ImportOutcome::Stored) {
         ++out.imported;
+        checkStored(doc);
+    }
     else
         ++out.alreadyLoaded;
     return true;
@@ -212,6 +231,8 @@ void Fetch::finish()
         message += QStringLiteral("\n\nНакладные загружены, но не удалены на сервере (при следующем получении "
                                   "придут снова):\n")
                    + notRemoved.join(QLatin1Char('\n'));
+    if (!out.checks.isEmpty())
+        message += QStringLiteral("\n\nПроверка накладных:\n") + out.checks.join(QLatin1Char('\n'));
     ui.showMessage(message);
     ui.setStatus(QStringLiteral("Накладные загружены"));
     ui.setStatus(QString());

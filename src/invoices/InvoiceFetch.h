@@ -14,6 +14,7 @@ struct FetchOutcome {
     QStringList kept;       // local files left behind (size mismatch, a bad file, a changed invoice not put
                             // over the priced one)
     QStringList notRemoved; // "name: reason" of invoices stored that the server would not remove
+    QStringList checks;     // what the check of each stored invoice found (ChecksSummary), for the final message
 };
 
 // "Получить накладные": lists the client's invoice files on the server
@@ -28,7 +29,9 @@ struct FetchOutcome {
 // server that would not remove a stored invoice is named in the final
 // message and the exchange log. Only names that end in this client's code
 // are taken (IsClientRemoteName); a name too long for the local file system
-// is stored under a short local name (LocalNameOf).
+// is stored under a short local name (LocalNameOf). Each invoice stored is
+// checked after its import (register, expiry, price jumps: InvoiceCheck.h)
+// and the final message lists what was found.
 // The caller re-enables "Получить накладные" and refreshes the current order.
 FetchOutcome GetBillButtonClick(ExchangeSession &session);
 

@@ -2,6 +2,7 @@
 
 #include "KeyboardLayout.h"
 #include "RowColors.h"
+#include "core/ShelfLife.h"
 
 #include <QFont>
 #include <algorithm>
@@ -16,14 +17,14 @@ void PriceTableModel::setRows(PriceRows rows)
     m_rows = std::move(rows);
     m_fields = columnFields(m_rows.withPharmacyPrice());
     m_typed.valid = m_otherLayout.valid = false;  // answers of the old rows
+    markShortExpiry();
     applyFilter();
     endResetModel();
 }
 
-void PriceTableModel::setNameFilter(const QString &text)
+template <typename Change>
+void PriceTableModel::relayout(Change change)
 {
-    if (text == m_filter)
-        return;
     // A layout change rather than a reset: the view keeps its columns (hidden
     // ones, widths the user set) and the cursor stays on its goods when shown.
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -32,7 +33,7 @@ void PriceTableModel::setNameFilter(const QString &text)
     sources.reserve(size_t(before.size()));
     for (const QModelIndex &i : before)
         sources.push_back(sourceRow(i.row()));
-    m_filter = text;
+    change();
     applyFilter();
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -41,6 +42,49 @@ void PriceTableModel::setNameFilter(const QString &text)
     }
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void PriceTableModel::setNameFilter(const QString &text)
+{
+    if (text == m_filter)
+        return;
+    relayout([&] { m_filter = text; });
+}
+
+void PriceTableModel::setShortExpiry(const QDate &today, int months)
+{
+    if (today == m_today && months == m_shortMonths)
+        return;
+    relayout([&] {
+        m_today = today;
+        m_shortMonths = months;
+        markShortExpiry();
+    });
+}
+
+void PriceTableModel::setLongShelfLifeOnly(bool on)
+{
+    if (on == m_longOnly)
+        return;
+    relayout([&] { m_longOnly = on; });
+}
+
+bool PriceTableModel::isShortExpiry(int row) const
+{
+    const qsizetype source = sourceRow(row);
+    return source < qsizetype(m_short.size()) && m_short[size_t(source)];
+}
+
+void PriceTableModel::markShortExpiry()
+{
+    m_short.assign(size_t(m_rows.size()), 0);
+    if (m_shortMonths <= 0 || !m_today.isValid())
+        return;
+    const QDate limit = m_today.addMonths(m_shortMonths);
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const auto expiry = shelf::ParseExpiry(m_rows.text(r, ExpirationDate));
+        m_short[size_t(r)] = expiry && *expiry < limit;
+    }
 }
 
 int PriceTableModel::shownRowOf(qsizetype source) const
@@ -74,6 +118,23 @@ const std::vector<int> &PriceTableModel::match(Matches &cache, const QString &fo
 }
 
 void PriceTableModel::applyFilter()
+{
+    applyNameFilter();
+    if (!m_longOnly)
+        return;
+    std::vector<int> kept;
+    const int n = rowCount();
+    kept.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        const qsizetype source = sourceRow(r);
+        if (!m_short[size_t(source)])
+            kept.push_back(int(source));
+    }
+    m_shown = std::move(kept);
+    m_all = false;
+}
+
+void PriceTableModel::applyNameFilter()
 {
     m_correction.clear();
     const QString folded = m_filter.toCaseFolded();
@@ -144,8 +205,14 @@ QVariant PriceTableModel::data(const QModelIndex &index, int role) const
     const Field field = m_fields[index.column()];
     const qsizetype row = sourceRow(index.row());
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        if (field == ExpirationDate && m_short[size_t(row)]) {
+            if (const auto expiry = shelf::ParseExpiry(m_rows.text(row, ExpirationDate)))
+                return QStringLiteral("Годен до %1, %2")
+                    .arg(expiry->toString(QStringLiteral("dd.MM.yyyy")), shelf::MonthsLeftText(m_today, *expiry));
+        }
+        [[fallthrough]];
+    case Qt::DisplayRole:
         if (field == Jv)
             return {};
         return m_rows.text(row, field).toString();
@@ -156,6 +223,8 @@ QVariant PriceTableModel::data(const QModelIndex &index, int role) const
                    ? Qt::Checked
                    : Qt::Unchecked;
     case Qt::BackgroundRole: {
+        if (field == ExpirationDate && m_short[size_t(row)])
+            return shortExpiryBackground();
         const QColor c = rowBackground(markSet(m_rows.text(row, DopInfo)), markSet(m_rows.text(row, Cold)),
                                        markSet(m_rows.text(row, Stock)));
         return c.isValid() ? QVariant(c) : QVariant();

@@ -3,6 +3,7 @@
 #include "PriceRows.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <vector>
 
 namespace price {
@@ -28,6 +29,16 @@ public:
     // The other-layout text the shown rows were found by, when the text as
     // typed found nothing and that one did; empty otherwise.
     const QString &layoutCorrection() const { return m_correction; }
+
+    // Goods with fewer than `months` whole months of shelf life left on
+    // `today` (ShelfLife.h) show their "Годен" cell in a colour of their own
+    // with the months left in its tooltip; 0 months marks nothing.
+    void setShortExpiry(const QDate &today, int months);
+    // "Срок годности не менее N мес.": goods with a short expiry are hidden,
+    // together with the name filter. Goods without a readable date stay.
+    void setLongShelfLifeOnly(bool on);
+    bool longShelfLifeOnly() const { return m_longOnly; }
+    bool isShortExpiry(int row) const;
 
     // The first shown row whose name begins with `prefix` ignoring case, or
     // -1; a prefix that begins no name is tried in the other keyboard layout.
@@ -55,6 +66,12 @@ private:
     qsizetype sourceRow(int row) const { return m_all ? row : m_shown[size_t(row)]; }
     int shownRowOf(qsizetype source) const;
     void applyFilter();
+    void applyNameFilter();
+    void markShortExpiry();
+    // Changes what is shown as a layout change: the view keeps its columns
+    // and the cursor stays on its goods when they are still shown.
+    template <typename Change>
+    void relayout(Change change);
     const std::vector<int> &match(Matches &cache, const QString &folded) const;
     int locateFolded(const QString &folded) const;
 
@@ -66,6 +83,10 @@ private:
     std::vector<int> m_shown;
     Matches m_typed;
     Matches m_otherLayout;
+    QDate m_today;
+    int m_shortMonths = 0;
+    std::vector<char> m_short;  // by loaded row: fewer months left than m_shortMonths
+    bool m_longOnly = false;
 };
 
 }  // namespace price

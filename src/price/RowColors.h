@@ -17,6 +17,13 @@ inline QColor rowBackground(bool dopInfo, bool cold, bool stock)
     return {};
 }
 
+// The "Годен" cell of goods with a short expiry: its own colour, whatever
+// the row's marks.
+inline QColor shortExpiryBackground()
+{
+    return QColor(255, 160, 160);
+}
+
 inline QColor coldBackground()
 {
     return rowBackground(false, true, false);

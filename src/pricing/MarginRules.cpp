@@ -1,5 +1,6 @@
 #include "MarginRules.h"
 
+#include "VitalCeiling.h"
 #include "core/DecimalFormat.h"
 #include "db/ConfigRow.h"
 
@@ -86,20 +87,25 @@ MarginRules::MarginRules(Database &db, const PricingSettings &settings) : m_s(se
                                             "меньше верхней")
                                  .arg(low)
                                  .arg(high);
+    if (const auto w = num::parse(m_s.wholesaleCap); w && *w >= 0)
+        m_wholesaleCap = *w;
     const ConfigColumn *const columns[3] = {&conf::CapUpTo50, &conf::Cap50To500, &conf::CapOver500};
     for (int i = 0; i < 3; ++i) {
         const QString caption = CapCaption(i, low, high);
         if (m_s.jvAutomatic) {
             const QVariant v = config.value(*columns[i]);
             const auto p = v.isNull() ? std::nullopt : percentOf(v.toString());
-            if (p)
+            if (p) {
                 m_caps[i] = p;
+                m_exactCaps[i] = num::parse(v.toString());
+            }
             else
                 m_capProblems[i] = QStringLiteral("не задана региональная максимальная наценка на ЖНВЛС «%1» "
                                                   "(её присылает поставщик в настройках клиента)")
                                        .arg(caption);
         } else if (const auto p = percentOf(m_s.manualCaps[size_t(i)])) {
             m_caps[i] = p;
+            m_exactCaps[i] = num::parse(m_s.manualCaps[size_t(i)]);
         } else {
             m_capProblems[i] = QStringLiteral("в поле «%1» максимальных наценок на ЖНВЛС не число («%2»)")
                                    .arg(caption, m_s.manualCaps[size_t(i)]);
@@ -143,6 +149,18 @@ std::optional<float> MarginRules::capFor(const LinePrices &prices, QStringList &
         return std::nullopt;
     }
     return m_caps[band];
+}
+
+std::optional<double> MarginRules::ceilingFor(const LinePrices &prices, std::optional<double> registered,
+                                              int vat) const
+{
+    const auto base = CeilingBase(prices.manufacturerNoVat, registered);
+    if (!base || !m_wholesaleCap || !m_thresholdProblem.isEmpty())
+        return std::nullopt;
+    const auto &retailCap = m_exactCaps[CapBandOf(*base, m_s.jvLowThreshold, m_s.jvHighThreshold)];
+    if (!retailCap)
+        return std::nullopt;
+    return CeilingPrice({*base, *m_wholesaleCap, *retailCap, double(vat)});
 }
 
 }  // namespace pricing

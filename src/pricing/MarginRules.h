@@ -44,6 +44,10 @@ public:
     // The vital cap of a line with these prices; nothing when config.jvtype
     // names no price (no cap then) or the cap cannot be read (a problem).
     std::optional<float> capFor(const LinePrices &prices, QStringList &problems) const;
+    // The legal retail ceiling of a vital line (VitalCeiling.h): nothing when
+    // the line has no registered or manufacturer's price, or the wholesale
+    // cap or the retail cap of its band is not known.
+    std::optional<double> ceilingFor(const LinePrices &prices, std::optional<double> registered, int vat) const;
 
 private:
     PricingSettings m_s;
@@ -53,6 +57,9 @@ private:
     QString m_bandProblems[6];
     float m_bands[6] = {};
     QString m_thresholdProblem;
+    std::optional<double> m_wholesaleCap;
+    // The caps as typed, for the ceiling: a float's widening would move it.
+    std::optional<double> m_exactCaps[3];
 };
 
 }  // namespace pricing

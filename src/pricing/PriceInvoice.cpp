@@ -1,6 +1,7 @@
 #include "PriceInvoice.h"
 
 #include "RoundPrice.h"
+#include "VitalCeiling.h"
 #include "UnpriceableLine.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
@@ -51,6 +52,16 @@ LinePricing PriceLine(const PricingLine &line, const MarginRules &rules, QString
     out.margin = line.prices.of(type->base(vital)) * double(m) / 100;
     const double sum = out.margin + line.prices.of(type->added);
     out.price = RoundPrice(sum, RoundingScale(s.roundType), vital && !ownWon);
+    if (vital) {
+        const auto ceiling = rules.ceilingFor(line.prices, line.registered, line.vat);
+        if (ceiling && AboveLimit(out.price, *ceiling)) {
+            const double base = line.prices.of(type->base(vital));
+            out.price = *ceiling;
+            out.margin = *ceiling - line.prices.of(type->added);
+            out.percent = base > 0 ? float(out.margin * 100 / base) : 0.0f;
+            out.atCeiling = true;
+        }
+    }
     return out;
 }
 
@@ -84,6 +95,7 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
         values.push_back(p.stored(line.quantity));
         ++run.priced;
         run.outsideBands += p.outsideBands ? 1 : 0;
+        run.atCeiling += p.atCeiling ? 1 : 0;
     }
     if (!problems.isEmpty())
         throw AppError(QStringLiteral("Накладная не расценена, ни одна строка не изменена: %1.")
@@ -134,6 +146,8 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
                       .arg(run.outsideBands);
     if (run.unpriceable > 0)
         status += QStringLiteral("; не расценено строк без цены, нужной для расчёта: %1").arg(run.unpriceable);
+    if (run.atCeiling > 0)
+        status += QStringLiteral("; цена ЖНВЛП снижена до предельной розничной: %1").arg(run.atCeiling);
     if (run.untouched > 0)
         status += QStringLiteral("; не расценено строк без признака ЖВ: %1").arg(run.untouched);
     ui.setFinalStatus(status);

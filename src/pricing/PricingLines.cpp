@@ -11,7 +11,7 @@ namespace {
 
 const QString kSelect = QStringLiteral(
     "SELECT a.rowid, s.doc, s.code, s.data, s.producer, PriceManufacturer, PriceManufacturerNDS, PriceProducer,\n"
-    " s.price, s.quantity, s.jnvl, a.percent, s.nline\n"
+    " s.price, s.quantity, s.jnvl, a.percent, s.nline, s.gosprice, s.nds\n"
     " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc");
 
 PricingLine lineOf(const QSqlQuery &q)
@@ -28,6 +28,9 @@ PricingLine lineOf(const QSqlQuery &q)
         l.vital = q.value(10).toInt() != 0;
     l.percent = q.value(11);
     l.line = q.value(12).toInt();
+    if (!q.value(13).isNull())
+        l.registered = q.value(13).toDouble();
+    l.vat = q.value(14).toInt();
     return l;
 }
 

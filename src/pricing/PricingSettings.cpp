@@ -22,6 +22,7 @@ PricingSettings SavedPricingSettings(Database &db, const Settings &settings)
     s.manualCaps = {settings.text(cfg::MaxB50), settings.text(cfg::MaxF50to500), settings.text(cfg::MaxF500)};
     s.jvLowThreshold = settings.intValue(cfg::JvLowThreshold);
     s.jvHighThreshold = settings.intValue(cfg::JvHighThreshold);
+    s.wholesaleCap = settings.text(cfg::JvWholesaleCap);
     return s;
 }
 

@@ -28,6 +28,9 @@ struct PricingSettings {
     // the second the second cap, above it the third.
     int jvLowThreshold = 50;
     int jvHighThreshold = 500;
+    // The region's wholesale cap on vital drugs (percent); empty when not
+    // known: then no line has a ceiling.
+    QString wholesaleCap;
 };
 
 // The choices as they were saved: rounding, price type and flat percent from

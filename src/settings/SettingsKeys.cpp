@@ -24,6 +24,7 @@ std::span<const SettingKey *const> allKeys()
         &UpdateModule, &UpdatePublicKey,
         &LastPrinter,
         &ScheduleEnabled, &SchedulePriceTime, &SchedulePollMinutes,
+        &JvWholesaleCap, &ShortExpiryMonths, &PriceJumpPercent,
     };
     return keys;
 }

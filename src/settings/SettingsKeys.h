@@ -38,6 +38,16 @@ inline constexpr SettingKey KindOfPrice{"Calculate", "KindOfPrice", SettingKey::
 // cap, up to the second the second, above it the third. Regions revise them.
 inline constexpr SettingKey JvLowThreshold{"Calculate", "jv_threshold_low", SettingKey::Int, nullptr, "50"};
 inline constexpr SettingKey JvHighThreshold{"Calculate", "jv_threshold_high", SettingKey::Int, nullptr, "500"};
+// The region's wholesale cap on vital drugs, percent of the manufacturer's
+// price; with the retail cap it makes the legal ceiling of a retail price.
+// Empty: not known, the ceiling is not checked.
+inline constexpr SettingKey JvWholesaleCap{"Calculate", "jv_wholesale_cap", SettingKey::Text, nullptr, ""};
+
+// Invoice and price list checks: goods with fewer months of shelf life left
+// are marked; a supplier price more than this percent above the last
+// purchase is flagged.
+inline constexpr SettingKey ShortExpiryMonths{"Checks", "ShortExpiryMonths", SettingKey::Int, nullptr, "6"};
+inline constexpr SettingKey PriceJumpPercent{"Checks", "PriceJumpPercent", SettingKey::Int, nullptr, "10"};
 
 inline constexpr SettingKey PriceLastUpdate{"Price", "PriceLastUpdate", SettingKey::Text, "", ""};
 

@@ -128,7 +128,10 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     {
         MessageBoxCloser boxes;
         window.findChild<QPushButton *>(QStringLiteral("GetBillButton"))->click();
-        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Обмен завершен"))) << boxes.texts.join('|').toStdString();
+        // The demo's second invoice carries findings of the invoice check.
+        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Обмен завершен\n\nПроверка накладных:\nВФ-01517: цена "
+                                                        "производителя выше реестровой — 1, короткий срок годности — 1")))
+            << boxes.texts.join('|').toStdString();
     }
     window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
     auto *invoiceGrid = window.findChild<QTableView *>(QStringLiteral("NakladnyeTableEh"));

@@ -4,7 +4,7 @@
 #include "core/TextCodec.h"
 #include "documents/AmountInWords.h"
 #include "documents/Torg12.h"
-#include "invoices/InvoiceGenerator.h"
+#include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
 
 #include <QProcess>

@@ -72,6 +72,19 @@ protected:
     }
 };
 
+TEST_P(InvoiceFetchTest, FinalMessageListsWhatTheCheckOfEachInvoiceFound)
+{
+    // Two months of shelf life left on 05.03.2024, and a vital line whose
+    // manufacturer asks 95.00 for a registered 92.40.
+    tree().write("Н-1.12345", InvoiceFile({InvoiceLine("Д-1", "100").set(8, "05.05.2024"),
+                                           InvoiceLine("Д-1", "200").set(15, "95.00")}));
+    const auto out = GetBillButtonClick(p->session);
+    EXPECT_EQ(out.imported, 1);
+    EXPECT_EQ(p->ui.messages.last(), "Обмен завершен\n\nПроверка накладных:\nД-1: цена производителя выше "
+                                     "реестровой — 1, короткий срок годности — 1");
+    EXPECT_EQ(p->column("SELECT count(*) FROM Bills"), QStringList{"2"});
+}
+
 TEST_P(InvoiceFetchTest, TwoInvoicesAreImportedThenRemovedFromTheServer)
 {
     tree().write("Н-1.12345", invoice("Д-1", 3));

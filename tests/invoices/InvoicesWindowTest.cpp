@@ -29,8 +29,10 @@ TEST_F(InvoicesWindowTest, GetBillButtonFetchesAndTheTabListsThem)
 {
     server->tree().clear();
     StockDistributor(server->tree(), QString());
-    server->tree().write("Н-1.12345", InvoiceFile({InvoiceLine("Д-1", "100").set(2, "14.12.2026"),
-                                                   InvoiceLine("Д-1", "200").set(2, "14.12.2026")}));
+    // Far from expiry: a short one would add its finding to the final message.
+    server->tree().write("Н-1.12345",
+                         InvoiceFile({InvoiceLine("Д-1", "100").set(2, "14.12.2026").set(8, "01.06.2099"),
+                                      InvoiceLine("Д-1", "200").set(2, "14.12.2026").set(8, "01.06.2099")}));
     open();
     ws->settings().setValues({{cfg::Sftp, "0"},
                               {cfg::DirectConnection, "1"},

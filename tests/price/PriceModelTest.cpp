@@ -4,6 +4,8 @@
 #include "price/PriceBrowser.h"
 #include "price/KeyboardLayout.h"
 #include "price/PriceTableModel.h"
+#include "price/RowColors.h"
+#include "db/Database.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 
@@ -189,4 +191,32 @@ TEST_F(PriceModelTest, EachKeystrokeNarrowsLikeAFreshFilter)
             expected << fresh.text(r, Code).toString();
         EXPECT_EQ(incremental, expected) << step;
     }
+}
+
+TEST_F(PriceModelTest, ShortExpiryIsMarkedAndTheShelfLifeFilterHidesIt)
+{
+    fixture.workspace().db().exec(QStringLiteral("UPDATE price SET ExpirationDate='14.05.2027' WHERE code='102'"));
+    fixture.workspace().db().exec(QStringLiteral("UPDATE price SET ExpirationDate='' WHERE code='103'"));
+    RecordingInteraction ui;
+    browser.RefreshPriceGrid(ui);
+    model.setNameFilter(QStringLiteral("а"));
+    const QStringList named = shownCodes();
+    ASSERT_TRUE(named.contains("102"));
+    model.setShortExpiry(QDate(2026, 11, 15), 6);  // 14.05.2027 is a day short of six months
+
+    const int row = rowOf("102");
+    const QModelIndex expiry = model.index(row, model.columnOf(ExpirationDate));
+    EXPECT_TRUE(model.isShortExpiry(row));
+    EXPECT_EQ(model.data(expiry, Qt::BackgroundRole).value<QColor>(), shortExpiryBackground());
+    EXPECT_EQ(model.data(expiry, Qt::ToolTipRole).toString(), QStringLiteral("Годен до 14.05.2027, осталось 5 мес."));
+    EXPECT_FALSE(model.isShortExpiry(rowOf("101")));  // 01.06.2027
+
+    model.setLongShelfLifeOnly(true);
+    QStringList expected = named;
+    expected.removeAll("102");
+    EXPECT_EQ(shownCodes(), expected);  // the name filter still holds; no date (103) is not hidden
+    model.setNameFilter(QString());
+    EXPECT_FALSE(shownCodes().contains("102"));
+    model.setLongShelfLifeOnly(false);
+    EXPECT_TRUE(shownCodes().contains("102"));
 }

@@ -1,15 +1,18 @@
 #include "ui/price/PriceArchiveDialog.h"
 
+#include "ui/price/PriceHistoryChart.h"
 #include "pricing/ProductPriceArchive.h"
 #include "ui/common/GridFont.h"
 #include "ui/invoices/InvoiceGridModel.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
-    : QDialog(parent), m_db(db), m_grid(new QTableView(this)), m_model(new InvoiceGridModel(this))
+    : QDialog(parent), m_db(db), m_grid(new QTableView(this)), m_model(new InvoiceGridModel(this)),
+      m_chart(new QPushButton(QStringLiteral("График цен"), this))
 {
     setObjectName(QStringLiteral("TArhive"));
     setWindowTitle(QStringLiteral("Архив Цен по товару"));
@@ -25,11 +28,20 @@ PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_grid);
+    m_chart->setObjectName(QStringLiteral("PriceChartButton"));
+    l->addWidget(m_chart, 0, Qt::AlignRight);
+    connect(m_chart, &QPushButton::clicked, this, [this] {
+        const ResultRows &rows = m_model->rows();
+        const QString name = rows.rows.isEmpty() ? m_code : rows.value(0, QStringLiteral("Наименование")).toString();
+        PriceHistoryChart chart(name, pricing::ProductPriceHistory(m_db, m_code), this);
+        chart.exec();
+    });
     resize(1000, 360);
 }
 
 void PriceArchiveDialog::fill(const QString &code)
 {
+    m_code = code;
     m_model->setRows(pricing::ProductPriceArchive(m_db, code));
     applyLayout();
 }

@@ -4,6 +4,7 @@
 
 class Database;
 class InvoiceGridModel;
+class QPushButton;
 class QTableView;
 
 // TArhive, "Архив Цен по товару": every stored line of one product with the
@@ -20,6 +21,7 @@ public:
 
     QTableView *grid() const { return m_grid; }
     InvoiceGridModel *model() const { return m_model; }
+    QPushButton *chartButton() const { return m_chart; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -30,4 +32,6 @@ private:
     Database &m_db;
     QTableView *m_grid;
     InvoiceGridModel *m_model;
+    QPushButton *m_chart;  // "График цен" of the product shown
+    QString m_code;
 };

@@ -1,5 +1,7 @@
 #include "ui/price/PricePage.h"
 
+#include "settings/Settings.h"
+#include "ui/price/ShelfLifeFilter.h"
 #include "price/GoodsDescription.h"
 #include "price/PriceQuery.h"
 #include "ui/common/CollapsiblePanel.h"
@@ -104,6 +106,8 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     top->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
     top->addWidget(m_filter, 1);
     top->addWidget(m_layoutNote);
+    m_shelfLife = new ShelfLifeFilter(m_model, clock, this);
+    top->addWidget(m_shelfLife);
     top->addWidget(m_stockLabel, 1);
     top->addWidget(m_label12);
     top->addWidget(m_label7);
@@ -169,8 +173,16 @@ void PricePage::placeQuickSearch(const QPoint &windowPos)
     m_quickSearch->raise();
 }
 
+void PricePage::useSettings(const Settings &settings)
+{
+    m_settings = &settings;
+    m_shelfLife->setMonths(settings.intValue(cfg::ShortExpiryMonths, 6));
+}
+
 void PricePage::RefreshPriceGrid()
 {
+    if (m_settings)
+        m_shelfLife->setMonths(m_settings->intValue(cfg::ShortExpiryMonths, 6));
     switch (m_browser.RefreshPriceGrid(*m_ui)) {
     case price::PriceBrowser::Result::StructureChanged:
         Q_EMIT priceUpdateRequested();

@@ -21,6 +21,8 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTimer;
+class Settings;
+class ShelfLifeFilter;
 
 // "Прайс": the price grid with its filters, type-ahead search, description
 // panel and the way into the current order.
@@ -55,6 +57,10 @@ public:
     // Re-runs the price query with the group filter, lays the columns out and
     // returns to the remembered row.
     void RefreshPriceGrid();
+    // Where the short-expiry threshold is read from, at once and at every
+    // refresh of the grid.
+    void useSettings(const Settings &settings);
+    ShelfLifeFilter *shelfLifeFilter() const { return m_shelfLife; }
     // Text of the memo that travels with the order when it is sent.
     QString moreInfo() const;
     void setMoreInfo(const QString &text);
@@ -104,4 +110,6 @@ private:
     QLabel *m_label12;
     QLabel *m_label7;
     OrderForm *m_orderForm;
+    ShelfLifeFilter *m_shelfLife;
+    const Settings *m_settings = nullptr;
 };

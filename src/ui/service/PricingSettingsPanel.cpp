@@ -1,4 +1,5 @@
 #include "ui/service/PricingSettingsPanel.h"
+#include "ui/service/CheckSettingsFields.h"
 
 #include "db/ConfigRow.h"
 #include "pricing/PricingSettings.h"
@@ -105,6 +106,7 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     thresholdsChanged();
     grid->addWidget(new QLabel(QStringLiteral("Выбор расчета цены на ЖНВЛС"), this), row, 0);
     grid->addWidget(m_priceTypeForJV, row++, 1);
+    grid->addWidget(new CheckSettingsFields(m_settings, this), row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
     // Like the check boxes of old, a change made by code runs the handler too.

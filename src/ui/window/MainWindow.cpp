@@ -50,6 +50,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_price = new PricePage(m_ws.db(), m_clock, m_pages);
+    m_price->useSettings(m_ws.settings());
     m_orders = new OrdersPage(m_pages);
     m_invoices = new InvoicesPage(m_ws.db(), m_ws.settings(), m_pages);
     m_rejections = new RejectionsPage(m_pages);
