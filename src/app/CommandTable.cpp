@@ -54,7 +54,7 @@ const Command kCommands[] = {
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"print", "  print torg12|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
-              "  print sent-order НОМЕР --pdf ФАЙЛ\n"
+              "  print sent-order НОМЕР --pdf ФАЙЛ; ценники: --tag-size 5x8|3x8 (сетка на листе A4)\n"
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
      runPrint},
     {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"

@@ -22,6 +22,7 @@ std::span<const SettingKey *const> allKeys()
         &CertificateService,
         &RemoteHelpHost, &RemoteHelpRepeater, &RemoteSupportAddress, &SiteAddress, &SupportContacts,
         &UpdateModule, &UpdatePublicKey,
+        &TagSize,
     };
     return keys;
 }

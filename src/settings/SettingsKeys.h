@@ -111,6 +111,9 @@ inline constexpr SettingKey DistributorLine{"Documents", "DistributorLine", Sett
 inline constexpr SettingKey UpdateModule{"Update", "UpdateModule", SettingKey::Text, nullptr, "Update.exe"};
 inline constexpr SettingKey UpdatePublicKey{"Update", "UpdatePublicKey", SettingKey::Text, nullptr, ""};
 
+// The price tags' size last chosen: "5x8" (40 a sheet) or "3x8" (24 a sheet).
+inline constexpr SettingKey TagSize{"Print", "TagSize", SettingKey::Text, nullptr, "5x8"};
+
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();
 

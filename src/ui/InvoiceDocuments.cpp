@@ -3,6 +3,7 @@
 #include "DocumentPreview.h"
 #include "InvoiceGridModel.h"
 #include "InvoicesPage.h"
+#include "TagSizeChoice.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
 #include "documents/PriceTags.h"
@@ -21,6 +22,7 @@ InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &s
     connect(m_page->marginPrintButton(), &QPushButton::clicked, this, &InvoiceDocuments::MarginPrintButtonClick);
     connect(m_page->pricelistPrintButton(), &QPushButton::clicked, this,
             &InvoiceDocuments::PricelistPrintButtonClick);
+    new TagSizeChoice(m_page->pricelistPrintButton(), m_settings);
 }
 
 bool InvoiceDocuments::currentInvoice(QString &doc, QString &date) const
@@ -75,5 +77,9 @@ void InvoiceDocuments::PricelistPrintButtonClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    print([&] { return documents::buildPriceTags(documents::readPriceTags(m_db, doc, date)); });
+    print([&] {
+        documents::PriceTags tags = documents::readPriceTags(m_db, doc, date);
+        tags.size = documents::savedTagSize(m_settings);
+        return documents::buildPriceTags(tags);
+    });
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QComboBox>
+
+class QPushButton;
+class Settings;
+
+// The size of the price tags, beside the "Ценники" button: the choice is
+// remembered in Config.ini and used by the next print.
+class TagSizeChoice : public QComboBox
+{
+    Q_OBJECT
+public:
+    // Puts itself right after `printButton` in the button's row.
+    TagSizeChoice(QPushButton *printButton, Settings &settings);
+};
