@@ -45,8 +45,10 @@ const Command kCommands[] = {
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
     {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
-    {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ\n"
-                       "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
+    {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win|xlsx [--retail] --out ИМЯ\n"
+                       "                      выгрузить строки накладной в файл ИМЯ.dbf, ИМЯ.xls или ИМЯ.xlsx\n"
+                       "                      (--retail: и розничную цену, наценку, количество ценников; только xlsx)\n",
+     runInvoiceExport},
     {"invoice-price", "  invoice-price НОМЕР  расценить накладную с сохранёнными настройками наценок и показать цены строк\n",
      runInvoicePrice},
     {"invoices-fetch", "  invoices-fetch      получить с сервера электронные накладные (--yes/--no: смотреть ли на запасном,\n"
@@ -57,8 +59,9 @@ const Command kCommands[] = {
               "  print sent-order НОМЕР --pdf ФАЙЛ; ценники: --tag-size 5x8|3x8 (сетка на листе A4)\n"
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра)\n",
      runPrint},
-    {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
-                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
+    {"price-export", "  price-export --format dbf|xls|xlsx --out ИМЯ\n"
+                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251), ИМЯ.xls или ИМЯ.xlsx\n",
+     runPriceExport},
     {"order-import", "  order-import ФАЙЛ [--format txt|dbf|xls]\n"
                      "                      добавить в текущий заказ заявку из файла: текст, DBF или Excel по содержимому\n"
                      "                      (файл удаляется, когда хоть одна строка добавлена)\n",

@@ -68,9 +68,9 @@ TEST_F(InvoiceExportDialogTest, TheChosenFilterDecidesFormatAndCodePage)
     const QString written = exportInvoiceWithDialog(nullptr, ws.db(), "777", ui);
     EXPECT_EQ(answer.objectName, "SaveDialog1");
     EXPECT_EQ(QFileInfo(answer.proposedName).fileName(), "777");
-    ASSERT_EQ(answer.offeredFilters.size(), 4);
-    const QStringList labels{"*.dbf (DOS)", "*.xls (DOS)", "*.dbf (WIN)", "*.xls (WIN)"};
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(answer.offeredFilters.size(), 5);
+    const QStringList labels{"*.dbf (DOS)", "*.xls (DOS)", "*.dbf (WIN)", "*.xls (WIN)", "*.xlsx"};
+    for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(answer.offeredFilters[i].startsWith(labels[i])) << answer.offeredFilters[i].toStdString();
 
     ASSERT_EQ(written, dir.file("выгрузка.dbf")) << ui.errors.join('|').toStdString();
