@@ -28,12 +28,8 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
     auto *retail = new QCheckBox(QStringLiteral("Добавить розничную цену, наценку и количество ценников (.xlsx)"),
                                  &dialog);
     retail->setObjectName(QStringLiteral("RetailColumnsCheckBox"));
-    retail->setEnabled(false);
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(retail, grid->rowCount(), 0, 1, grid->columnCount());
-    const QString xlsxFilter = filters.constLast();
-    QObject::connect(&dialog, &QFileDialog::filterSelected, retail,
-                     [retail, xlsxFilter](const QString &f) { retail->setEnabled(f == xlsxFilter); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
