@@ -35,7 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 # The libraries it links, found by dpkg-shlibdeps; and what it loads at run
 # time that no linker sees: Qt's SQLite driver and the fonts its documents ask for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6charts6, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6charts6, fonts-liberation, libzint2.11, libxlsxwriter4")
 # Remote help, opening the guide and addresses, Qt's own dialogs in Russian.
 # CUPS for the printers; systemd for the scheduled exchange.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11vnc, xdg-utils, qt6-translations-l10n, cups, systemd")

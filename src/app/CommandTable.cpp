@@ -48,8 +48,10 @@ const Command kCommands[] = {
     {"demo-price-archive", "  demo-price-archive --out ФАЙЛ [--lines N]  архив прайс-листа для демонстрационного сервера\n", runDemoPriceArchive},
     {"order-send", "  order-send [--memo ТЕКСТ]  отправить текущий заказ (с --yes без вопроса)\n", runOrderSend},
     {"rejections-fetch", "  rejections-fetch    получить с сервера отказы по заказам\n", runRejectionsFetch},
-    {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win --out ИМЯ\n"
-                       "                      выгрузить строки накладной в файл ИМЯ.dbf или ИМЯ.xls\n", runInvoiceExport},
+    {"invoice-export", "  invoice-export НОМЕР --format dbf-dos|dbf-win|xls-dos|xls-win|xlsx [--retail] --out ИМЯ\n"
+                       "                      выгрузить строки накладной в файл ИМЯ.dbf, ИМЯ.xls или ИМЯ.xlsx\n"
+                       "                      (--retail: и розничную цену, наценку, количество ценников; только xlsx)\n",
+     runInvoiceExport},
     {"invoice-price", "  invoice-price НОМЕР  расценить накладную с сохранёнными настройками наценок и показать цены строк\n",
      runInvoicePrice},
     {"invoice-check", "  invoice-check НОМЕР  проверить накладную: цена производителя выше реестровой, розница выше\n"
@@ -62,13 +64,14 @@ const Command kCommands[] = {
     {"demo-invoices", "  demo-invoices --out КАТАЛОГ --for КОД[_ФИЛИАЛ] [--suppliers ИМЯ,ИМЯ] [--filial ИМЯ] [--lines N]\n"
                       "                      накладные для демонстрационного сервера из товаров прайс-листа\n", runDemoInvoices},
     {"print", "  print torg12|upd|pricing-sheet|price-tags НАКЛАДНАЯ --pdf ФАЙЛ, print order --pdf ФАЙЛ,\n"
-              "  print sent-order НОМЕР --pdf ФАЙЛ\n"
+              "  print sent-order НОМЕР --pdf ФАЙЛ; ценники: --tag-size 5x8|3x8 (сетка на листе A4)\n"
               "                      напечатать документ в файл PDF (как в окне предварительного просмотра);\n"
               "                      с --printer ПРИНТЕР вместо --pdf или вместе с ним - на принтер системы\n"
               "                      без диалога печати\n",
      runPrint},
-    {"price-export", "  price-export --format dbf|xls --out ИМЯ\n"
-                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251) или ИМЯ.xls\n", runPriceExport},
+    {"price-export", "  price-export --format dbf|xls|xlsx --out ИМЯ\n"
+                     "                      выгрузить прайс-лист в файл ИМЯ.dbf (Windows-1251), ИМЯ.xls или ИМЯ.xlsx\n",
+     runPriceExport},
     {"order-import", "  order-import ФАЙЛ [--format txt|dbf|xls]\n"
                      "                      добавить в текущий заказ заявку из файла: текст, DBF или Excel по содержимому\n"
                      "                      (файл удаляется, когда хоть одна строка добавлена)\n",

@@ -20,7 +20,7 @@ int runPriceExport(CommandContext &ctx)
             usage = true;
     }
     if (usage || !format || out.isEmpty()) {
-        ctx.ui.showError(QStringLiteral("Использование: price-export --format dbf|xls --out ИМЯ"));
+        ctx.ui.showError(QStringLiteral("Использование: price-export --format dbf|xls|xlsx --out ИМЯ"));
         return 2;
     }
     const QString written = price::exportPrice(ctx.ws.db(), *format, ctx.callerPath(out), ctx.ui);

@@ -16,7 +16,8 @@
 
 namespace {
 
-const char *const kUsage = "Использование: print torg12|upd|pricing-sheet|price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+const char *const kUsage = "Использование: print torg12|upd|pricing-sheet НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+                           "               print price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР [--tag-size 5x8|3x8]\n"
                            "               print order --pdf ФАЙЛ|--printer ПРИНТЕР\n"
                            "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ|--printer ПРИНТЕР";
 
@@ -24,7 +25,7 @@ const char *const kUsage = "Использование: print torg12|upd|pricing
 
 int runPrint(CommandContext &ctx)
 {
-    QString kind, doc, pdf, printer;
+    QString kind, doc, pdf, printer, tagSize;
     bool usage = false;
     const QStringList &args = ctx.arguments;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -32,6 +33,8 @@ int runPrint(CommandContext &ctx)
             pdf = args[++i];
         else if (args[i] == QLatin1String("--printer") && i + 1 < args.size())
             printer = args[++i];
+        else if (args[i] == QLatin1String("--tag-size") && i + 1 < args.size())
+            tagSize = args[++i];
         else if (kind.isNull() && !args[i].startsWith(QLatin1Char('-')))
             kind = args[i];
         else if (doc.isNull() && !args[i].startsWith(QLatin1Char('-')))
@@ -42,6 +45,10 @@ int runPrint(CommandContext &ctx)
     const bool needsDoc = kind != QLatin1String("order");
     bool numberOk = true;
     const int orderNumber = kind == QLatin1String("sent-order") ? doc.toInt(&numberOk) : 0;
+    // Without --tag-size the tags take the size last chosen in the window.
+    const std::optional<documents::TagSize> size =
+        tagSize.isNull() ? documents::savedTagSize(ctx.ws.settings()) : documents::tagSizeByName(tagSize);
+    usage |= !size || (!tagSize.isNull() && kind != QLatin1String("price-tags"));
     if (usage || kind.isEmpty() || (pdf.isEmpty() && printer.isEmpty()) || needsDoc == doc.isNull() || !numberOk) {
         ctx.ui.showError(QString::fromUtf8(kUsage));
         return 2;
@@ -54,9 +61,11 @@ int runPrint(CommandContext &ctx)
         document = documents::buildUpd(documents::readTorg12(db, ctx.ws.settings(), doc));
     else if (kind == QLatin1String("pricing-sheet"))
         document = documents::buildPricingSheet(documents::readPricingSheet(db, ctx.ws.settings(), doc));
-    else if (kind == QLatin1String("price-tags"))
-        document = documents::buildPriceTags(
-            documents::readPriceTags(db, doc, documents::readInvoiceRecord(db, doc).date));
+    else if (kind == QLatin1String("price-tags")) {
+        documents::PriceTags tags = documents::readPriceTags(db, doc, documents::readInvoiceRecord(db, doc).date);
+        tags.size = *size;
+        document = documents::buildPriceTags(tags);
+    }
     else if (kind == QLatin1String("order"))
         document = documents::buildCurrentOrder(documents::readCurrentOrder(db, SystemClock().today()));
     else if (kind == QLatin1String("sent-order"))

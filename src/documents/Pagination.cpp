@@ -100,11 +100,11 @@ Pagination sentOrderPages(int n)
     });
 }
 
-TagPlace tagPlace(int i)
+TagPlace tagPlace(int i, const TagGrid &grid)
 {
-    const int c = i % 5;
-    const int r = (i / 5) % 8;
-    return {i / kTagsPerPage, 20.0 + 135.0 * c, 20.0 + 130.0 * r};
+    const int c = i % grid.columns;
+    const int r = (i / grid.columns) % grid.rows;
+    return {i / grid.perPage(), grid.left + grid.stepX * c, grid.top + grid.stepY * r};
 }
 
 }  // namespace documents

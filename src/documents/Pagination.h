@@ -49,13 +49,21 @@ Pagination currentOrderPages(int rowCount);
 // the last row moves to a new page when 19 or more stand before it.
 Pagination sentOrderPages(int rowCount);
 
-// Price tags: 40 to a portrait page, 5 across and 8 down.
+// Price tags: a grid of tags on portrait pages, filled across then down.
 struct TagPlace {
     int page;
     double left;
     double top;
 };
-TagPlace tagPlace(int index);  // index from 0
-inline constexpr int kTagsPerPage = 40;
+struct TagGrid {
+    int columns, rows;
+    double left, top;    // the first tag's corner
+    double stepX, stepY;  // from one tag's corner to the next one's
+    constexpr int perPage() const { return columns * rows; }
+};
+// 40 to a page, 5 across and 8 down.
+inline constexpr TagGrid kTagGrid5x8{5, 8, 20, 20, 135, 130};
+inline constexpr int kTagsPerPage = kTagGrid5x8.perPage();
+TagPlace tagPlace(int index, const TagGrid &grid = kTagGrid5x8);  // index from 0
 
 }  // namespace documents

@@ -13,7 +13,8 @@ inline constexpr double kUnitsPerInch = 96.0;
 inline constexpr double kA4Short = 794.0;
 inline constexpr double kA4Long = 1123.0;
 
-enum class ObjectKind { Text, Rectangle, HorizontalLine, VerticalLine, Picture };
+// A bar is a filled black rectangle: the bars of a barcode, drawn as vectors.
+enum class ObjectKind { Text, Rectangle, HorizontalLine, VerticalLine, Picture, Bar };
 enum class HAlign { Left, Centre, Right };
 enum class VAlign { Top, Centre };
 

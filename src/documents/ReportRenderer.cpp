@@ -60,6 +60,13 @@ void drawPage(QPainter &p, const ReportPage &page, double scale)
         case ObjectKind::Picture:
             p.drawImage(QRectF(o.left, o.top, o.width, o.height), o.picture);
             break;
+        case ObjectKind::Bar:
+            // Edges exactly where the model puts them: a scanner measures bar widths.
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(QRectF(o.left, o.top, o.width, o.height), Qt::black);
+            p.restore();
+            break;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "DbfWriter.h"
 #include "XlsWriter.h"
+#include "XlsxWriter.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
 #include "core/Interaction.h"
@@ -12,6 +13,7 @@
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <iterator>
 
 namespace invoices {
@@ -66,6 +68,49 @@ constexpr ExportColumn kColumns[] = {
     {"SUM0", 20, "summ0", true},
     {"DAG", 20, "code", true, From::PriceDag},
 };
+
+// The columns a spreadsheet gets as numbers; the rest stay texts (codes,
+// series and bar codes keep their leading zeros).
+constexpr const char *kNumbers[] = {"QNT",   "NDS",   "PRICE1",   "PRICE1N",  "PRICE2", "PRICE2N", "REGPRC",
+                                    "SUMPAY", "nds10", "nds18", "SumNDS10", "SumNDS18", "SUM0"};
+
+bool isNumber(const char *column)
+{
+    return std::any_of(std::begin(kNumbers), std::end(kNumbers),
+                       [column](const char *n) { return qstrcmp(n, column) == 0; });
+}
+
+// What the pharmacist set on the invoice: pricing row and tag count.
+struct RetailColumn {
+    const char *name;
+    const char *source;
+    int decimals;
+};
+constexpr RetailColumn kRetail[] = {
+    {"Розница", "a.price", 2}, {"Наценка", "a.margin", 2}, {"%", "a.percent", 2}, {"КолЦенников", "s.cennik_counts", 0}};
+
+// A stored number as a spreadsheet number; a text that reads as none stays text.
+QVariant numberOf(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    if (const std::optional<double> n = num::parse(v.toString().trimmed()))
+        return *n;
+    return v.toString();
+}
+
+// A stored date (ISO, or dd.MM.yyyy as some files give it) as a date.
+QVariant dateOf(const QString &stored)
+{
+    for (const QString &form : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy")}) {
+        const QDate d = QDate::fromString(stored.trimmed(), form);
+        if (d.isValid())
+            return d;
+    }
+    return stored.isEmpty() ? QVariant() : QVariant(stored);
+}
 
 bool isDos(ExportFormat f)
 {
@@ -130,9 +175,13 @@ QString selectStatement()
 {
     QStringList sources;
     for (const ExportColumn &c : kColumns)
+        sources << QStringLiteral("s.") + QString::fromLatin1(c.source);
+    for (const RetailColumn &c : kRetail)
         sources << QString::fromLatin1(c.source);
     // Stored order, as the lines were imported.
-    return QStringLiteral("SELECT %1 FROM Bills WHERE doc=:doc ORDER BY nline").arg(sources.join(QLatin1Char(',')));
+    return QStringLiteral("SELECT %1 FROM Bills s LEFT JOIN margin a ON a.doc=s.doc AND a.nline=s.nline"
+                          " WHERE s.doc=:doc ORDER BY s.nline")
+        .arg(sources.join(QLatin1Char(',')));
 }
 
 }  // namespace
@@ -144,6 +193,7 @@ const QList<ExportChoice> &exportChoices()
         {ExportFormat::XlsDos, QStringLiteral("*.xls (DOS)   "), QStringLiteral("*.xls"), QStringLiteral("xls-dos")},
         {ExportFormat::DbfWin, QStringLiteral("*.dbf (WIN)"), QStringLiteral("*.dbf"), QStringLiteral("dbf-win")},
         {ExportFormat::XlsWin, QStringLiteral("*.xls (WIN)   "), QStringLiteral("*.xls"), QStringLiteral("xls-win")},
+        {ExportFormat::Xlsx, QStringLiteral("*.xlsx"), QStringLiteral("*.xlsx"), QStringLiteral("xlsx")},
     };
     return choices;
 }
@@ -158,14 +208,28 @@ std::optional<ExportFormat> exportFormatByCliName(const QString &name)
 
 QString exportFileName(const QString &chosenName, ExportFormat format)
 {
+    if (format == ExportFormat::Xlsx)
+        return chosenName + QLatin1String(".xlsx");
     return chosenName + (isDbf(format) ? QLatin1String(".dbf") : QLatin1String(".xls"));
 }
 
-exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui)
+exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui,
+                                    bool retail)
 {
+    const bool typed = format == ExportFormat::Xlsx;
+    retail &= typed;
     exporting::Table table;
-    for (const ExportColumn &c : kColumns)
-        table.columns << Column{QString::fromLatin1(c.name), ColumnKind::Text, c.width, 0};
+    for (const ExportColumn &c : kColumns) {
+        Column column{QString::fromLatin1(c.name), ColumnKind::Text, c.width, 0};
+        if (typed && isNumber(c.name))
+            column = Column{column.name, ColumnKind::Number, 12, 0};
+        if (typed && c.from == From::Date)
+            column.kind = ColumnKind::Date;
+        table.columns << column;
+    }
+    if (retail)
+        for (const RetailColumn &c : kRetail)
+            table.columns << Column{QString::fromUtf8(c.name), ColumnKind::Number, 12, c.decimals};
 
     const int count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}})
                           .toInt();
@@ -180,6 +244,10 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
         for (int i = 0; i < int(std::size(kColumns)); ++i) {
             const QVariant stored = lines.value(i);
             QString value;
+            if (typed && (kColumns[i].from == From::Date || isNumber(kColumns[i].name))) {
+                row << (kColumns[i].from == From::Date ? dateOf(valueText(stored)) : numberOf(stored));
+                continue;
+            }
             switch (kColumns[i].from) {
             case From::Value:
                 value = valueText(stored);
@@ -199,6 +267,9 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
                 value = oemBytesAsAnsi(value);
             row << value;
         }
+        if (retail)
+            for (int i = 0; i < int(std::size(kRetail)); ++i)
+                row << numberOf(lines.value(int(std::size(kColumns)) + i));
         table.rows << row;
         ui.setProgress(count, ++n);
     }
@@ -206,7 +277,7 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
 }
 
 QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName,
-                      Interaction &ui)
+                      Interaction &ui, bool retail)
 {
     const QString path = exportFileName(chosenName, format);
     try {
@@ -216,8 +287,10 @@ QString exportInvoice(Database &db, const QString &doc, ExportFormat format, con
             ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
             return {};
         }
-        const exporting::Table table = invoiceExportTable(db, doc, format, ui);
-        if (isDbf(format))
+        const exporting::Table table = invoiceExportTable(db, doc, format, ui, retail);
+        if (format == ExportFormat::Xlsx)
+            exporting::XlsxWriter().write(table, path);
+        else if (isDbf(format))
             exporting::DbfWriter(isDos(format) ? Encoding::Cp866 : Encoding::Windows1251).write(table, path);
         else
             exporting::XlsWriter().write(table, path);

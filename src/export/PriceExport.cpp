@@ -2,7 +2,9 @@
 
 #include "DbfWriter.h"
 #include "XlsWriter.h"
+#include "XlsxWriter.h"
 #include "core/AppError.h"
+#include "core/DecimalFormat.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
 
@@ -22,16 +24,19 @@ struct PriceColumn {
 // The price table's own names and widths; every column is text, as stored
 // (the price keeps its decimal comma and two decimals).
 constexpr PriceColumn kColumns[] = {{"code", 20}, {"name", 250}, {"producer", 250}, {"price", 20}, {"EAN", 13}};
+constexpr int kPrice = 3;
 
 } // namespace
 
 QString priceExportFilter()
 {
-    return QStringLiteral("*.dbf (*.dbf);;*.xls (*.xls)");
+    return QStringLiteral("*.dbf (*.dbf);;*.xls (*.xls);;*.xlsx (*.xlsx)");
 }
 
 PriceExportFormat priceExportFormatOfFilter(const QString &filter)
 {
+    if (filter.startsWith(QLatin1String("*.xlsx")))
+        return PriceExportFormat::Xlsx;
     return filter.startsWith(QLatin1String("*.xls")) ? PriceExportFormat::Xls : PriceExportFormat::Dbf;
 }
 
@@ -41,24 +46,40 @@ std::optional<PriceExportFormat> priceExportFormatByName(const QString &name)
         return PriceExportFormat::Dbf;
     if (name == QLatin1String("xls"))
         return PriceExportFormat::Xls;
+    if (name == QLatin1String("xlsx"))
+        return PriceExportFormat::Xlsx;
     return std::nullopt;
 }
 
 QString priceExportFileName(const QString &chosenName, PriceExportFormat format)
 {
-    return chosenName + (format == PriceExportFormat::Dbf ? QLatin1String(".dbf") : QLatin1String(".xls"));
+    switch (format) {
+    case PriceExportFormat::Dbf:
+        return chosenName + QLatin1String(".dbf");
+    case PriceExportFormat::Xls:
+        return chosenName + QLatin1String(".xls");
+    case PriceExportFormat::Xlsx:
+        break;
+    }
+    return chosenName + QLatin1String(".xlsx");
 }
 
-exporting::Table priceExportTable(Database &db)
+exporting::Table priceExportTable(Database &db, bool typed)
 {
     exporting::Table table;
     for (const PriceColumn &c : kColumns)
         table.columns << exporting::Column{QString::fromLatin1(c.name), exporting::ColumnKind::Text, c.width, 0};
+    if (typed)
+        table.columns[kPrice] = exporting::Column{table.columns[kPrice].name, exporting::ColumnKind::Number, 12, 2};
     QSqlQuery q = db.exec(QStringLiteral("SELECT code,name,producer,price,EAN FROM price ORDER BY rowid"));
     while (q.next()) {
         exporting::Row row;
         for (int i = 0; i < int(std::size(kColumns)); ++i)
             row << (q.value(i).isNull() ? QVariant() : QVariant(q.value(i).toString()));
+        // A price that does not read as a number is kept as its text.
+        if (typed)
+            if (const std::optional<double> price = num::parse(row[kPrice].toString()))
+                row[kPrice] = *price;
         table.rows << row;
     }
     return table;
@@ -68,8 +89,10 @@ QString exportPrice(Database &db, PriceExportFormat format, const QString &chose
 {
     const QString path = priceExportFileName(chosenName, format);
     try {
-        const exporting::Table table = priceExportTable(db);
-        if (format == PriceExportFormat::Dbf) {
+        const exporting::Table table = priceExportTable(db, format == PriceExportFormat::Xlsx);
+        if (format == PriceExportFormat::Xlsx) {
+            exporting::XlsxWriter().write(table, path);
+        } else if (format == PriceExportFormat::Dbf) {
             exporting::DbfWriter(Encoding::Windows1251).write(table, path);
         } else {
             if (table.rows.size() > exporting::XlsWriter::MaxRows)

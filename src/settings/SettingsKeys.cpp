@@ -25,6 +25,7 @@ std::span<const SettingKey *const> allKeys()
         &LastPrinter,
         &ScheduleEnabled, &SchedulePriceTime, &SchedulePollMinutes,
         &JvWholesaleCap, &ShortExpiryMonths, &PriceJumpPercent,
+        &TagSize,
     };
     return keys;
 }

@@ -124,6 +124,8 @@ inline constexpr SettingKey UpdatePublicKey{"Update", "UpdatePublicKey", Setting
 // The printer the last document went to; previews start on it while the
 // system still has it.
 inline constexpr SettingKey LastPrinter{"Print", "Printer", SettingKey::Text, nullptr, ""};
+// The price tags' size last chosen: "5x8" (40 a sheet) or "3x8" (24 a sheet).
+inline constexpr SettingKey TagSize{"Print", "TagSize", SettingKey::Text, nullptr, "5x8"};
 
 // The exchange that runs on its own while the window is closed: on or off,
 // the morning price update's time (HH:MM) and the status check's interval.

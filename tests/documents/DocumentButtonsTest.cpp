@@ -9,6 +9,7 @@
 #include "ui/orders/OrderPrinting.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,6 +151,25 @@ TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
     EXPECT_EQ(save->text(), "Сохранить в PDF");
     save->trigger();
     EXPECT_GT(QFileInfo(dir.file("saved.pdf")).size(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentButtonsTest, TheTagSizeBesideTheButtonIsRememberedAndPrinted)
+{
+    auto *size = find<QComboBox>("TagSizeCombo");
+    EXPECT_EQ(size->currentData().toString(), "5x8");
+    size->setCurrentIndex(size->findData("3x8"));
+    EXPECT_EQ(onDisk().text(cfg::TagSize), "3x8");
+    find<QPushButton>("PricelistPrintButton")->click();
+    ASSERT_EQ(shown.size(), 1);
+    QList<double> lefts;  // the tags' corners: three across
+    for (const documents::ReportObject &o : shown[0].pages[0].objects)
+        if (o.kind == documents::ObjectKind::Rectangle)
+            lefts << o.left;
+    EXPECT_EQ(lefts, (QList<double>{24, 274}));
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ QList<NamedDocument> everyDocument()
     for (int n : {0, 1, 7, 8, 9, 27, 28, 31})
         docs.append({QStringLiteral("расценка, строк %1").arg(n), buildPricingSheet(longPricingSheet(n))});
     docs.append({QStringLiteral("ценники"), buildPriceTags(longTags(41))});
+    for (TagSize size : kTagSizes) {
+        PriceTags tags = longTags(41);
+        tags.size = size;
+        tags.lines[0].ean = QStringLiteral("4006381333931");
+        tags.lines[0].vital = true;
+        docs.append({QStringLiteral("ценники со штрихкодом, ") + tagSizeName(size), buildPriceTags(tags)});
+    }
     for (int n : {1, 25, 26, 56, 57})
         docs.append({QStringLiteral("заказ, строк %1").arg(n), buildCurrentOrder(longCurrentOrder(n))});
     for (int n : {1, 10, 11, 29, 30, 33})
@@ -143,6 +150,8 @@ const char *kindName(ObjectKind k)
         return "vertical line";
     case ObjectKind::Picture:
         return "picture";
+    case ObjectKind::Bar:
+        return "bar";
     }
     return "?";
 }

@@ -300,3 +300,35 @@ TEST_F(DocumentsPdfTest, UsageErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// A till scanner's view: the tags' first page printed at 300 dpi, read by zbar.
+TEST_F(DocumentsPdfTest, TagBarcodesScanBackAndAWrongCheckDigitPrintsNone)
+{
+    addContractor(1, "Вельдана", "ООО \"Вельдана\"");
+    addInvoice("N1", 3);
+    db().exec("UPDATE Bills SET ean = '4006381333931' WHERE code = '00001'");
+    db().exec("UPDATE Bills SET ean = '4006381333932' WHERE code = '00002'");  // wrong check digit
+    db().exec("UPDATE Bills SET ean = ' 5901234123457 ', jnvl = 0 WHERE code = '00003'");
+    for (const char *size : {"5x8", "3x8"}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(client({"price-tags", "N1", "--pdf", "tags.pdf", "--tag-size", size}, out.path()), 0)
+            << output.toStdString();
+        // The bars are drawn, not pasted in as a picture.
+        EXPECT_EQ(run("pdfimages", {"-list", out.file("tags.pdf")}).trimmed().split('\n').size(), 2);
+        EXPECT_TRUE(run("pdftotext", {out.file("tags.pdf"), "-"}).contains("ЖНВЛП"));
+        QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-f", "1", "-l", "1", out.file("tags.pdf"),
+                                       out.file("page")});
+        const QString png = QDir(out.path()).entryList({"page*.pgm"}).value(0);
+        ASSERT_FALSE(png.isEmpty());
+        QStringList codes = run("zbarimg", {"-q", "--raw", out.file(png)}).split('\n', Qt::SkipEmptyParts);
+        codes.sort();
+        EXPECT_EQ(codes, (QStringList{"4006381333931", "5901234123457"}));
+        QFile::remove(out.file(png));
+    }
+    EXPECT_EQ(client({"price-tags", "N1", "--pdf", "tags.pdf", "--tag-size", "small"}, out.path()), 2);
+    EXPECT_EQ(client({"torg12", "N1", "--pdf", "t.pdf", "--tag-size", "3x8"}, out.path()), 2);
+}
+
+}  // namespace

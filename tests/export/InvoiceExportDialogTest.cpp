@@ -6,6 +6,8 @@
 #include "support/TempDataDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -68,9 +70,9 @@ TEST_F(InvoiceExportDialogTest, TheChosenFilterDecidesFormatAndCodePage)
     const QString written = exportInvoiceWithDialog(nullptr, ws.db(), "777", ui);
     EXPECT_EQ(answer.objectName, "SaveDialog1");
     EXPECT_EQ(QFileInfo(answer.proposedName).fileName(), "777");
-    ASSERT_EQ(answer.offeredFilters.size(), 4);
-    const QStringList labels{"*.dbf (DOS)", "*.xls (DOS)", "*.dbf (WIN)", "*.xls (WIN)"};
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(answer.offeredFilters.size(), 5);
+    const QStringList labels{"*.dbf (DOS)", "*.xls (DOS)", "*.dbf (WIN)", "*.xls (WIN)", "*.xlsx"};
+    for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(answer.offeredFilters[i].startsWith(labels[i])) << answer.offeredFilters[i].toStdString();
 
     ASSERT_EQ(written, dir.file("выгрузка.dbf")) << ui.errors.join('|').toStdString();
@@ -94,6 +96,35 @@ TEST_F(InvoiceExportDialogTest, CancelWritesNothingAndSaysNothing)
     EXPECT_TRUE(ui.errors.isEmpty());
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList({"*.dbf", "*.xls"}, QDir::Files), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InvoiceExportDialogTest, TheWorkbookChoiceOffersTheRetailColumns)
+{
+    ws.db().exec("INSERT INTO margin (doc, code, margin, percent, price, nline) VALUES ('777', '1', 3, 20, 18, 1)");
+    ws.db().exec("UPDATE Bills SET cennik_counts = 2, nline = 1");
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *retail = dialog->findChild<QCheckBox *>("RetailColumnsCheckBox");
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_TRUE(retail && types);
+        dialog->selectNameFilter(types->itemText(4));  // "*.xlsx"
+        retail->setChecked(true);
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(dir.file("розница"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString written = exportInvoiceWithDialog(nullptr, ws.db(), "777", ui);
+    ASSERT_EQ(written, dir.file("розница.xlsx")) << ui.errors.join('|').toStdString();
+    const QJsonArray rows = readBack("xlsx", written)["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0].toArray().size(), 29);
+    EXPECT_EQ(rows[0][25]["value"].toString(), "Розница");
+    EXPECT_EQ(rows[1][25]["value"], 18);
+    EXPECT_EQ(rows[1][28]["value"], 2);
 }
 
 }  // namespace

@@ -182,3 +182,65 @@ TEST_F(InvoiceExportTest, CommandWritesRelativeToTheCallersDirectory)
 }
 
 }  // namespace
+
+namespace {
+
+// The workbook, written by the command as a pharmacist runs it, read back by openpyxl.
+TEST_F(InvoiceExportTest, XlsxHoldsNumbersDatesAndTextsAndTheRetailColumnsWhenAsked)
+{
+    ws.db().exec("INSERT INTO margin (doc, code, margin, percent, price, nline) VALUES ('12345', '1001', 2.5, 20, 15,"
+                 " 1), ('12345', '2002', 8, 20, 48, 2)");
+    ws.db().exec("UPDATE Bills SET cennik_counts = 3 WHERE doc = '12345' AND nline = 2");
+    TempDataDir caller;
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setWorkingDirectory(caller.path());
+        p.start(VELDANA_CLIENT_BINARY, QStringList{"--data-dir", dir.path(), "invoice-export", "12345"} + args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    for (const bool retail : {false, true}) {
+        SCOPED_TRACE(retail);
+        auto [code, err] = run(QStringList{"--format", "xlsx", "--out", "накладная"}
+                               + (retail ? QStringList{"--retail"} : QStringList{}));
+        ASSERT_EQ(code, 0) << err.toStdString();
+        const QJsonObject r = readBack("xlsx", caller.file("накладная.xlsx"));
+        const QJsonArray rows = r["rows"].toArray();
+        ASSERT_EQ(rows.size(), 3);
+        const QStringList extra{"Розница", "Наценка", "%", "КолЦенников"};
+        const QStringList names = kColumns + (retail ? extra : QStringList{});
+        ASSERT_EQ(rows[0].toArray().size(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(rows[0][i]["value"].toString(), names[i]);
+        const auto at = [&](int row, const char *column) { return rows[row][int(names.indexOf(column))]; };
+        struct Cell {
+            int row;
+            const char *column;
+            const char *type;
+            QJsonValue value;
+        } const cells[] = {
+            {1, "NDOC", "s", "12345"},        {1, "DATEDOC", "d", "2024-03-05"}, {1, "CODEPST", "s", "1001"},
+            {1, "NAME", "s", kName},          {1, "QNT", "n", 10},               {1, "NDS", "n", 10},
+            {1, "PRICE2", "n", 12.5},         {1, "PRICE2N", "n", 11.36},        {1, "GDATE", "d", "2026-12-01"},
+            {1, "EAN13", "s", "4601234567890"}, {1, "GNVLS", "s", "1"},          {1, "SUMPAY", "n", 125},
+            {1, "nds10", "n", 1.14},          {1, "NUMGTD", "s", "10130010/010124/0001234"},
+            {2, "GDATE", "d", "2027-06-01"},  {2, "nds18", "n", 21.64},          {2, "NAME", "s", "Бинт стерильный 7х14"},
+        };
+        for (const Cell &c : cells) {
+            EXPECT_EQ(at(c.row, c.column)["type"].toString(), c.type) << c.column;
+            EXPECT_EQ(at(c.row, c.column)["value"], c.value) << c.column;
+        }
+        EXPECT_TRUE(at(1, "DATEDOC")["format"].toString().contains("dd")) << "shown as a date";
+        EXPECT_TRUE(at(2, "PRICE1")["value"].isNull()) << "no price: an empty cell";
+        if (retail) {
+            EXPECT_EQ(at(1, "Розница")["value"], 15);
+            EXPECT_EQ(at(2, "Наценка")["value"], 8);
+            EXPECT_EQ(at(2, "%")["type"].toString(), "n");
+            EXPECT_EQ(at(2, "КолЦенников")["value"], 3);
+        }
+    }
+    // The retail columns go to a workbook only.
+    EXPECT_EQ(run({"--format", "dbf-win", "--retail", "--out", "x"}).first, 2);
+}
+
+}  // namespace

@@ -139,3 +139,56 @@ TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
 }
 
 } // namespace
+
+namespace
+{
+
+// A workbook read back by openpyxl: numbers, texts and rows as a spreadsheet sees them.
+TEST_F(PriceExportTest, XlsxHoldsPricesAsNumbersAndCodesAsTexts)
+{
+    fill();
+    const QString longName = QString("Ёлочная мазь ").repeated(20).left(250);
+    ws.db().exec("INSERT INTO price (code, name, producer, price, EAN) VALUES ('00123', :n, 'ООО «Ёж»', '1234,5',"
+                 " '0012345678905')",
+                 {{"n", longName}});
+    const QString xlsx = exportPrice(ws.db(), PriceExportFormat::Xlsx, dir.file("price"), ui);
+    ASSERT_EQ(xlsx, dir.file("price.xlsx")) << ui.errors.join('\n').toStdString();
+    const QJsonObject x = readBack("xlsx", xlsx);
+    EXPECT_EQ(x["sheets"].toArray(), QJsonArray{"Sheet 1"});
+    const QJsonArray sheet = x["rows"].toArray();
+    ASSERT_EQ(sheet.size(), 5);
+    for (int i = 0; i < kColumns.size(); ++i) {
+        EXPECT_EQ(sheet[0][i]["value"].toString(), kColumns[i]);
+        EXPECT_TRUE(sheet[0][i]["bold"].toBool());
+    }
+    const QJsonArray first = sheet[1].toArray();
+    EXPECT_EQ(first[0]["type"].toString(), "s");
+    EXPECT_EQ(first[0]["value"].toString(), "300");
+    EXPECT_EQ(first[3]["type"].toString(), "n");
+    EXPECT_DOUBLE_EQ(first[3]["value"].toDouble(), 45.6);
+    EXPECT_EQ(first[4]["type"].toString(), "s");
+    EXPECT_EQ(first[4]["value"].toString(), "4602565000183");
+    EXPECT_EQ(sheet[3][1]["value"].toString(), "Ёршик \"Ёлка\" №1");
+    const QJsonArray last = sheet[4].toArray();
+    EXPECT_EQ(last[0]["value"].toString(), "00123");  // leading zeros kept
+    EXPECT_EQ(last[1]["value"].toString(), longName);
+    EXPECT_EQ(last[2]["value"].toString(), "ООО «Ёж»");
+    EXPECT_DOUBLE_EQ(last[3]["value"].toDouble(), 1234.5);
+    EXPECT_EQ(last[4]["value"].toString(), "0012345678905");
+    EXPECT_EQ(priceExportFormatOfFilter("*.xlsx (*.xlsx)"), PriceExportFormat::Xlsx);
+    EXPECT_EQ(priceExportFilter().split(";;").size(), 3);
+}
+
+TEST_F(PriceExportTest, XlsxTakesAListLongerThanAnOldSheet)
+{
+    writePriceTable(ws.db(), generatePriceLines(70000));
+    const QString xlsx = exportPrice(ws.db(), PriceExportFormat::Xlsx, dir.file("big"), ui);
+    ASSERT_EQ(xlsx, dir.file("big.xlsx")) << ui.errors.join('\n').toStdString();
+    const QJsonObject x = readBack("xlsx", xlsx);
+    EXPECT_EQ(x["count"].toInt(), 70001);
+    EXPECT_EQ(x["last"][3]["type"].toString(), "n");
+    // Nothing but the workbook is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList({"big*", ".big*"}, QDir::Files | QDir::Hidden), QStringList{"big.xlsx"});
+}
+
+} // namespace

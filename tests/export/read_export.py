@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Reads a DBF or XLS file with independent readers (python3-dbf, python3-xlrd)
-and prints what a test needs to know about it as JSON."""
+"""Reads a DBF, XLS or XLSX file with independent readers (python3-dbf,
+python3-xlrd, python3-openpyxl) and prints what a test needs to know about it
+as JSON."""
 import hashlib
 import json
 import struct
@@ -106,7 +107,33 @@ def stream_check(path):
     return {'kind': 'cfb', 'size': len(stream), 'sha1': hashlib.sha1(stream).hexdigest()}
 
 
+def xlsx_report(path):
+    """Every cell's kind as openpyxl sees it ('n' number, 's' text, 'd' date,
+    'b' logical) and its value; the first 1000 rows and the last one, and the
+    number of rows."""
+    import datetime
+    import openpyxl
+    book = openpyxl.load_workbook(path, read_only=True)
+    sheet = book.worksheets[0]
+    rows, count, last = [], 0, None
+    for row in sheet.iter_rows():
+        out = []
+        for cell in row:
+            value = cell.value
+            if isinstance(value, (datetime.datetime, datetime.date)):
+                value = (value.date() if isinstance(value, datetime.datetime) else value).isoformat()
+            font = getattr(cell, 'font', None)
+            out.append({'type': cell.data_type if value is not None else None, 'value': value,
+                        'bold': bool(font is not None and font.b),
+                        'format': getattr(cell, 'number_format', None)})
+        count += 1
+        last = out
+        if count <= 1000:
+            rows.append(out)
+    return {'kind': 'xlsx', 'sheets': book.sheetnames, 'count': count, 'rows': rows, 'last': last}
+
+
 if __name__ == '__main__':
     mode, path = sys.argv[1], sys.argv[2]
-    report = {'dbf': dbf_report, 'xls': xls_report, 'cfb': stream_check}[mode](path)
+    report = {'dbf': dbf_report, 'xls': xls_report, 'xlsx': xlsx_report, 'cfb': stream_check}[mode](path)
     json.dump(report, sys.stdout, ensure_ascii=False)

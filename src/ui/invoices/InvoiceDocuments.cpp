@@ -80,5 +80,9 @@ void InvoiceDocuments::PricelistPrintButtonClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    print([&] { return documents::buildPriceTags(documents::readPriceTags(m_db, doc, date)); });
+    print([&] {
+        documents::PriceTags tags = documents::readPriceTags(m_db, doc, date);
+        tags.size = documents::savedTagSize(m_settings);
+        return documents::buildPriceTags(tags);
+    });
 }

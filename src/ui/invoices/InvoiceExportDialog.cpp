@@ -2,7 +2,9 @@
 
 #include "export/InvoiceExport.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 
 QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &doc, Interaction &ui)
 {
@@ -19,6 +21,15 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
     dialog.selectFile(doc);
+    // The workbook can also carry what the pharmacist set on the invoice; the
+    // other files keep the columns other programs expect. The dialog is Qt's
+    // own so that it can hold the option.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *retail = new QCheckBox(QStringLiteral("Добавить розничную цену, наценку и количество ценников (.xlsx)"),
+                                 &dialog);
+    retail->setObjectName(QStringLiteral("RetailColumnsCheckBox"));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(retail, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
@@ -29,5 +40,7 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
             filter = i;
     if (chosen.isEmpty() || filter < 0)
         return {};
-    return invoices::exportInvoice(db, doc, invoices::exportChoices()[filter].format, chosen, ui);
+    const invoices::ExportFormat format = invoices::exportChoices()[filter].format;
+    return invoices::exportInvoice(db, doc, format, chosen, ui,
+                                   format == invoices::ExportFormat::Xlsx && retail->isChecked());
 }

@@ -7,7 +7,8 @@ class Interaction;
 class QWidget;
 
 // The invoices tab's "Экспорт": the save dialog (`SaveDialog1`) proposes the
-// invoice number as the name and offers the four formats; the lines of
+// invoice number as the name and offers the five formats (the .xlsx one with
+// the option of the retail columns); the lines of
 // invoice `doc` go to the chosen name with the format's extension appended.
 // A cancelled dialog does nothing; a failure is shown through `ui`. The
 // caller does nothing when the invoice grid is empty.

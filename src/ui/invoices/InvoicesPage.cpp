@@ -11,6 +11,7 @@
 #include "ui/invoices/InvoiceListView.h"
 #include "ui/invoices/InvoicePricingBar.h"
 #include "ui/invoices/InvoicePrintMenu.h"
+#include "ui/invoices/TagSizeChoice.h"
 #include "ui/window/WindowInteraction.h"
 
 #include <QCheckBox>
@@ -85,8 +86,11 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     top->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {back, remove, exportButton, billPrint, marginPrint, pricelistPrint, certificates})
+    for (QPushButton *b : {back, remove, exportButton, billPrint, marginPrint, pricelistPrint, certificates}) {
         buttons->addWidget(b);
+        if (b == pricelistPrint)
+            buttons->addWidget(new TagSizeChoice(m_settings, this));
+    }
     buttons->addStretch(1);
     buttons->addWidget(m_billDelete);
 
