@@ -16,9 +16,12 @@ InvoiceLineChecks::InvoiceLineChecks(InvoicesPage *page, Database &db, Settings 
 {
     m_section->setObjectName(QStringLiteral("InvoiceCheckSection"));
     m_section->body()->addWidget(m_panel);
-    // About eight lines of findings: the grid keeps most of a 768-pixel screen.
+    // Folded, it gives the grid all but its header.
+    m_section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Seven lines of findings, then it scrolls: the grid keeps most of a
+    // 768-pixel screen.
     const int line = m_panel->tree()->fontMetrics().height() + 4;
-    m_panel->tree()->setMaximumHeight(line * 9);
+    m_panel->tree()->setMaximumHeight(line * 8);
     m_page->addLinesPanel(m_section);
 
     connect(m_page, &InvoicesPage::linesShown, this, &InvoiceLineChecks::refresh);
