@@ -25,10 +25,11 @@ struct Fixture {
         Database::Transaction tx(db);
         for (int i = 0; i < lines; ++i) {
             const QString code = QString::number(i);
-            db.exec("INSERT INTO Bills (producer, doc, code, name, serial, price, quantity, summ, PriceProducer, nds,"
-                    " nds10, SumWithNDS10, nline) VALUES ('Вельдана', 'B', :c, :n, 'A123456', 105.5, 2, 211, 95.91, 10,"
-                    " 19.18, 191.82, :l)",
-                    {{"c", code}, {"n", QStringLiteral("Парацетамол табл. 500мг №20 упаковка %1").arg(i)}, {"l", i + 1}});
+            db.exec(
+                "INSERT INTO Bills (producer, doc, code, name, serial, price, quantity, summ, PriceProducer, nds,"
+                " nds10, SumWithNDS10, nline) VALUES ('Вельдана', 'B', :c, :n, 'A123456', 105.5, 2, 211, 95.91, 10,"
+                " 19.18, 191.82, :l)",
+                {{"c", code}, {"n", QStringLiteral("Парацетамол табл. 500мг №20 упаковка %1").arg(i)}, {"l", i + 1}});
             db.exec("INSERT INTO margin (doc, code, nline) VALUES ('B', :c, :l)", {{"c", code}, {"l", i + 1}});
         }
         tx.commit();

@@ -28,7 +28,8 @@ const QDate kDate(2026, 12, 15);
 QStringList invoiceLines()
 {
     static const QStringList lines = [] {
-        invoices::InvoiceHeader h{QStringLiteral("ВФ-77001"), kDate, QStringLiteral("Д-114/25"), QDate(2025, 1, 9),
+        invoices::InvoiceHeader h{QStringLiteral("ВФ-77001"), kDate,
+                                  QStringLiteral("Д-114/25"), QDate(2025, 1, 9),
                                   QStringLiteral("Вельдана"), QStringLiteral("Центральный филиал")};
         return invoices::GenerateInvoiceLines(h, price::generatePriceLines(5000), kLines, 3);
     }();
@@ -79,7 +80,8 @@ void BM_ImportInvoiceNaive(benchmark::State &state)
             q.exec(QStringLiteral("delete FROM %1 WHERE doc = 'ВФ-77001'").arg(QLatin1String(table)));
         QSqlQuery bills(db);
         bills.prepare(QStringLiteral(
-            "INSERT INTO Bills (doc, code, data, name, manufacturer, price, quantity, summ, ExpirationDate, ean, serial, "
+            "INSERT INTO Bills (doc, code, data, name, manufacturer, price, quantity, summ, ExpirationDate, ean, "
+            "serial, "
             "certificate, gosprice, jnvl, PriceManufacturerNDS, PriceManufacturer, PriceProducer, nds, nds10, "
             "SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, producer, cennik_counts, country) VALUES (:doc, :code, "
             ":data, :name, :manufacturer, :price, :quantity, :summ, :ExpirationDate, :ean, :serial, :certificate, "
@@ -87,10 +89,30 @@ void BM_ImportInvoiceNaive(benchmark::State &state)
             ":nds18, :SumWithNDS18, :summ0, :gtd, :producer, 1, :country)"));
         QSqlQuery margin(db);
         margin.prepare(QStringLiteral("INSERT INTO margin (doc, code) VALUES (:doc, :code)"));
-        static const char *names[] = {":doc", ":code", ":data", ":name", ":manufacturer", ":price", ":quantity",
-                                      ":summ", ":ExpirationDate", ":ean", ":serial", ":certificate", ":gosprice",
-                                      ":jnvl", ":PriceManufacturerNDS", ":PriceManufacturer", ":PriceProducer",
-                                      ":nds", ":nds10", ":SumWithNDS10", ":nds18", ":SumWithNDS18", ":summ0", ":gtd"};
+        static const char *names[] = {":doc",
+                                      ":code",
+                                      ":data",
+                                      ":name",
+                                      ":manufacturer",
+                                      ":price",
+                                      ":quantity",
+                                      ":summ",
+                                      ":ExpirationDate",
+                                      ":ean",
+                                      ":serial",
+                                      ":certificate",
+                                      ":gosprice",
+                                      ":jnvl",
+                                      ":PriceManufacturerNDS",
+                                      ":PriceManufacturer",
+                                      ":PriceProducer",
+                                      ":nds",
+                                      ":nds10",
+                                      ":SumWithNDS10",
+                                      ":nds18",
+                                      ":SumWithNDS18",
+                                      ":summ0",
+                                      ":gtd"};
         double total = 0;
         for (const QString &line : lines) {
             QStringList fields = SplitFields(line, QStringLiteral("\t"));

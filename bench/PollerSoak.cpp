@@ -97,9 +97,14 @@ public:
             markers << guid;
             if (m_answered.size() % 5 == 0) {
                 const QString doc = QStringLiteral("З-%1").arg(m_answered.size());
-                const QString line = QStringList{doc, QStringLiteral("100"), QStringLiteral("05.12.2026"),
-                                                 QStringLiteral("Аскорбиновая кислота"), QStringLiteral("O'Neil"),
-                                                 QStringLiteral("S1"), QStringLiteral("12.50"), QStringLiteral("2"),
+                const QString line = QStringList{doc,
+                                                 QStringLiteral("100"),
+                                                 QStringLiteral("05.12.2026"),
+                                                 QStringLiteral("Аскорбиновая кислота"),
+                                                 QStringLiteral("O'Neil"),
+                                                 QStringLiteral("S1"),
+                                                 QStringLiteral("12.50"),
+                                                 QStringLiteral("2"),
                                                  QStringLiteral("5")}
                                          .join(QLatin1Char('\t'));
                 m_tree.write(QStringLiteral("rejections/От%1.DEMO01_1").arg(m_answered.size()),
@@ -142,7 +147,8 @@ int main(int argc, char **argv)
     demo.sourceTree = QStringLiteral(VELDANA_DEMO_TREE);
     demo.write = [&server](const QString &relative, const QByteArray &bytes) { server.tree().write(relative, bytes); };
     demo.mkdir = [&server](const QString &relative) { server.tree().mkdir(relative); };
-    demo.servers = QStringList{QStringLiteral("SFTP=1"), QStringLiteral("DirectConnection=1"),
+    demo.servers = QStringList{QStringLiteral("SFTP=1"),
+                               QStringLiteral("DirectConnection=1"),
                                QStringLiteral("DirectSftpHost=127.0.0.1"),
                                QStringLiteral("DirectSftpPort=%1").arg(server.port()),
                                QStringLiteral("DirectLogin=") + SshServer::user(),
@@ -266,23 +272,27 @@ int main(int argc, char **argv)
 
     // What the run left: every marker consumed is an accepted order, every
     // rejection file published is stored once.
-    const int notAccepted = ws.db().scalar(QStringLiteral("SELECT count(*) FROM orderlist WHERE status<>'Принят!'")).toInt();
+    const int notAccepted =
+        ws.db().scalar(QStringLiteral("SELECT count(*) FROM orderlist WHERE status<>'Принят!'")).toInt();
     int markersLeft = 0;
     int lostAcceptances = 0;
     for (const QString &guid : desk.markers) {
         const bool markerLeft = server.tree().exists(guid + QStringLiteral(".otk"));
         markersLeft += markerLeft;
-        const QString status = ws.db()
-                                   .scalar(QStringLiteral("SELECT status FROM orderlist WHERE guid=:g"),
-                                           {{QStringLiteral("g"), guid}})
-                                   .toString();
+        const QString status =
+            ws.db()
+                .scalar(QStringLiteral("SELECT status FROM orderlist WHERE guid=:g"), {{QStringLiteral("g"), guid}})
+                .toString();
         lostAcceptances += !markerLeft && status != QStringLiteral("Принят!");
     }
     int rejectionsStored = 0;
     int rejectionsTwice = 0;
     for (const QString &doc : desk.rejectionDocs) {
         const int n = ws.db().hasTable(QStringLiteral("Rejection"))
-                          ? ws.db().scalar(QStringLiteral("SELECT count(*) FROM Rejection WHERE doc=:d"), {{QStringLiteral("d"), doc}}).toInt()
+                          ? ws.db()
+                                .scalar(QStringLiteral("SELECT count(*) FROM Rejection WHERE doc=:d"),
+                                        {{QStringLiteral("d"), doc}})
+                                .toInt()
                           : 0;
         rejectionsStored += n >= 1;
         rejectionsTwice += n > 1;
@@ -290,7 +300,10 @@ int main(int argc, char **argv)
     window.close();
 
     say(QStringLiteral("soak results after %1 s").arg(elapsed.elapsed() / 1000));
-    say(QStringLiteral("  poller ticks: %1, runs finished: %2, runs without a connection: %3").arg(ticks).arg(runs).arg(unconnected));
+    say(QStringLiteral("  poller ticks: %1, runs finished: %2, runs without a connection: %3")
+            .arg(ticks)
+            .arg(runs)
+            .arg(unconnected));
     say(QStringLiteral("  orders sent: %1, failed sends: %2, acceptances: %3, orders still not accepted: %4, "
                        "markers consumed without acceptance: %5, markers left on the server: %6")
             .arg(sent)

@@ -30,7 +30,8 @@ const QStringList &filterKeystrokes()
 {
     static const QStringList texts = [] {
         QStringList t;
-        for (const QString &word : {QStringLiteral("амоксициллин"), QStringLiteral("витамин с"), QStringLiteral("ЭРИУС")}) {
+        for (const QString &word :
+             {QStringLiteral("амоксициллин"), QStringLiteral("витамин с"), QStringLiteral("ЭРИУС")}) {
             for (qsizetype n = 1; n <= word.size(); ++n)
                 t << word.left(n);
         }
@@ -76,7 +77,8 @@ Workspace &priceListOf(int lines)
     static std::map<int, Installation> made;
     Installation &slot = made[lines];
     if (!slot.ws) {
-        slot.ws = std::make_unique<Workspace>(slot.dir.path(), QRect(0, 0, 1200, 760), QStringLiteral("list%1").arg(lines));
+        slot.ws =
+            std::make_unique<Workspace>(slot.dir.path(), QRect(0, 0, 1200, 760), QStringLiteral("list%1").arg(lines));
         price::writePriceTable(slot.ws->db(), price::generatePriceLines(lines));
     }
     return *slot.ws;
@@ -105,8 +107,9 @@ void BM_NameFilterModelKeystroke_SqlLike(benchmark::State &state)
     const QStringList &texts = filterKeystrokes();
     qsizetype i = 0;
     for (auto _ : state) {
-        QSqlQuery q = ws.db().exec(QStringLiteral("SELECT code FROM price WHERE name LIKE :pattern"),
-                                   {{QStringLiteral("pattern"), QLatin1Char('%') + texts[i++ % texts.size()] + QLatin1Char('%')}});
+        QSqlQuery q = ws.db().exec(
+            QStringLiteral("SELECT code FROM price WHERE name LIKE :pattern"),
+            {{QStringLiteral("pattern"), QLatin1Char('%') + texts[i++ % texts.size()] + QLatin1Char('%')}});
         int rows = 0;
         while (q.next())
             ++rows;

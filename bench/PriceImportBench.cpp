@@ -29,12 +29,22 @@ QStringList priceLines(int count = kLines)
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
         lines << QStringList{QString::fromUtf8(names[i % 5]) + QLatin1Char(' ') + QString::number(i),
-                             QString::number(100000 + i), QStringLiteral("уп"), QStringLiteral("01.03.2028"),
-                             QString::fromUtf8(makers[i % 5]), QString::number(i % 500),
-                             QString::number(10 + (i % 9000) * 0.37, 'f', 2), QStringLiteral("10"), QStringLiteral(" "),
-                             (i % 7 == 0) ? QStringLiteral("True") : QStringLiteral("False"), QStringLiteral("0"),
-                             QString::number(1 + i % 12), QStringLiteral("D") + QString::number(i), QStringLiteral(" "),
-                             QStringLiteral(" "), QStringLiteral("46%1").arg(10000000000LL + i), QStringLiteral(" ")}
+                             QString::number(100000 + i),
+                             QStringLiteral("уп"),
+                             QStringLiteral("01.03.2028"),
+                             QString::fromUtf8(makers[i % 5]),
+                             QString::number(i % 500),
+                             QString::number(10 + (i % 9000) * 0.37, 'f', 2),
+                             QStringLiteral("10"),
+                             QStringLiteral(" "),
+                             (i % 7 == 0) ? QStringLiteral("True") : QStringLiteral("False"),
+                             QStringLiteral("0"),
+                             QString::number(1 + i % 12),
+                             QStringLiteral("D") + QString::number(i),
+                             QStringLiteral(" "),
+                             QStringLiteral(" "),
+                             QStringLiteral("46%1").arg(10000000000LL + i),
+                             QStringLiteral(" ")}
                      .join(QLatin1Char(';'));
     }
     return lines;
@@ -78,16 +88,18 @@ void BM_Sqlite3ShellImport(benchmark::State &state)
         csv << f.join(QLatin1Char(','));
     }
     writeFile(dir.filePath(QStringLiteral("price.csv")), csv.join(QLatin1Char('\n')).toUtf8() + "\n");
-    const QString script = QStringLiteral(
-        "PRAGMA journal_mode=WAL;\n"
-        "DROP TABLE IF EXISTS price;\n"
-        "CREATE TABLE price (name char(250), code char(20), pack char(5), ExpirationDate char(15), producer "
-        "char(250), balance char(5), price char(20), prepacking char(20), prn char(5), jv boolean, \"limit\" char(5), "
-        "gr char(5), dag char(50), price_in_pharmacy char(20), dopinfo char(255), stock CHAR(200), EAN CHAR(13), "
-        "Cold CHAR(255));\n"
-        ".mode csv\n"
-        ".import %1 price\n")
-                               .arg(dir.filePath(QStringLiteral("price.csv")));
+    const QString script =
+        QStringLiteral(
+            "PRAGMA journal_mode=WAL;\n"
+            "DROP TABLE IF EXISTS price;\n"
+            "CREATE TABLE price (name char(250), code char(20), pack char(5), ExpirationDate char(15), producer "
+            "char(250), balance char(5), price char(20), prepacking char(20), prn char(5), jv boolean, \"limit\" "
+            "char(5), "
+            "gr char(5), dag char(50), price_in_pharmacy char(20), dopinfo char(255), stock CHAR(200), EAN CHAR(13), "
+            "Cold CHAR(255));\n"
+            ".mode csv\n"
+            ".import %1 price\n")
+            .arg(dir.filePath(QStringLiteral("price.csv")));
     writeFile(dir.filePath(QStringLiteral("import.sql")), script.toUtf8());
     for (auto _ : state) {
         QProcess p;

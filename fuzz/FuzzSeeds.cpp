@@ -55,7 +55,8 @@ void priceSeeds()
         lines << price::priceFileLine(goods()[size_t(i)]);
     const QByteArray file = ansi(lines);
     write("fuzz_price_file", "five-lines", file);
-    write("fuzz_price_file", "bad-price", ansi({lines[0], QString(lines[1]).replace(QLatin1Char('.'), QLatin1Char('x'))}));
+    write("fuzz_price_file", "bad-price",
+          ansi({lines[0], QString(lines[1]).replace(QLatin1Char('.'), QLatin1Char('x'))}));
     write("fuzz_price_file", "short-line", ansi({lines[0], QStringLiteral("a;b;c")}));
     write("fuzz_price_archive", "five-lines", price::DeflateBytes(file));
     write("fuzz_price_archive", "cut", price::DeflateBytes(file).left(40));
@@ -75,7 +76,8 @@ void announcementSeeds()
     write("fuzz_announcements", "three",
           ansi({QStringLiteral("Привет;01.03.2024;10:00;Тема;Иванов;1"), QStringLiteral("Первая"),
                 QStringLiteral("Вторая;02.03.2024;11:00;Т;М;5;лишнее"), QStringLiteral("m;32.01.2024;t;s;p;1")}));
-    write("fuzz_announcements", "cut", ansi({QStringLiteral("m1;01.03.2024;10:00;T1;M;1"), QStringLiteral("обрыв;01.03.2024")}));
+    write("fuzz_announcements", "cut",
+          ansi({QStringLiteral("m1;01.03.2024;10:00;T1;M;1"), QStringLiteral("обрыв;01.03.2024")}));
 }
 
 void contractorSeeds()
@@ -86,25 +88,41 @@ void contractorSeeds()
             f << QStringLiteral("%1-%2").arg(sname).arg(i);
         return f.join(QLatin1Char('\t'));
     };
-    write("fuzz_contractors", "two", ansi({contractor(QStringLiteral("Вельдана"), 10), contractor(QStringLiteral("О'Кей"), 11)}));
+    write("fuzz_contractors", "two",
+          ansi({contractor(QStringLiteral("Вельдана"), 10), contractor(QStringLiteral("О'Кей"), 11)}));
     write("fuzz_contractors", "short", ansi({contractor(QStringLiteral("A"), 10), contractor(QStringLiteral("B"), 9)}));
 }
 
 void configurationSeeds()
 {
-    const QStringList full{QStringLiteral("12345"), QStringLiteral("3"), QStringLiteral("Томская обл."),
-                           QStringLiteral("25"), QStringLiteral("20"), QStringLiteral("15,5"),
-                           QStringLiteral("Аптека №1"), QStringLiteral("2"), QStringLiteral("Северный"),
-                           QStringLiteral("-3"), QStringLiteral("ООО Аптека"), QString(), QString(), QString(),
-                           QString(), QString(), QStringLiteral("12,5"), QStringLiteral("12.5")};
-    write("fuzz_client_configuration", "full", ansi({full.join(QLatin1Char(';')), QStringLiteral("99999;1;Другой;;;;;;;;;")}));
+    const QStringList full{QStringLiteral("12345"),
+                           QStringLiteral("3"),
+                           QStringLiteral("Томская обл."),
+                           QStringLiteral("25"),
+                           QStringLiteral("20"),
+                           QStringLiteral("15,5"),
+                           QStringLiteral("Аптека №1"),
+                           QStringLiteral("2"),
+                           QStringLiteral("Северный"),
+                           QStringLiteral("-3"),
+                           QStringLiteral("ООО Аптека"),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QStringLiteral("12,5"),
+                           QStringLiteral("12.5")};
+    write("fuzz_client_configuration", "full",
+          ansi({full.join(QLatin1Char(';')), QStringLiteral("99999;1;Другой;;;;;;;;;")}));
     write("fuzz_client_configuration", "eleven", ansi({full.mid(0, 11).join(QLatin1Char(';'))}));
 }
 
 void invoiceSeeds()
 {
-    const invoices::InvoiceHeader header{QStringLiteral("РН-000123"), QDate(2026, 3, 2), QStringLiteral("Д-7"),
-                                         QDate(2025, 1, 15), QStringLiteral("Вельдана"), QStringLiteral("Северный")};
+    const invoices::InvoiceHeader header{QStringLiteral("РН-000123"), QDate(2026, 3, 2),
+                                         QStringLiteral("Д-7"),       QDate(2025, 1, 15),
+                                         QStringLiteral("Вельдана"),  QStringLiteral("Северный")};
     const QStringList lines = invoices::GenerateInvoiceLines(header, goods(), 3, 1);
     write("fuzz_invoice", "three-lines", ansi(lines));
     write("fuzz_invoice", "lf-utf8", (QStringLiteral("\uFEFF") + lines.first() + QStringLiteral("\n")).toUtf8());
@@ -114,17 +132,20 @@ void orderSeeds()
 {
     const price::PriceLine &a = goods()[0];
     const price::PriceLine &b = goods()[1];
-    write("fuzz_order_text", "quick", ansi({a.code + QStringLiteral(";3"), QStringLiteral("999999;5"), QString(), b.code + QStringLiteral(";2")}));
+    write("fuzz_order_text", "quick",
+          ansi({a.code + QStringLiteral(";3"), QStringLiteral("999999;5"), QString(), b.code + QStringLiteral(";2")}));
     write("fuzz_order_text", "guided",
           ansi({a.code + QLatin1Char(';') + a.name + QLatin1Char(';') + a.ean + QStringLiteral(";2"),
-                QStringLiteral(";Нет в прайсе;4600000000011,%1;1").arg(b.ean),
-                QStringLiteral(";Без кода;;7"), QStringLiteral("x;") + b.name + QStringLiteral(";;12")}));
+                QStringLiteral(";Нет в прайсе;4600000000011,%1;1").arg(b.ean), QStringLiteral(";Без кода;;7"),
+                QStringLiteral("x;") + b.name + QStringLiteral(";;12")}));
 
     exporting::Table t;
     t.columns = {{QStringLiteral("Код"), exporting::ColumnKind::Text, 20, 0},
                  {QStringLiteral("Наименование"), exporting::ColumnKind::Text, 100, 0},
                  {QStringLiteral("Количество"), exporting::ColumnKind::Number, 10, 0}};
-    t.rows = {{a.dag, a.name, 2.0}, {QStringLiteral("Z-999"), QStringLiteral("Нет в прайсе"), 1.0}, {b.dag, b.name, QStringLiteral("4")}};
+    t.rows = {{a.dag, a.name, 2.0},
+              {QStringLiteral("Z-999"), QStringLiteral("Нет в прайсе"), 1.0},
+              {b.dag, b.name, QStringLiteral("4")}};
     write("fuzz_order_sheet", "three-rows.xls", exporting::XlsWriter().workbook(t));
     write("fuzz_xls_reader", "three-rows.xls", exporting::XlsWriter().workbook(t));
     exporting::Table kinds;
@@ -145,7 +166,8 @@ void orderSeeds()
          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml",
-         "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+         "<?xml version=\"1.0\"?><worksheet "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
          "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c></row>"
          "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"C2\"><v>2</v></c></row>"
          "<row><c t=\"inlineStr\"><is><t>"
@@ -183,7 +205,8 @@ void orderSeeds()
         dbf.columns = {{QLatin1String(d.codeField), exporting::ColumnKind::Text, 20, 0},
                        {QStringLiteral("NAME"), exporting::ColumnKind::Text, 30, 0},
                        {QLatin1String(d.quantityField), exporting::ColumnKind::Number, 7, 0}};
-        dbf.rows = {{d.byDag ? a.dag : a.code, a.name, 2.0}, {QStringLiteral("nope"), QStringLiteral("Нет"), 1.0},
+        dbf.rows = {{d.byDag ? a.dag : a.code, a.name, 2.0},
+                    {QStringLiteral("nope"), QStringLiteral("Нет"), 1.0},
                     {d.byDag ? b.dag : b.code, b.name, 4.0}};
         exporting::DbfWriter(d.codePage).write(dbf, seedPath("fuzz_order_dbf", d.name));
     }

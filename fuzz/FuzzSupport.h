@@ -38,8 +38,7 @@ void quickImportInput(const uint8_t *data, size_t size, const QString &fileName)
 
 // Runs a parser; returns false when it refused the input with an AppError,
 // the expected answer to a bad file. Anything else escapes and is a finding.
-template <class F>
-bool accepted(F &&parse)
+template <class F> bool accepted(F &&parse)
 {
     try {
         parse();

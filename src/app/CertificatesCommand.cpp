@@ -12,11 +12,9 @@
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 
-namespace
-{
+namespace {
 
-class CliProgress : public certificates::CertificateProgress
-{
+class CliProgress : public certificates::CertificateProgress {
 public:
     explicit CliProgress(CliInteraction &ui) : m_ui(ui) {}
     void currentFile(int) override {}
@@ -26,7 +24,7 @@ private:
     CliInteraction &m_ui;
 };
 
-} // namespace
+}  // namespace
 
 int runCertificates(CommandContext &ctx)
 {
@@ -79,10 +77,11 @@ int runCertificates(CommandContext &ctx)
         ctx.ui.showError(e.message());
         return 1;
     }
-    ctx.ui.showMessage(QStringLiteral("Сертификатов: %1, страниц в файле %2%3")
-                           .arg(result.pages.size())
-                           .arg(ctx.callerPath(pdf),
-                                complete ? QString() : QStringLiteral(" (не загружено: %1)").arg(result.failedImages.size())));
+    ctx.ui.showMessage(
+        QStringLiteral("Сертификатов: %1, страниц в файле %2%3")
+            .arg(result.pages.size())
+            .arg(ctx.callerPath(pdf),
+                 complete ? QString() : QStringLiteral(" (не загружено: %1)").arg(result.failedImages.size())));
     return complete ? 0 : 1;
 }
 

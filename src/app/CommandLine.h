@@ -9,7 +9,7 @@ struct CommandLine {
     enum Answer { AskNo, AnswerYes, AnswerNo };
 
     QString dataDir;
-    QString command;  // empty: start the window
+    QString command;        // empty: start the window
     QStringList arguments;  // the command's own, global options taken out
     // "Адрес" and "SFTP-порт" of the settings page for this run.
     std::optional<QString> sftpAddress;

@@ -49,8 +49,9 @@ public:
 
 }  // namespace
 
-int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
-                   const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation)
+int RunCliExchange(
+    CommandContext &ctx, bool takesClient, const QString &usage,
+    const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation)
 {
     const auto options = parse(ctx.arguments, takesClient);
     if (!options) {
@@ -61,7 +62,8 @@ int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
     if (!ws.configurationError().isEmpty())
         ctx.ui.showError(ws.configurationError());
     CliSessionHost host;
-    host.title = ClientWindowTitle(ws.db()).value_or(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
+    host.title =
+        ClientWindowTitle(ws.db()).value_or(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
     host.base = host.title;
     SystemClock clock;
     ExchangeSession session(ws.db(), ws.settings(), ctx.dataDir, ctx.ui, host, clock);
@@ -78,12 +80,11 @@ namespace {
 
 int runSession(CommandContext &ctx, bool configure)
 {
-    return RunCliExchange(
-        ctx, configure,
-        configure ? QStringLiteral("configure --client КОД [--branch N]") : QStringLiteral("connect"),
-        [configure](ExchangeSession &session, const QString &client, const QString &branch) {
-            return configure ? ConfigureClient(session, client, branch) : RunSessionStart(session);
-        });
+    return RunCliExchange(ctx, configure,
+                          configure ? QStringLiteral("configure --client КОД [--branch N]") : QStringLiteral("connect"),
+                          [configure](ExchangeSession &session, const QString &client, const QString &branch) {
+                              return configure ? ConfigureClient(session, client, branch) : RunSessionStart(session);
+                          });
 }
 
 }  // namespace
@@ -94,8 +95,12 @@ int runServers(CommandContext &ctx)
     // The servers, which of them to use, the update module's name and key, and
     // the distributor's OKPO code and line printed on the consignment note,
     // the region's wholesale cap on vital drugs that the distributor knows.
-    std::vector<const SettingKey *> keys{&cfg::Sftp,          &cfg::DirectConnection, &cfg::UpdateModule,
-                                         &cfg::UpdatePublicKey, &cfg::DistributorOkpo,  &cfg::DistributorLine,
+    std::vector<const SettingKey *> keys{&cfg::Sftp,
+                                         &cfg::DirectConnection,
+                                         &cfg::UpdateModule,
+                                         &cfg::UpdatePublicKey,
+                                         &cfg::DistributorOkpo,
+                                         &cfg::DistributorLine,
                                          &cfg::JvWholesaleCap};
     for (const SettingKey *k : cfg::allKeys())
         if (QByteArray(k->section) == "Servers")
@@ -117,8 +122,8 @@ int runServers(CommandContext &ctx)
         const QString value = k->type == SettingKey::Int    ? QString::number(settings.intValue(*k))
                               : k->type == SettingKey::Bool ? QString::number(int(settings.flag(*k)))
                                                             : settings.text(*k);
-        ctx.ui.showMessage(QStringLiteral("%1=%2").arg(QLatin1String(k->name),
-                                                      secret && !value.isEmpty() ? QStringLiteral("********") : value));
+        ctx.ui.showMessage(QStringLiteral("%1=%2").arg(
+            QLatin1String(k->name), secret && !value.isEmpty() ? QStringLiteral("********") : value));
     }
     return 0;
 }

@@ -10,8 +10,9 @@ class ExchangeSession;
 // --sftp-address and --sftp-port stand for the settings page's fields,
 // --client/--branch are read when `takesClient`; prints the window title at the end. Exit
 // status 0 when the operation returns true, 1 when not, 2 on a usage error.
-int RunCliExchange(CommandContext &ctx, bool takesClient, const QString &usage,
-                   const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation);
+int RunCliExchange(
+    CommandContext &ctx, bool takesClient, const QString &usage,
+    const std::function<bool(ExchangeSession &, const QString &client, const QString &branch)> &operation);
 
 // servers [KEY=VALUE ...]: sets keys of [Servers] (passwords sealed), the
 // choice of SFTP and of the direct server, and the distributor's OKPO code and

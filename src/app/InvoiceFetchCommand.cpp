@@ -17,18 +17,18 @@
 
 int runInvoicesFetch(CommandContext &ctx)
 {
-    return RunCliExchange(ctx, false, QStringLiteral("invoices-fetch"),
-                          [&ctx](ExchangeSession &session, const QString &, const QString &) {
-                              const auto out = invoices::GetBillButtonClick(session);
-                              ctx.arrivals.invoices = out.imported;
-                              session.ui().showMessage(
-                                  QStringLiteral("Загружено накладных: %1").arg(out.imported)
-                                  + (out.alreadyLoaded ? QStringLiteral(", уже были загружены: %1").arg(out.alreadyLoaded)
-                                                       : QString()));
-                              for (const QString &kept : out.kept)
-                                  session.ui().showMessage(QStringLiteral("Оставлен файл: %1").arg(kept));
-                              return out.opened && out.kept.isEmpty();
-                          });
+    return RunCliExchange(
+        ctx, false, QStringLiteral("invoices-fetch"),
+        [&ctx](ExchangeSession &session, const QString &, const QString &) {
+            const auto out = invoices::GetBillButtonClick(session);
+            ctx.arrivals.invoices = out.imported;
+            session.ui().showMessage(
+                QStringLiteral("Загружено накладных: %1").arg(out.imported)
+                + (out.alreadyLoaded ? QStringLiteral(", уже были загружены: %1").arg(out.alreadyLoaded) : QString()));
+            for (const QString &kept : out.kept)
+                session.ui().showMessage(QStringLiteral("Оставлен файл: %1").arg(kept));
+            return out.opened && out.kept.isEmpty();
+        });
 }
 
 namespace {

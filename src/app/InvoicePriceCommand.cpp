@@ -41,7 +41,8 @@ int runInvoicePrice(CommandContext &ctx)
         auto v = [&](const char *c) { return lines.value(r, QString::fromUtf8(c)); };
         out << QStringList{v("Код").toString(),
                            v("Наименование").toString(),
-                           v("ЖВ").isNull() ? QString() : (v("ЖВ").toInt() != 0 ? QStringLiteral("да") : QStringLiteral("нет")),
+                           v("ЖВ").isNull() ? QString()
+                                            : (v("ЖВ").toInt() != 0 ? QStringLiteral("да") : QStringLiteral("нет")),
                            cell(v("ЦенаСНДС"), true),
                            v("Колво").toString(),
                            cell(v("%"), false),

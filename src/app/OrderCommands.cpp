@@ -33,21 +33,20 @@ int runOrderSend(CommandContext &ctx)
                           [&memo](ExchangeSession &session, const QString &, const QString &) {
                               const orders::SendOutcome out = orders::SendOrderButtonClick(session, memo);
                               if (out.result == orders::SendOutcome::Sent)
-                                  session.ui().showMessage(QStringLiteral("Заказ №%1 отправлен: %2")
-                                                               .arg(out.number)
-                                                               .arg(out.fileName));
+                                  session.ui().showMessage(
+                                      QStringLiteral("Заказ №%1 отправлен: %2").arg(out.number).arg(out.fileName));
                               return out.result == orders::SendOutcome::Sent;
                           });
 }
 
 int runRejectionsFetch(CommandContext &ctx)
 {
-    return RunCliExchange(ctx, false, QStringLiteral("rejections-fetch"),
-                          [](ExchangeSession &session, const QString &, const QString &) {
-                              const auto out = rejections::GetRejectionButtonClick(session);
-                              session.ui().showMessage(QStringLiteral("Загружено файлов отказов: %1").arg(out.imported));
-                              return out.opened;
-                          });
+    return RunCliExchange(
+        ctx, false, QStringLiteral("rejections-fetch"), [](ExchangeSession &session, const QString &, const QString &) {
+            const auto out = rejections::GetRejectionButtonClick(session);
+            session.ui().showMessage(QStringLiteral("Загружено файлов отказов: %1").arg(out.imported));
+            return out.opened;
+        });
 }
 
 int runPoll(CommandContext &ctx)
@@ -65,7 +64,8 @@ int runPoll(CommandContext &ctx)
     PollerInbox inbox(ws.db(), ctx.dataDir, ctx.ui);
     hooks.handOver = [&inbox](const QString &path) { inbox.handOver(path); };
     hooks.tell = [&inbox](const QString &text) { inbox.tell(text); };
-    PollerSnapshot snapshot = PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, ctx.sftpAddress.value_or(QString()));
+    PollerSnapshot snapshot =
+        PollerSnapshot::take(ws.settings(), ws.db(), ctx.dataDir, ctx.sftpAddress.value_or(QString()));
     if (ctx.sftpPort) {
         // The window's poller always uses the direct server's port; a run
         // from the command line may name another one.
@@ -82,6 +82,7 @@ int runPoll(CommandContext &ctx)
         ctx.ui.showError(QStringLiteral("Нет связи с сервером"));
         return 1;
     }
-    ctx.ui.showMessage(QStringLiteral("Принято заказов: %1, файлов отказов: %2").arg(report.accepted).arg(report.rejectionFiles));
+    ctx.ui.showMessage(
+        QStringLiteral("Принято заказов: %1, файлов отказов: %2").arg(report.accepted).arg(report.rejectionFiles));
     return 0;
 }

@@ -16,10 +16,11 @@
 
 namespace {
 
-const char *const kUsage = "Использование: print torg12|upd|pricing-sheet НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР\n"
-                           "               print price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР [--tag-size 5x8|3x8]\n"
-                           "               print order --pdf ФАЙЛ|--printer ПРИНТЕР\n"
-                           "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ|--printer ПРИНТЕР";
+const char *const kUsage =
+    "Использование: print torg12|upd|pricing-sheet НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+    "               print price-tags НОМЕР_НАКЛАДНОЙ --pdf ФАЙЛ|--printer ПРИНТЕР [--tag-size 5x8|3x8]\n"
+    "               print order --pdf ФАЙЛ|--printer ПРИНТЕР\n"
+    "               print sent-order НОМЕР_ЗАКАЗА --pdf ФАЙЛ|--printer ПРИНТЕР";
 
 }  // namespace
 
@@ -67,8 +68,7 @@ int runPrint(CommandContext &ctx)
         documents::PriceTags tags = documents::readPriceTags(db, doc, documents::readInvoiceRecord(db, doc).date);
         tags.size = *size;
         document = documents::buildPriceTags(tags);
-    }
-    else if (kind == QLatin1String("order"))
+    } else if (kind == QLatin1String("order"))
         document = documents::buildCurrentOrder(documents::readCurrentOrder(db, SystemClock().today()));
     else if (kind == QLatin1String("sent-order"))
         document = documents::buildSentOrder(documents::readSentOrder(db, orderNumber));

@@ -10,9 +10,10 @@
 
 int runUpdate(CommandContext &ctx)
 {
-    return RunCliExchange(ctx, false, QStringLiteral("update"), [](ExchangeSession &session, const QString &, const QString &) {
-        return update::ProgrammUpdate(session) == update::UpdateOutcome::StartAndQuit;
-    });
+    return RunCliExchange(ctx, false, QStringLiteral("update"),
+                          [](ExchangeSession &session, const QString &, const QString &) {
+                              return update::ProgrammUpdate(session) == update::UpdateOutcome::StartAndQuit;
+                          });
 }
 
 int runUpdateSign(CommandContext &ctx)

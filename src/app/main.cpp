@@ -140,8 +140,7 @@ int main(int argc, char **argv)
     }
     if (cl.scheduled && instance.contended()) {
         try {
-            schedule::logLockWait(dataDir, SystemClock().now(), cl.command, instance.waitedMs(),
-                                  instance.acquired());
+            schedule::logLockWait(dataDir, SystemClock().now(), cl.command, instance.waitedMs(), instance.acquired());
         } catch (const AppError &e) {
             printErr(e.message());
         }

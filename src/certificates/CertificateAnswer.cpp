@@ -5,8 +5,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
-namespace certificates
-{
+namespace certificates {
 
 CertificateAnswer parseCertificateAnswer(const QByteArray &json)
 {
@@ -37,4 +36,4 @@ QByteArray certificateRequestBody(const QString &code)
     return QByteArrayLiteral("code=") + QUrl::toPercentEncoding(code);
 }
 
-} // namespace certificates
+}  // namespace certificates

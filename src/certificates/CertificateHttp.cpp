@@ -4,11 +4,9 @@
 #include <QUrl>
 #include <curl/curl.h>
 
-namespace certificates
-{
+namespace certificates {
 
-namespace
-{
+namespace {
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -26,7 +24,7 @@ size_t onData(char *data, size_t size, size_t count, void *user)
     const size_t n = size * count;
     if (t->body.size() + qint64(n) > CertificateHttp::MaxBody) {
         t->tooLarge = true;
-        return 0; // stops the transfer
+        return 0;  // stops the transfer
     }
     t->body.append(data, qsizetype(n));
     return n;
@@ -45,7 +43,7 @@ size_t ignoreHeader(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
-} // namespace
+}  // namespace
 
 CertificateHttp::CertificateHttp()
 {
@@ -143,4 +141,4 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
     return result;
 }
 
-} // namespace certificates
+}  // namespace certificates

@@ -7,17 +7,15 @@
 // HTTP for the certificate service through libcurl: HTTP/1.0 requests with
 // the agent and accept headers the service knows, at most 5 redirections,
 // over http and https only, bodies up to a limit.
-namespace certificates
-{
+namespace certificates {
 
 struct HttpResult {
     bool ok = false;
     QByteArray body;
-    QString error; // why it failed, for the log or the command line
+    QString error;  // why it failed, for the log or the command line
 };
 
-class CertificateHttp
-{
+class CertificateHttp {
 public:
     // A body larger than this is refused: no certificate image is that big.
     static constexpr qint64 MaxBody = 20 * 1024 * 1024;
@@ -47,4 +45,4 @@ private:
     QByteArray m_caFile;
 };
 
-} // namespace certificates
+}  // namespace certificates

@@ -3,11 +3,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
-namespace certificates
-{
+namespace certificates {
 
-namespace
-{
+namespace {
 
 QImage readAs(const QByteArray &bytes, const char *format)
 {
@@ -19,7 +17,7 @@ QImage readAs(const QByteArray &bytes, const char *format)
     return reader.read();
 }
 
-} // namespace
+}  // namespace
 
 DecodedImage decodeCertificateImage(const QByteArray &body)
 {
@@ -39,4 +37,4 @@ DecodedImage decodeCertificateImage(const QByteArray &body)
     return out;
 }
 
-} // namespace certificates
+}  // namespace certificates

@@ -8,8 +8,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-namespace certificates
-{
+namespace certificates {
 
 QString certificateRequestUrl(const QString &serviceAddress)
 {
@@ -53,8 +52,8 @@ CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &req
     for (const CertificateProduct &product : products) {
         const HttpResult answer = http.post(requestUrl, certificateRequestBody(product.code));
         if (!answer.ok) {
-            result.message =
-                QStringLiteral("Служба сертификатов не ответила на запрос по коду %1: %2").arg(product.code, answer.error);
+            result.message = QStringLiteral("Служба сертификатов не ответила на запрос по коду %1: %2")
+                                 .arg(product.code, answer.error);
             return result;
         }
         const CertificateAnswer parsed = parseCertificateAnswer(answer.body);
@@ -69,8 +68,8 @@ CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &req
                                     .arg(parsed.links.size()));
         // Links are taken relative to the service, as a browser would.
         for (const QString &link : parsed.images())
-            images.append({QUrl(requestUrl).resolved(QUrl(link, QUrl::TolerantMode)).toString(QUrl::FullyEncoded),
-                           &product});
+            images.append(
+                {QUrl(requestUrl).resolved(QUrl(link, QUrl::TolerantMode)).toString(QUrl::FullyEncoded), &product});
     }
 
     const int total = int(images.size());
@@ -95,4 +94,4 @@ CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &req
     return result;
 }
 
-} // namespace certificates
+}  // namespace certificates

@@ -9,14 +9,12 @@ class Database;
 
 // Fetching the certificate images of a list of product codes: one request
 // to the service per code, then every image in order, one page each.
-namespace certificates
-{
+namespace certificates {
 
 class CertificateHttp;
 
 // What the progress window shows: the file arriving and the whole job.
-class CertificateProgress
-{
+class CertificateProgress {
 public:
     virtual ~CertificateProgress() = default;
     virtual void currentFile(int percent) = 0;
@@ -26,7 +24,7 @@ public:
 // A product whose certificates are asked for, and the line its pages carry.
 struct CertificateProduct {
     QString code;
-    QString caption; // product, series and invoice (certificateCaption)
+    QString caption;  // product, series and invoice (certificateCaption)
 };
 
 // One certificate image and the caption of its product.
@@ -36,11 +34,11 @@ struct CertificatePage {
 };
 
 struct CertificateJobResult {
-    bool ok = false;            // false: the service could not be asked, nothing to show
-    QList<CertificatePage> pages; // in the order of the products and of their answers
-    QString message;            // why the job failed, naming the address
-    QStringList failedImages;   // one line per image that could not be fetched or read, with its address
-    QStringList notes;          // codes that gave nothing and why
+    bool ok = false;               // false: the service could not be asked, nothing to show
+    QList<CertificatePage> pages;  // in the order of the products and of their answers
+    QString message;               // why the job failed, naming the address
+    QStringList failedImages;      // one line per image that could not be fetched or read, with its address
+    QStringList notes;             // codes that gave nothing and why
 
     // The message about the failed images: each with its address and what
     // went wrong; the other images are still printed. Empty when none failed.
@@ -62,4 +60,4 @@ QStringList invoiceCertificateCodes(Database &db, const QString &doc);
 CertificateJobResult fetchCertificates(CertificateHttp &http, const QString &requestUrl,
                                        const QList<CertificateProduct> &products, CertificateProgress &progress);
 
-} // namespace certificates
+}  // namespace certificates

@@ -2,11 +2,9 @@
 
 #include <QSizeF>
 
-namespace certificates
-{
+namespace certificates {
 
-namespace
-{
+namespace {
 
 // The picture's box: 1050 high from (20, 20), and as wide as the page leaves
 // with the same margin on the right, so a landscape picture is not cut off.
@@ -15,7 +13,7 @@ constexpr double kLeft = 20, kTop = 20, kWidth = documents::kA4Short - 2 * kLeft
 // the sheet's edge.
 constexpr double kCaptionTop = kTop + kHeight + 4, kCaptionHeight = 30, kCaptionFont = 9;
 
-} // namespace
+}  // namespace
 
 documents::Document certificateDocument(const QList<CertificatePage> &pages)
 {
@@ -52,4 +50,4 @@ documents::Document certificateDocument(const QList<CertificatePage> &pages)
     return doc;
 }
 
-} // namespace certificates
+}  // namespace certificates

@@ -5,8 +5,7 @@
 
 #include <QList>
 
-namespace certificates
-{
+namespace certificates {
 
 // One A4 portrait page per image: the picture in the box of 754 × 1050
 // report units at (20, 20), scaled to fit with its aspect kept, and under it
@@ -14,4 +13,4 @@ namespace certificates
 // there.
 documents::Document certificateDocument(const QList<CertificatePage> &pages);
 
-} // namespace certificates
+}  // namespace certificates

@@ -5,8 +5,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
-namespace certificates
-{
+namespace certificates {
 
 QString certificateCaption(const QString &name, const QString &code, const QStringList &series, const QString &doc,
                            const QDate &date)
@@ -52,4 +51,4 @@ QList<CertificateProduct> invoiceCertificateProducts(Database &db, const QString
     return products;
 }
 
-} // namespace certificates
+}  // namespace certificates

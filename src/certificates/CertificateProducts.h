@@ -12,8 +12,7 @@ class Database;
 // Which products of an invoice a certificate job asks for, and the caption
 // each of their pages carries, so that a printed certificate can be matched
 // to the goods on the shelf.
-namespace certificates
-{
+namespace certificates {
 
 // "Анальгин таб. 500 мг №10 (код 200), серия A1 — накладная № ВФ-1 от
 // 15.12.2026"; several series are listed ("серии A1, B2"), none are left out.
@@ -25,4 +24,4 @@ QString certificateCaption(const QString &name, const QString &code, const QStri
 // the invoice, the invoice's number and date.
 QList<CertificateProduct> invoiceCertificateProducts(Database &db, const QString &doc, const QString &code = {});
 
-} // namespace certificates
+}  // namespace certificates

@@ -9,10 +9,10 @@ namespace contractors {
 
 const QStringList &RequisiteColumns()
 {
-    static const QStringList c{QStringLiteral("sname"),    QStringLiteral("pname"),
-                               QStringLiteral("address"),  QStringLiteral("CurrentAccount"),
-                               QStringLiteral("bank"),     QStringLiteral("CorrespondentAccounts"),
-                               QStringLiteral("BIK"),      QStringLiteral("Director"),
+    static const QStringList c{QStringLiteral("sname"),      QStringLiteral("pname"),
+                               QStringLiteral("address"),    QStringLiteral("CurrentAccount"),
+                               QStringLiteral("bank"),       QStringLiteral("CorrespondentAccounts"),
+                               QStringLiteral("BIK"),        QStringLiteral("Director"),
                                QStringLiteral("BookKeeper"), QStringLiteral("StorageManager")};
     return c;
 }
@@ -29,8 +29,9 @@ ResultRows ContractorRows(Database &db)
 
 QStringList Requisites(Database &db, int id)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM contractors WHERE id = :id").arg(RequisiteColumns().join(QStringLiteral(", "))),
-                          {{QStringLiteral("id"), id}});
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM contractors WHERE id = :id").arg(RequisiteColumns().join(QStringLiteral(", "))),
+        {{QStringLiteral("id"), id}});
     QStringList out;
     const bool found = q.next();
     for (int i = 0; i < RequisiteColumns().size(); ++i)
@@ -53,7 +54,8 @@ int NewContractor(Database &db)
 void SaveContractor(Database &db, int id, const QStringList &requisites)
 {
     if (requisites.size() != RequisiteColumns().size())
-        throw AppError(QStringLiteral("Нужно %1 реквизитов, передано %2").arg(RequisiteColumns().size()).arg(requisites.size()));
+        throw AppError(
+            QStringLiteral("Нужно %1 реквизитов, передано %2").arg(RequisiteColumns().size()).arg(requisites.size()));
     QStringList assignments;
     QVariantMap params{{QStringLiteral("id"), id}};
     for (int i = 0; i < requisites.size(); ++i) {

@@ -13,8 +13,9 @@ namespace {
 
 constexpr qsizetype kFields = 10;
 
-const char *const kColumns[kFields] = {"sname", "pname",    "address",  "CurrentAccount", "bank",
-                                       "CorrespondentAccounts", "BIK", "Director", "BookKeeper", "StorageManager"};
+const char *const kColumns[kFields] = {
+    "sname", "pname",    "address",    "CurrentAccount", "bank", "CorrespondentAccounts",
+    "BIK",   "Director", "BookKeeper", "StorageManager"};
 
 }  // namespace
 
@@ -27,12 +28,12 @@ void ImportContractors(Database &db, const QString &path, Interaction &ui)
     const QStringList lines = text::splitLines(text::decode(file.readAll()));
     file.close();
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO Contractors (id, sname, pname, address, CurrentAccount,"
-        " bank, CorrespondentAccounts, BIK, Director, BookKeeper, StorageManager, edit, type)"
-        " VALUES (:id, :sname, :pname, :address, :CurrentAccount,"
-        " :bank, :CorrespondentAccounts, :BIK, :Director, :BookKeeper, :StorageManager,"
-        "  :edit, :type)");
+    const QString insert =
+        QStringLiteral("INSERT INTO Contractors (id, sname, pname, address, CurrentAccount,"
+                       " bank, CorrespondentAccounts, BIK, Director, BookKeeper, StorageManager, edit, type)"
+                       " VALUES (:id, :sname, :pname, :address, :CurrentAccount,"
+                       " :bank, :CorrespondentAccounts, :BIK, :Director, :BookKeeper, :StorageManager,"
+                       "  :edit, :type)");
     // The lines before a malformed one stay (the next session's file skips
     // them by their short names); the file stays for the next session.
     Database::Transaction transaction(db);

@@ -21,8 +21,7 @@ public:
     virtual bool askYesNo(const QString &question) = 0;
     // Empty result: the user cancelled.
     virtual QString chooseOpenFile(const QString &caption, const QString &filter) = 0;
-    virtual QString chooseSaveFile(const QString &caption, const QString &filter,
-                                   const QString &suggestedName) = 0;
+    virtual QString chooseSaveFile(const QString &caption, const QString &filter, const QString &suggestedName) = 0;
 };
 
 // Says nothing and answers No; for operations run where nobody watches.

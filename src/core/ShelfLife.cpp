@@ -2,11 +2,9 @@
 
 #include <QStringList>
 
-namespace shelf
-{
+namespace shelf {
 
-namespace
-{
+namespace {
 
 // The number of `count` digits at `from`, -1 when any is not a digit. By
 // hand: a price list holds a hundred thousand dates.
@@ -22,7 +20,7 @@ int digits(QStringView s, qsizetype from, qsizetype count)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QDate> ParseExpiry(QStringView text)
 {
@@ -72,4 +70,4 @@ QString MonthsLeftText(const QDate &today, const QDate &expiry)
     return QStringLiteral("осталось %1 мес.").arg(m);
 }
 
-} // namespace shelf
+}  // namespace shelf

@@ -6,8 +6,7 @@
 
 // Expiry dates as the price list and invoices carry them ("31.12.2027",
 // "2027-12-31"), and the whole months a product has left.
-namespace shelf
-{
+namespace shelf {
 
 // Nothing for an empty text or one that is not a calendar date.
 std::optional<QDate> ParseExpiry(QStringView text);
@@ -26,4 +25,4 @@ bool IsShortExpiry(const QDate &today, const QDate &expiry, int months);
 // "осталось 3 мес." / "срок годности истёк" for a tooltip or a flag.
 QString MonthsLeftText(const QDate &today, const QDate &expiry);
 
-} // namespace shelf
+}  // namespace shelf

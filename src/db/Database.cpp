@@ -28,8 +28,8 @@ void checkIsDatabaseFile(const QString &path)
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
         throw DatabaseDamaged(QStringLiteral("Файл %1 не является базой данных программы или повреждён. "
-                                      "Файл оставлен без изменений.")
-                           .arg(QFileInfo(path).absoluteFilePath()));
+                                             "Файл оставлен без изменений.")
+                                  .arg(QFileInfo(path).absoluteFilePath()));
 }
 
 // The engine's failure as an error; damage to the file is told apart.

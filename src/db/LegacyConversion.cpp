@@ -29,45 +29,107 @@ struct TableMap {
 };
 
 // Old column -> new column; the archive and the invoice lines share one shape.
-const QList<Column> kInvoiceLines{
-    {"postav", "producer"}, {"doc", "doc"},         {"data", "data"},           {"code", "code"},
-    {"name", "name"},       {"vendor", "manufacturer"}, {"price", "price"},     {"kol", "quantity"},
-    {"summ", "summ"},       {"srokg", "ExpirationDate"}, {"ean", "ean"},        {"serial", "serial"},
-    {"sert", "certificate"}, {"gosprice", "gosprice"}, {"jnvl", "jnvl"},        {"proiz", "PriceManufacturer"},
-    {"proizn", "PriceManufacturerNDS"}, {"post", "PriceProducer"}, {"nds", "nds"}, {"sumnds10", "nds10"},
-    {"sum10", "SumWithNDS10"}, {"sumnds20", "nds18"}, {"sum20", "SumWithNDS18"}, {"summ0", "summ0"},
-    {"gtd", "gtd"}};
+const QList<Column> kInvoiceLines{{"postav", "producer"},
+                                  {"doc", "doc"},
+                                  {"data", "data"},
+                                  {"code", "code"},
+                                  {"name", "name"},
+                                  {"vendor", "manufacturer"},
+                                  {"price", "price"},
+                                  {"kol", "quantity"},
+                                  {"summ", "summ"},
+                                  {"srokg", "ExpirationDate"},
+                                  {"ean", "ean"},
+                                  {"serial", "serial"},
+                                  {"sert", "certificate"},
+                                  {"gosprice", "gosprice"},
+                                  {"jnvl", "jnvl"},
+                                  {"proiz", "PriceManufacturer"},
+                                  {"proizn", "PriceManufacturerNDS"},
+                                  {"post", "PriceProducer"},
+                                  {"nds", "nds"},
+                                  {"sumnds10", "nds10"},
+                                  {"sum10", "SumWithNDS10"},
+                                  {"sumnds20", "nds18"},
+                                  {"sum20", "SumWithNDS18"},
+                                  {"summ0", "summ0"},
+                                  {"gtd", "gtd"}};
 
 const QList<TableMap> &tables()
 {
     static const QList<TableMap> t{
-        {"baza", "orderlist",
-         {{"id", "id"}, {"OrderDate", "OrderDate"}, {"OrderTime", "OrderTime"}, {"quantity", "quantity"},
-          {"summ", "summ"}, {"status", "status"}, {"message", "message"}, {"guid", "guid"}}},
-        {"bazas", "orders",
-         {{"id", "id"}, {"Code", "Code"}, {"Name", "Name"}, {"Producer", "Producer"},
-          {"ExpirationDate", "ExpirationDate"}, {"Price", "Price"}, {"quantity", "quantity"}, {"summ", "summ"},
-          {"pack", "pack"}, {"balance", "balance"}, {"prepacking", "prepacking"}, {"prn", "prn"}, {"jv", "jv"},
-          {"lim", "lim"}, {"gr", "gr"}}},
-        {"Config", "config",
-         {{"regc", "RegistrationCode"}, {"pr", "PriceNumber"}, {"region", "Region"}, {"m50", "m50"},
-          {"o50d500", "o50d500"}, {"o500", "o500"}, {"name", "name"}, {"filial", "filial"},
-          {"kodfilial", "CodFilial"}, {"skidka", "Discount"}, {"datzak", "DateOfOrder"}, {"timzak", "TimeOfOrder"},
-          {"ver", "version"}, {"okr", "rounding"}, {"rceni", "rprice"}, {"prc", "percent"}, {"autojv", "autojv"},
-          {"format", "format"}, {"jvtype", "jvtype"}, {"pname", "pname"}, {"autoput", "autoput"},
-          {"autoexp", "autoexp"}, {"regc", "autoprice"}, {"autoprice", "autoimp"}}},
+        {"baza",
+         "orderlist",
+         {{"id", "id"},
+          {"OrderDate", "OrderDate"},
+          {"OrderTime", "OrderTime"},
+          {"quantity", "quantity"},
+          {"summ", "summ"},
+          {"status", "status"},
+          {"message", "message"},
+          {"guid", "guid"}}},
+        {"bazas",
+         "orders",
+         {{"id", "id"},
+          {"Code", "Code"},
+          {"Name", "Name"},
+          {"Producer", "Producer"},
+          {"ExpirationDate", "ExpirationDate"},
+          {"Price", "Price"},
+          {"quantity", "quantity"},
+          {"summ", "summ"},
+          {"pack", "pack"},
+          {"balance", "balance"},
+          {"prepacking", "prepacking"},
+          {"prn", "prn"},
+          {"jv", "jv"},
+          {"lim", "lim"},
+          {"gr", "gr"}}},
+        {"Config",
+         "config",
+         {{"regc", "RegistrationCode"}, {"pr", "PriceNumber"},  {"region", "Region"},      {"m50", "m50"},
+          {"o50d500", "o50d500"},       {"o500", "o500"},       {"name", "name"},          {"filial", "filial"},
+          {"kodfilial", "CodFilial"},   {"skidka", "Discount"}, {"datzak", "DateOfOrder"}, {"timzak", "TimeOfOrder"},
+          {"ver", "version"},           {"okr", "rounding"},    {"rceni", "rprice"},       {"prc", "percent"},
+          {"autojv", "autojv"},         {"format", "format"},   {"jvtype", "jvtype"},      {"pname", "pname"},
+          {"autoput", "autoput"},       {"autoexp", "autoexp"}, {"regc", "autoprice"},     {"autoprice", "autoimp"}}},
         {"prsklad", "storage", kInvoiceLines},
-        {"kontr", "contractors",
-         {{"id", "id"}, {"sname", "sname"}, {"pname", "pname"}, {"adr", "address"}, {"rs", "CurrentAccount"},
-          {"bk", "bank"}, {"ks", "CorrespondentAccounts"}, {"bik", "BIK"}, {"dir", "Director"},
-          {"bux", "BookKeeper"}, {"skl", "StorageManager"}, {"edit", "Edit"}, {"tip", "Type"},
+        {"kontr",
+         "contractors",
+         {{"id", "id"},
+          {"sname", "sname"},
+          {"pname", "pname"},
+          {"adr", "address"},
+          {"rs", "CurrentAccount"},
+          {"bk", "bank"},
+          {"ks", "CorrespondentAccounts"},
+          {"bik", "BIK"},
+          {"dir", "Director"},
+          {"bux", "BookKeeper"},
+          {"skl", "StorageManager"},
+          {"edit", "Edit"},
+          {"tip", "Type"},
           {"filial", "Filial"}}},
-        {"nacenka", "margin",
-         {{"doc", "doc"}, {"code", "code"}, {"nacenka", "margin"}, {"procent", "percent"}, {"cena", "price"},
-          {"pribl", "profit"}, {"prihod", "income"}}},
-        {"nakl", "BillList",
-         {{"postav", "Producer"}, {"doc", "doc"}, {"data", "data"}, {"kol", "quantity"}, {"summ", "summ"},
-          {"dog", "contract"}, {"ddog", "DateContract"}, {"otg", "DateOfShipment"}, {"opl", "PayTime"},
+        {"nacenka",
+         "margin",
+         {{"doc", "doc"},
+          {"code", "code"},
+          {"nacenka", "margin"},
+          {"procent", "percent"},
+          {"cena", "price"},
+          {"pribl", "profit"},
+          {"prihod", "income"}}},
+        {"nakl",
+         "BillList",
+         {{"postav", "Producer"},
+          {"doc", "doc"},
+          {"data", "data"},
+          {"kol", "quantity"},
+          {"summ", "summ"},
+          {"dog", "contract"},
+          {"ddog", "DateContract"},
+          {"otg", "DateOfShipment"},
+          {"opl", "PayTime"},
           {"filial", "filial"}}},
         {"nakls", "Bills", kInvoiceLines},
     };
@@ -81,7 +143,8 @@ Kind kindOf(const QString &declared)
     const QString t = declared.toLower();
     if (t.startsWith(QLatin1String("int")))
         return Kind::Integer;
-    if (t.startsWith(QLatin1String("float")) || t.startsWith(QLatin1String("real")) || t.startsWith(QLatin1String("double")))
+    if (t.startsWith(QLatin1String("float")) || t.startsWith(QLatin1String("real"))
+        || t.startsWith(QLatin1String("double")))
         return Kind::Real;
     if (t.startsWith(QLatin1String("bool")) || t.startsWith(QLatin1String("logical")))
         return Kind::Boolean;
@@ -201,8 +264,8 @@ public:
         q.setForwardOnly(true);
         const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted(t.from));
         if (!q.exec(sql))
-            throw AppError(QStringLiteral("Старая база данных, таблица %1: %2")
-                               .arg(QLatin1String(t.from), q.lastError().text()));
+            throw AppError(
+                QStringLiteral("Старая база данных, таблица %1: %2").arg(QLatin1String(t.from), q.lastError().text()));
         return q;
     }
 
@@ -227,7 +290,8 @@ void convertTable(Database &db, OldBase &old, const TableMap &t)
         for (int i = 0; i < t.columns.size(); ++i) {
             const Column &c = t.columns[i];
             const QString where = QStringLiteral("%1.%2").arg(QLatin1String(t.from), QLatin1String(c.from));
-            const QVariant v = convert(rows.value(i), kinds.value(QString::fromLatin1(c.to).toLower(), Kind::Text), where);
+            const QVariant v =
+                convert(rows.value(i), kinds.value(QString::fromLatin1(c.to).toLower(), Kind::Text), where);
             values.insert(configRow ? QString::fromLatin1(c.to) : QStringLiteral("c%1").arg(i), v);
         }
         if (configRow) {
@@ -238,8 +302,8 @@ void convertTable(Database &db, OldBase &old, const TableMap &t)
         db.exec(insert, values);
     }
     if (rows.lastError().isValid())
-        throw AppError(QStringLiteral("Старая база данных, таблица %1: %2")
-                           .arg(QLatin1String(t.from), rows.lastError().text()));
+        throw AppError(
+            QStringLiteral("Старая база данных, таблица %1: %2").arg(QLatin1String(t.from), rows.lastError().text()));
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
-namespace certificates
-{
+namespace certificates {
 
-namespace
-{
+namespace {
 
 QImage page(const QString &title, const QString &number, const QColor &ink)
 {
@@ -46,7 +44,7 @@ QImage page(const QString &title, const QString &number, const QColor &ink)
     return img;
 }
 
-} // namespace
+}  // namespace
 
 void writeDemoCertificates(const QString &directory)
 {
@@ -54,11 +52,11 @@ void writeDemoCertificates(const QString &directory)
     const QDir dir(directory);
     if (!page(QStringLiteral("ДЕКЛАРАЦИЯ О СООТВЕТСТВИИ"), QStringLiteral("№ ЕАЭС RU Д-RU.ФМ08.В.00147 (демонстрация)"),
               QColor(31, 63, 127))
-             .save(dir.filePath(QStringLiteral("sert.jpg")), "JPEG", 85) ||
-        !page(QStringLiteral("СЕРТИФИКАТ СООТВЕТСТВИЯ"), QStringLiteral("№ РОСС RU.ФМ08.Д00147 (демонстрация)"),
-              QColor(60, 60, 60))
-             .save(dir.filePath(QStringLiteral("sert.ppm")), "PPM"))
+             .save(dir.filePath(QStringLiteral("sert.jpg")), "JPEG", 85)
+        || !page(QStringLiteral("СЕРТИФИКАТ СООТВЕТСТВИЯ"), QStringLiteral("№ РОСС RU.ФМ08.Д00147 (демонстрация)"),
+                 QColor(60, 60, 60))
+                .save(dir.filePath(QStringLiteral("sert.ppm")), "PPM"))
         throw AppError(QStringLiteral("Не удалось записать изображения сертификатов в %1").arg(directory));
 }
 
-} // namespace certificates
+}  // namespace certificates

@@ -4,10 +4,8 @@
 
 #include <cmath>
 
-namespace invoices
-{
-namespace
-{
+namespace invoices {
+namespace {
 
 enum Field {
     Doc = 0,
@@ -66,7 +64,7 @@ void makeVital(QStringList &f, double registered)
     f[GosPrice] = point(registered);
 }
 
-} // namespace
+}  // namespace
 
 QStringList WithCheckFindings(QStringList lines, const InvoiceHeader &h, const QString &earlierLine)
 {
@@ -103,4 +101,4 @@ QStringList WithCheckFindings(QStringList lines, const InvoiceHeader &h, const Q
     return lines;
 }
 
-} // namespace invoices
+}  // namespace invoices

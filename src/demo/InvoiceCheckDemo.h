@@ -4,8 +4,7 @@
 
 #include <QStringList>
 
-namespace invoices
-{
+namespace invoices {
 
 // Works one finding of each kind of the invoice check into the lines of a
 // demo invoice (GenerateInvoiceLines), so the demo shows them at work:
@@ -19,4 +18,4 @@ namespace invoices
 //   again at a price 25 % higher (a jump once that invoice is priced).
 QStringList WithCheckFindings(QStringList lines, const InvoiceHeader &header, const QString &earlierLine);
 
-} // namespace invoices
+}  // namespace invoices

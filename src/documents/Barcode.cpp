@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-namespace documents
-{
-namespace
-{
+namespace documents {
+namespace {
 
 struct SymbolDeleter {
     void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
@@ -33,13 +31,13 @@ Symbol vectorSymbol(const QByteArray &digits, double barHeight, bool text)
         s->guard_descent = 0;
     s->height = float(barHeight);
     const auto *data = reinterpret_cast<const unsigned char *>(digits.constData());
-    if (ZBarcode_Encode(s.get(), data, int(digits.size())) >= ZINT_ERROR ||
-        ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR || !s->vector || !s->vector->rectangles)
+    if (ZBarcode_Encode(s.get(), data, int(digits.size())) >= ZINT_ERROR
+        || ZBarcode_Buffer_Vector(s.get(), 0) >= ZINT_ERROR || !s->vector || !s->vector->rectangles)
         return {};
     return s;
 }
 
-} // namespace
+}  // namespace
 
 QList<ReportObject> ean13Symbol(const QString &code, const BarcodeBox &box)
 {
@@ -51,7 +49,7 @@ QList<ReportObject> ean13Symbol(const QString &code, const BarcodeBox &box)
     Symbol probe = vectorSymbol(ascii, 10, box.digits);
     if (!probe)
         return {};
-    const double perModule = probe->vector->width / 113.0; // vector units a module
+    const double perModule = probe->vector->width / 113.0;  // vector units a module
     const double fixed = probe->vector->height / perModule - 10;
     const double barHeight = box.height / box.module - fixed;
     if (barHeight < 5)
@@ -59,7 +57,7 @@ QList<ReportObject> ean13Symbol(const QString &code, const BarcodeBox &box)
     Symbol s = vectorSymbol(ascii, barHeight, box.digits);
     if (!s)
         return {};
-    const double k = box.module / perModule; // report units a vector unit
+    const double k = box.module / perModule;  // report units a vector unit
     const double left = box.left + (box.width - s->vector->width * k) / 2;
 
     QList<ReportObject> out;
@@ -80,12 +78,12 @@ QList<ReportObject> ean13Symbol(const QString &code, const BarcodeBox &box)
     // quiet zone, six under each half, between the guard bars.
     struct Group {
         int from, count;
-        double start, end; // modules from the symbol's left edge, quiet zone included
+        double start, end;  // modules from the symbol's left edge, quiet zone included
         HAlign align;
     };
     constexpr Group kGroups[] = {
         {0, 1, 0, 10, HAlign::Right}, {1, 6, 14, 56, HAlign::Centre}, {7, 6, 61, 103, HAlign::Centre}};
-    double size = 10 * box.module * 0.75; // points: digits about ten modules high
+    double size = 10 * box.module * 0.75;  // points: digits about ten modules high
     QList<ReportObject> labels;
     for (const Group &g : kGroups) {
         const double top = box.top + barBottom;
@@ -96,11 +94,11 @@ QList<ReportObject> ean13Symbol(const QString &code, const BarcodeBox &box)
         size = std::min(size, text.fontSize);
         labels.append(text);
     }
-    for (ReportObject &d : labels) { // one size for all thirteen
+    for (ReportObject &d : labels) {  // one size for all thirteen
         d.fontSize = size;
         out.append(d);
     }
     return out;
 }
 
-} // namespace documents
+}  // namespace documents

@@ -4,15 +4,14 @@
 
 #include <QList>
 
-namespace documents
-{
+namespace documents {
 
 // The area an EAN-13 symbol is drawn in (report units) and its X-dimension,
 // the width of one module.
 struct BarcodeBox {
     double left, top, width, height;
     double module;
-    bool digits; // the human-readable digits under the bars
+    bool digits;  // the human-readable digits under the bars
 };
 
 // The symbol of `code` drawn by libzint as filled bars (and text boxes of its
@@ -27,4 +26,4 @@ inline constexpr double ean13Width(double module)
     return 113 * module;
 }
 
-} // namespace documents
+}  // namespace documents

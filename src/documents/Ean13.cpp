@@ -1,7 +1,6 @@
 #include "Ean13.h"
 
-namespace documents
-{
+namespace documents {
 
 bool isValidEan13(const QString &code)
 {
@@ -10,7 +9,7 @@ bool isValidEan13(const QString &code)
     int sum = 0;
     for (int i = 0; i < 13; ++i) {
         const char16_t c = code[i].unicode();
-        if (c < u'0' || c > u'9') // QChar::isDigit would take other scripts' digits
+        if (c < u'0' || c > u'9')  // QChar::isDigit would take other scripts' digits
             return false;
         if (i < 12)
             sum += (c - u'0') * (i % 2 ? 3 : 1);
@@ -18,4 +17,4 @@ bool isValidEan13(const QString &code)
     return (10 - sum % 10) % 10 == code[12].unicode() - u'0';
 }
 
-} // namespace documents
+}  // namespace documents

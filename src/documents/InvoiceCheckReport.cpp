@@ -2,18 +2,15 @@
 
 #include "ObjectTable.h"
 
-namespace documents
-{
-namespace
-{
+namespace documents {
+namespace {
 
 constexpr double kLeft = 40;
 constexpr double kWidth = kA4Short - 2 * kLeft;
-constexpr double kRow = 34; // two lines of 8 points: name, then the finding
+constexpr double kRow = 34;  // two lines of 8 points: name, then the finding
 constexpr double kBottom = kA4Long - 60;
 
-class Writer
-{
+class Writer {
 public:
     explicit Writer(Document &d) : d(d) { d.addPage(false); }
     // Room for `height` on this page, or a new one.
@@ -33,7 +30,7 @@ public:
     double top = 40;
 };
 
-} // namespace
+}  // namespace
 
 Document buildInvoiceCheckReport(const pricing::InvoiceChecks &checks, const QDate &today)
 {
@@ -77,4 +74,4 @@ Document buildInvoiceCheckReport(const pricing::InvoiceChecks &checks, const QDa
     return d;
 }
 
-} // namespace documents
+}  // namespace documents

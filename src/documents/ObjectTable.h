@@ -33,8 +33,8 @@ constexpr Cell text(double l, double t, double w, double h, const char *s, doubl
 {
     return {ObjectKind::Text, l, t, w, h, s, nullptr, size, bold, ha, va, 1, true};
 }
-constexpr Cell field(double l, double t, double w, double h, const char *name, double size,
-                     HAlign ha = HAlign::Left, VAlign va = VAlign::Top, bool bold = false)
+constexpr Cell field(double l, double t, double w, double h, const char *name, double size, HAlign ha = HAlign::Left,
+                     VAlign va = VAlign::Top, bool bold = false)
 {
     return {ObjectKind::Text, l, t, w, h, nullptr, name, size, bold, ha, va, 1, true};
 }

@@ -21,33 +21,21 @@ constexpr double kLeft = 30;
 constexpr double kWidth = 745;
 
 constexpr Cell kOrderHeader[] = {
-    rect(30, 0, 745, 50),
-    text(30, 0, 30, 50, "№ п/п", 10, C, VC, true),
-    vline(60, 0, 50),
-    text(60, 0, 480, 50, "Наименование", 10, C, VC, true),
-    vline(540, 0, 50),
-    text(540, 0, 60, 50, "Годен", 10, C, VC, true),
-    vline(600, 0, 50),
-    text(600, 0, 60, 50, "Остаток", 10, C, VC, true),
-    vline(660, 0, 50),
-    text(660, 0, 60, 50, "Кол-во", 10, C, VC, true),
-    vline(720, 0, 50),
-    text(720, 0, 55, 50, "Сумма", 10, C, VC, true),
+    rect(30, 0, 745, 50), text(30, 0, 30, 50, "№ п/п", 10, C, VC, true),
+    vline(60, 0, 50),     text(60, 0, 480, 50, "Наименование", 10, C, VC, true),
+    vline(540, 0, 50),    text(540, 0, 60, 50, "Годен", 10, C, VC, true),
+    vline(600, 0, 50),    text(600, 0, 60, 50, "Остаток", 10, C, VC, true),
+    vline(660, 0, 50),    text(660, 0, 60, 50, "Кол-во", 10, C, VC, true),
+    vline(720, 0, 50),    text(720, 0, 55, 50, "Сумма", 10, C, VC, true),
 };
 
 constexpr Cell kOrderRow[] = {
-    rect(30, 0, 745, 30),
-    field(30, 0, 30, 30, "number", 10, C, VC),
-    vline(60, 0, 30),
-    field(60, 0, 480, 30, "name", 10, C, VC),
-    vline(540, 0, 30),
-    field(540, 0, 60, 30, "expiration", 10, C, VC),
-    vline(600, 0, 30),
-    field(600, 0, 60, 30, "balance", 10, C, VC),
-    vline(660, 0, 30),
-    field(660, 0, 60, 30, "quantity", 10, C, VC),
-    vline(720, 0, 30),
-    field(720, 0, 55, 30, "summ", 10, C, VC),
+    rect(30, 0, 745, 30), field(30, 0, 30, 30, "number", 10, C, VC),
+    vline(60, 0, 30),     field(60, 0, 480, 30, "name", 10, C, VC),
+    vline(540, 0, 30),    field(540, 0, 60, 30, "expiration", 10, C, VC),
+    vline(600, 0, 30),    field(600, 0, 60, 30, "balance", 10, C, VC),
+    vline(660, 0, 30),    field(660, 0, 60, 30, "quantity", 10, C, VC),
+    vline(720, 0, 30),    field(720, 0, 55, 30, "summ", 10, C, VC),
 };
 
 constexpr Cell kOrderTotals[] = {
@@ -60,20 +48,14 @@ constexpr Cell kOrderTotals[] = {
 };
 
 constexpr Cell kImportListHeader[] = {
-    rect(30, 0, 745, 50),
-    text(30, 0, 430, 50, "Наименование", 10, C, VC, true),
-    vline(460, 0, 50),
-    text(460, 0, 160, 50, "ШтрихКод", 10, C, VC, true),
-    vline(620, 0, 50),
-    text(690, 0, 60, 50, "Кол-во", 10, C, VC, true),
+    rect(30, 0, 745, 50), text(30, 0, 430, 50, "Наименование", 10, C, VC, true),
+    vline(460, 0, 50),    text(460, 0, 160, 50, "ШтрихКод", 10, C, VC, true),
+    vline(620, 0, 50),    text(690, 0, 60, 50, "Кол-во", 10, C, VC, true),
 };
 constexpr Cell kImportListRow[] = {
-    rect(30, 0, 745, 30),
-    field(30, 0, 430, 30, "name", 10, C, VC),
-    vline(460, 0, 30),
-    field(460, 0, 160, 30, "barCode", 10, C, VC),
-    vline(620, 0, 30),
-    field(690, 0, 60, 30, "quantity", 10, C, VC),
+    rect(30, 0, 745, 30), field(30, 0, 430, 30, "name", 10, C, VC),
+    vline(460, 0, 30),    field(460, 0, 160, 30, "barCode", 10, C, VC),
+    vline(620, 0, 30),    field(690, 0, 60, 30, "quantity", 10, C, VC),
 };
 constexpr Cell kRequestHeader[] = {
     rect(30, 0, 700, 45),
@@ -217,7 +199,8 @@ Document buildSentOrder(const SentOrderPrint &order)
                {QStringLiteral("quantity"), l.quantity},
                {QStringLiteral("summ"), moneyText(l.summ)}});
     }
-    place(d.pages[layout.closingPage], kRequestTotals, 0, layout.closingTop, {{QStringLiteral("summ"), moneyText(order.total)}});
+    place(d.pages[layout.closingPage], kRequestTotals, 0, layout.closingTop,
+          {{QStringLiteral("summ"), moneyText(order.total)}});
     return d;
 }
 

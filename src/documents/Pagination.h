@@ -57,7 +57,7 @@ struct TagPlace {
 };
 struct TagGrid {
     int columns, rows;
-    double left, top;    // the first tag's corner
+    double left, top;     // the first tag's corner
     double stepX, stepY;  // from one tag's corner to the next one's
     constexpr int perPage() const { return columns * rows; }
 };

@@ -83,8 +83,16 @@ struct TagLayout {
 constexpr TagLayout kSmall{kTagGrid5x8, kSmallTag, 92, {0, 71, 130, 21, 1, false}, 70, 0, {}, 96, 12, 6};
 constexpr double kNominalModule = 0.33 * kUnitsPerInch / 25.4;
 // Three tags across and eight down, centred on the sheet with 5 mm gaps.
-constexpr TagLayout kWide{{3, 8, 24, 24, 250, 135}, kWideTag, 81, {100, 82, 145, 47, kNominalModule, true}, 81, 100,
-                          {3, 4, kCountry, kCountry + 1, kInvoice}, 185, 14, 7};
+constexpr TagLayout kWide{{3, 8, 24, 24, 250, 135},
+                          kWideTag,
+                          81,
+                          {100, 82, 145, 47, kNominalModule, true},
+                          81,
+                          100,
+                          {3, 4, kCountry, kCountry + 1, kInvoice},
+                          185,
+                          14,
+                          7};
 
 const TagLayout &layoutOf(TagSize size)
 {
@@ -116,8 +124,7 @@ std::array<Cell, kCells> tagCells(const TagLayout &layout, const QString &name, 
     probe.height = maxHeight;
     probe.fontSize = kLegibleFloor;
     probe.wrapAnywhere = false;
-    const double height =
-        std::clamp(textExtent(probe).height() + 2 * kTextGapY + 0.5, cells[kName].height, maxHeight);
+    const double height = std::clamp(textExtent(probe).height() + 2 * kTextGapY + 0.5, cells[kName].height, maxHeight);
     const double grow = height - cells[kName].height;
     cells[kName].height = height;
     cells[kPrice].top += grow;
@@ -204,16 +211,17 @@ PriceTags readPriceTags(Database &db, const QString &doc, const QString &date)
     tags.doc = doc;
     tags.date = date;
     tags.pharmacy = storedText(ConfigRow(db).value(conf::PharmacyName));
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT s.name, a.price as Розница, s.manufacturer, s.country, s.ExpirationDate, s.cennik_counts,"
-                       " s.ean, s.jnvl"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
-                       " ORDER BY s.name ASC, s.nline"),
-        {{QStringLiteral("doc"), doc}});
+    QSqlQuery q =
+        db.exec(QStringLiteral(
+                    "SELECT s.name, a.price as Розница, s.manufacturer, s.country, s.ExpirationDate, s.cennik_counts,"
+                    " s.ean, s.jnvl"
+                    " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
+                    " ORDER BY s.name ASC, s.nline"),
+                {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };
-        tags.lines.append(
-            {v(0), v(1), v(2), v(3), dateText(q.value(4)), q.value(5).toInt(), v(6).trimmed(), q.value(7).toInt() == 1});
+        tags.lines.append({v(0), v(1), v(2), v(3), dateText(q.value(4)), q.value(5).toInt(), v(6).trimmed(),
+                           q.value(7).toInt() == 1});
     }
     return tags;
 }

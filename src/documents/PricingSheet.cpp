@@ -69,30 +69,18 @@ constexpr Cell kHeader[] = {
 // The manufacturer ends at the serial column's line; the table keeps 5 mm
 // inside the sheet.
 constexpr Cell kRow[] = {
-    rect(20, 0, 1080, 30),
-    field(20, 0, 25, 30, "number", 8, C, VC),
-    vline(45, 0, 30),
-    field(45, 0, 310, 30, "name", 8, C, VC),
-    vline(355, 0, 30),
-    field(355, 0, 290, 30, "manufacturer", 8, L, VC),
-    vline(645, 0, 30),
-    field(645, 0, 60, 30, "serial", 8, C, VC),
-    vline(705, 0, 30),
-    field(705, 0, 50, 30, "expiration", 8, C, VC),
-    vline(755, 0, 30),
-    field(755, 0, 30, 30, "vital", 8, C, VC),
-    vline(785, 0, 30),
-    field(785, 0, 40, 30, "quantity", 8, C, VC),
-    vline(825, 0, 30),
-    oneLine(field(825, 0, 60, 30, "price", 8, C, VC)),
-    vline(885, 0, 30),
-    field(885, 0, 60, 30, "percent", 8, C, VC),
-    vline(945, 0, 30),
-    oneLine(field(945, 0, 60, 30, "retail", 8, C, VC, true)),
-    vline(1005, 0, 30),
-    oneLine(field(1005, 0, 50, 30, "profit", 8, C, VC)),
-    vline(1055, 0, 30),
-    oneLine(field(1055, 0, 45, 30, "income", 8, C, VC)),
+    rect(20, 0, 1080, 30), field(20, 0, 25, 30, "number", 8, C, VC),
+    vline(45, 0, 30),      field(45, 0, 310, 30, "name", 8, C, VC),
+    vline(355, 0, 30),     field(355, 0, 290, 30, "manufacturer", 8, L, VC),
+    vline(645, 0, 30),     field(645, 0, 60, 30, "serial", 8, C, VC),
+    vline(705, 0, 30),     field(705, 0, 50, 30, "expiration", 8, C, VC),
+    vline(755, 0, 30),     field(755, 0, 30, 30, "vital", 8, C, VC),
+    vline(785, 0, 30),     field(785, 0, 40, 30, "quantity", 8, C, VC),
+    vline(825, 0, 30),     oneLine(field(825, 0, 60, 30, "price", 8, C, VC)),
+    vline(885, 0, 30),     field(885, 0, 60, 30, "percent", 8, C, VC),
+    vline(945, 0, 30),     oneLine(field(945, 0, 60, 30, "retail", 8, C, VC, true)),
+    vline(1005, 0, 30),    oneLine(field(1005, 0, 50, 30, "profit", 8, C, VC)),
+    vline(1055, 0, 30),    oneLine(field(1055, 0, 45, 30, "income", 8, C, VC)),
 };
 
 constexpr Cell kTotals[] = {
@@ -128,15 +116,16 @@ PricingSheet readPricingSheet(Database &db, const Settings &settings, const QStr
     sheet.invoice = readInvoiceRecord(db, doc);
     sheet.supplier = supplierByShortName(db, sheet.invoice.producer);
     sheet.pharmacy = chosenPharmacy(db, settings);
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT s.name, s.manufacturer, s.serial, s.ExpirationDate, s.jnvl, s.quantity, s.price,"
-                       " a.percent as margin_percent, a.price as Розница, a.profit, a.income"
-                       " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
-                       " ORDER BY s.name ASC, s.nline"),
-        {{QStringLiteral("doc"), doc}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT s.name, s.manufacturer, s.serial, s.ExpirationDate, s.jnvl, s.quantity, s.price,"
+                               " a.percent as margin_percent, a.price as Розница, a.profit, a.income"
+                               " FROM Bills s INNER JOIN margin a ON a.doc=s.doc and a.nline=s.nline WHERE s.doc=:doc"
+                               " ORDER BY s.name ASC, s.nline"),
+                {{QStringLiteral("doc"), doc}});
     while (q.next()) {
         auto v = [&q](int i) { return storedText(q.value(i)); };
-        sheet.lines.append({v(0), v(1), v(2), dateText(q.value(3)), q.value(4).toBool(), v(5), v(6), v(7), v(8), v(9), v(10)});
+        sheet.lines.append(
+            {v(0), v(1), v(2), dateText(q.value(3)), q.value(4).toBool(), v(5), v(6), v(7), v(8), v(9), v(10)});
     }
     sheet.profitTotal = footerSum(sheet.lines, &PricingLine::profit);
     sheet.incomeTotal = footerSum(sheet.lines, &PricingLine::income);
@@ -180,7 +169,8 @@ Document buildPricingSheet(const PricingSheet &sheet)
           {{QStringLiteral("profit"), sheet.profitTotal}, {QStringLiteral("income"), sheet.incomeTotal}});
     Values signatures;
     if (sheet.pharmacy)
-        signatures.insert(QStringLiteral("received"), QStringLiteral("Принял:______________ ") + sheet.pharmacy->storageManager);
+        signatures.insert(QStringLiteral("received"),
+                          QStringLiteral("Принял:______________ ") + sheet.pharmacy->storageManager);
     // Below the totals even without lines: at the totals' own top "Принял"
     // would print over "ИТОГО:".
     place(last, kSignatures, 0, t + 60, signatures);

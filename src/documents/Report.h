@@ -32,7 +32,7 @@ struct ReportObject {
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
     bool wrapAnywhere = false;  // a word wider than the box may break (set by fitting)
-    double outlineWidth = 1;  // rectangles and lines
+    double outlineWidth = 1;    // rectangles and lines
     QImage picture;
 };
 

@@ -33,8 +33,8 @@ Contractor fromQuery(QSqlQuery &q)
 
 Contractor supplierByShortName(Database &db, const QString &sname)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM contractors WHERE sname=:sname"),
-                          {{QStringLiteral("sname"), sname}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT * FROM contractors WHERE sname=:sname"), {{QStringLiteral("sname"), sname}});
     return fromQuery(q);
 }
 
@@ -49,9 +49,9 @@ std::optional<Contractor> chosenPharmacy(Database &db, const Settings &settings)
 
 QString RequisitesLine(const Contractor &c)
 {
-    return c.pname + QStringLiteral(" ") + c.address + QStringLiteral(", ") + QStringLiteral("р/с № ") +
-           c.currentAccount + QStringLiteral(" в ") + c.bank + QStringLiteral(", К/С № ") + c.correspondentAccounts +
-           QStringLiteral(" БИК ") + c.bik;
+    return c.pname + QStringLiteral(" ") + c.address + QStringLiteral(", ") + QStringLiteral("р/с № ")
+           + c.currentAccount + QStringLiteral(" в ") + c.bank + QStringLiteral(", К/С № ") + c.correspondentAccounts
+           + QStringLiteral(" БИК ") + c.bik;
 }
 
 }  // namespace documents

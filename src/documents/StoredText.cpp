@@ -37,7 +37,8 @@ double numberOf(const QString &text, const char *column)
         return 0;
     const std::optional<double> v = num::parse(text);
     if (!v)
-        throw AppError(QStringLiteral("Значение \"%1\" в столбце %2 не является числом").arg(text, QString::fromUtf8(column)));
+        throw AppError(
+            QStringLiteral("Значение \"%1\" в столбце %2 не является числом").arg(text, QString::fromUtf8(column)));
     return *v;
 }
 

@@ -96,7 +96,9 @@ QFont reportFont(const ReportObject &o, double points)
 
 int textFlags(const ReportObject &o)
 {
-    int flags = o.hAlign == HAlign::Left ? Qt::AlignLeft : o.hAlign == HAlign::Centre ? Qt::AlignHCenter : Qt::AlignRight;
+    int flags = o.hAlign == HAlign::Left     ? Qt::AlignLeft
+                : o.hAlign == HAlign::Centre ? Qt::AlignHCenter
+                                             : Qt::AlignRight;
     flags |= o.vAlign == VAlign::Top ? Qt::AlignTop : Qt::AlignVCenter;
     if (o.wrapAnywhere)
         flags |= Qt::TextWrapAnywhere;

@@ -19,7 +19,8 @@ constexpr VAlign VC = VAlign::Centre;
 // TORG-12's own part of the title block: the form's codes column and its
 // heading; the rest is the invoice title both printouts share.
 constexpr Cell kTitle[] = {
-    text(930, 20, 160, 40, "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
+    text(930, 20, 160, 40,
+         "Унифицированная форма № ТОРГ-12 Утверждена постановлением Госкомстата России от 25.12.98 №132", 6),
     rect(1020, 60, 50, 15),
     text(1020, 60, 50, 15, "Код", 8, C),
     rect(1020, 75, 50, 240, 2),
@@ -194,7 +195,8 @@ constexpr Cell kFooter[] = {
     vline(M, 85, 160),
     text(M + 15, 85, 120, 15, "По доверенности №", 8, L, VC),
     hline(M + 135, 100, 50),
-    text(M + 190, 85, 300, 15, "от       \"        \"                                               20____ года", 8, L, VC),
+    text(M + 190, 85, 300, 15, "от       \"        \"                                               20____ года", 8, L,
+         VC),
     hline(M + 225, 100, 170),
     text(M + 45, 100, 65, 15, "выданной", 8, L, VC),
     hline(M + 110, 115, 400),
@@ -345,8 +347,8 @@ Document buildTorg12(const Torg12 &note)
     ReportPage &last = d.pages[layout.closingPage];
     const double a = layout.closingTop + kPageTotalHeight;
     place(last, kTotals, 0, a, totalsOf(all, QStringLiteral("Всего :")));
-    const QString distributor = QStringLiteral(" ") + note.distributorLine + QStringLiteral(" отв. ") +
-                                note.supplier.storageManager;
+    const QString distributor =
+        QStringLiteral(" ") + note.distributorLine + QStringLiteral(" отв. ") + note.supplier.storageManager;
     place(last, kFooter, 0, a,
           {{QStringLiteral("distributor"), distributor},
            {QStringLiteral("pages"), QString::number(layout.pageCount())},

@@ -88,8 +88,7 @@ constexpr Column kColumns[] = {
     {450, 40, 25, "условное обозначение (национальное)", "2а", "unit", C, false},
     {490, 45, 0, "Количество (объем)", "3", "quantity", R, false},
     {535, 60, 0, "Цена (тариф) за единицу измерения", "4", "price", R, true},
-    {595, 70, 0, "Стоимость товаров (работ, услуг), имущественных прав без налога - всего", "5", "withoutVat", R,
-     true},
+    {595, 70, 0, "Стоимость товаров (работ, услуг), имущественных прав без налога - всего", "5", "withoutVat", R, true},
     {665, 45, 0, "В том числе сумма акциза", "6", "excise", C, true},
     {710, 40, 0, "Налоговая ставка", "7", "rate", C, false},
     {750, 65, 0, "Сумма налога, предъявляемая покупателю", "8", "vat", R, true},
@@ -111,18 +110,12 @@ constexpr double kHeaderHeight = 75;
 
 // A totals row, 20 high at top 0: each page's and the document's.
 constexpr Cell kTotals[] = {
-    rect(20, 0, 870, 20),
-    field(25, 0, 565, 20, "label", 9, L, VC, true),
-    vline(595, 0, 20),
-    oneLine(field(595, 0, 70, 20, "withoutVat", 7, R, VC, true)),
-    vline(665, 0, 20),
-    text(665, 0, 45, 20, "X", 7, C, VC, true),
-    vline(710, 0, 20),
-    text(710, 0, 40, 20, "X", 7, C, VC, true),
-    vline(750, 0, 20),
-    oneLine(field(750, 0, 65, 20, "vat", 7, R, VC, true)),
-    vline(815, 0, 20),
-    oneLine(field(815, 0, 75, 20, "total", 7, R, VC, true)),
+    rect(20, 0, 870, 20), field(25, 0, 565, 20, "label", 9, L, VC, true),
+    vline(595, 0, 20),    oneLine(field(595, 0, 70, 20, "withoutVat", 7, R, VC, true)),
+    vline(665, 0, 20),    text(665, 0, 45, 20, "X", 7, C, VC, true),
+    vline(710, 0, 20),    text(710, 0, 40, 20, "X", 7, C, VC, true),
+    vline(750, 0, 20),    oneLine(field(750, 0, 65, 20, "vat", 7, R, VC, true)),
+    vline(815, 0, 20),    oneLine(field(815, 0, 75, 20, "total", 7, R, VC, true)),
 };
 
 // Under "Всего к оплате" (which takes 0 to 20): who signed the invoice, the
@@ -150,8 +143,8 @@ constexpr Cell kSignatures[] = {
     text(330, 79, 80, 9, "(подпись)", 5, C),
     text(420, 79, 125, 9, "(ф.и.о.)", 5, C),
     hline(560, 78, 543),
-    text(560, 79, 543, 9,
-         "(реквизиты свидетельства о государственной регистрации индивидуального предпринимателя)", 5, C),
+    text(560, 79, 543, 9, "(реквизиты свидетельства о государственной регистрации индивидуального предпринимателя)", 5,
+         C),
     hline(20, 92, 1083),
     text(20, 97, 235, 13, "Основание передачи (сдачи) / получения (приемки)", 7, L, VC),
     field(260, 95, 800, 15, "basis", 8, L, VC),
@@ -223,8 +216,7 @@ void placeHeader(ReportPage &page, double top)
         place(page, cells, 0, top);
     }
     for (const Column &c : kColumns) {
-        const bool grouped = c.ruleTop > 0 ||
-                             std::any_of(std::begin(kGroups), std::end(kGroups), [&c](const Group &g) {
+        const bool grouped = c.ruleTop > 0 || std::any_of(std::begin(kGroups), std::end(kGroups), [&c](const Group &g) {
                                  return c.left >= g.left && c.left < g.left + g.width;
                              });
         const double titleTop = grouped ? 25 : 0;
@@ -246,8 +238,8 @@ void placeRow(ReportPage &page, double top, const Values &values)
     frame.height = kRowHeight;
     page.objects.append(frame);
     for (const Column &c : kColumns) {
-        Cell value = field(c.left, 0, c.width, kRowHeight, c.field, c.field == std::string_view("name") ? 8 : 7,
-                           c.align, VC);
+        Cell value =
+            field(c.left, 0, c.width, kRowHeight, c.field, c.field == std::string_view("name") ? 8 : 7, c.align, VC);
         value.wrap = !c.oneLine;
         const Cell cells[] = {vline(c.left, 0, kRowHeight), value};
         place(page, std::span(cells).subspan(c.left == kLeft ? 1 : 0), 0, top, values);
@@ -322,8 +314,8 @@ void placeSignatures(ReportPage &page, double a, const Torg12 &note, int sheets)
     if (!inv.contractDate.trimmed().isEmpty())
         basis += QStringLiteral(" от ") + inv.contractDate;
     place(page, kSignatures, 0, a,
-          {{QStringLiteral("sheets"), QStringLiteral("%1 %2").arg(sheets).arg(sheets == 1 ? QStringLiteral("листе")
-                                                                                          : QStringLiteral("листах"))},
+          {{QStringLiteral("sheets"),
+            QStringLiteral("%1 %2").arg(sheets).arg(sheets == 1 ? QStringLiteral("листе") : QStringLiteral("листах"))},
            {QStringLiteral("director"), note.supplier.director},
            {QStringLiteral("bookKeeper"), note.supplier.bookKeeper},
            {QStringLiteral("basis"), basis}});
@@ -407,8 +399,7 @@ Document buildUpd(const Torg12 &note)
             onPage.add(line, printed);
             all.add(line, printed);
         }
-        const double totalsTop =
-            pages[p].isEmpty() ? layout.closingTop : layout.rows[pages[p].last()].top + kRowHeight;
+        const double totalsTop = pages[p].isEmpty() ? layout.closingTop : layout.rows[pages[p].last()].top + kRowHeight;
         place(page, kTotals, 0, totalsTop, totalsOf(onPage, QStringLiteral("Итого по листу")));
     }
     ReportPage &last = d.pages[layout.closingPage];

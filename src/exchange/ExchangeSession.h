@@ -67,7 +67,6 @@ public:
     void setProgressMaximum(qint64 bytes);
 
 private:
-
     Database &m_db;
     Settings &m_settings;
     QString m_dataDir;

@@ -208,8 +208,8 @@ QString FtpClient::decodeListedName(const QByteArray &raw) const
 QByteArray FtpClient::urlFor(const QString &name, bool directory) const
 {
     const bool viaFtpProxy = m_proxy.type == ProxySettings::FtpProxy;
-    QByteArray url = "ftp://" + (viaFtpProxy ? hostPort(m_proxy.host, m_proxy.port)
-                                             : hostPort(m_endpoint.host, m_endpoint.port))
+    QByteArray url = "ftp://"
+                     + (viaFtpProxy ? hostPort(m_proxy.host, m_proxy.port) : hostPort(m_endpoint.host, m_endpoint.port))
                      + '/';
     QByteArray path = wirePath(absolute(name));
     // A leading "%2F" makes the path absolute instead of relative to the login directory.
@@ -419,7 +419,8 @@ void FtpClient::get(const QString &name, const QString &localPath)
 {
     QSaveFile out(localPath);
     if (!out.open(QIODevice::WriteOnly))
-        throw AppError(m_lastError = QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
+        throw AppError(m_lastError =
+                           QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
     Request r;
     r.name = name;
     r.sink = &out;
@@ -430,7 +431,8 @@ void FtpClient::get(const QString &name, const QString &localPath)
         throw;
     }
     if (!out.commit())
-        throw AppError(m_lastError = QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
+        throw AppError(m_lastError =
+                           QStringLiteral("Не удалось записать файл %1: %2").arg(localPath, out.errorString()));
 }
 
 void FtpClient::put(const QString &localPath, const QString &name, bool append)

@@ -96,8 +96,7 @@ bool IcmpEcho(const QString &host, int timeoutMs)
         unsigned char reply[1500];
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t n =
-            ::recvfrom(s.fd(), reply, sizeof reply, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
+        const ssize_t n = ::recvfrom(s.fd(), reply, sizeof reply, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
         if (n <= 0)
             continue;
         size_t offset = 0;

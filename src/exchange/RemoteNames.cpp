@@ -32,8 +32,7 @@ bool IsBranchRemoteName(const QString &name, const QString &clientCode)
     return true;
 }
 
-bool IsClientRemoteName(const QString &name, const QString &clientCode, const QString &branchCode,
-                        BranchFiles branches)
+bool IsClientRemoteName(const QString &name, const QString &clientCode, const QString &branchCode, BranchFiles branches)
 {
     const QString code = clientCode.trimmed();
     if (code.isEmpty())

@@ -8,7 +8,8 @@ ServerSettings ServerSettings::fromSettings(const Settings &s)
     const QString directLogin = s.text(cfg::DirectLogin);
     const QString directPassword = s.text(cfg::DirectPassword);
     const bool passive = !s.flag(cfg::FtpActive);
-    out.directSftp = {s.text(cfg::DirectSftpHost).trimmed(), s.intValue(cfg::DirectSftpPort), directLogin, directPassword};
+    out.directSftp = {s.text(cfg::DirectSftpHost).trimmed(), s.intValue(cfg::DirectSftpPort), directLogin,
+                      directPassword};
     out.directFtp = {s.text(cfg::DirectFtpHost).trimmed(), s.intValue(cfg::DirectFtpPort), directLogin, directPassword,
                      passive};
     out.hostedSftp = {s.text(cfg::HostedSftpHost).trimmed(), s.intValue(cfg::HostedSftpPort),

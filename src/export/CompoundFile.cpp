@@ -190,8 +190,8 @@ public:
                 m_fat.append(get32(s, 4 * j));
         }
 
-        m_directory = readChain(m_fat, get32(file, 48), m_sectors * m_sectorSize, false,
-                                [this](quint32 n) { return sector(n); });
+        m_directory =
+            readChain(m_fat, get32(file, 48), m_sectors * m_sectorSize, false, [this](quint32 n) { return sector(n); });
         m_entries = m_directory.size() / kDirectoryEntry;
         if (m_entries == 0 || entry(0)[66] != 5)
             damaged(QStringLiteral("нет корневого каталога"));
@@ -230,12 +230,15 @@ private:
         return QByteArrayView(m_file).sliced((qint64(n) + 1) * m_sectorSize, m_sectorSize);
     }
 
-    QByteArrayView entry(qint64 i) const { return QByteArrayView(m_directory).sliced(i * kDirectoryEntry, kDirectoryEntry); }
+    QByteArrayView entry(qint64 i) const
+    {
+        return QByteArrayView(m_directory).sliced(i * kDirectoryEntry, kDirectoryEntry);
+    }
 
     // Follows a chain from `start` through `fat` and joins its sectors, up to
     // `size` bytes. `exact`: the chain must hold the size (a stream), else it
     // may end earlier (a chain whose length the header does not give).
-    template<typename SectorOf>
+    template <typename SectorOf>
     QByteArray readChain(const QList<quint32> &fat, quint32 start, qint64 size, bool exact, SectorOf sectorOf) const
     {
         QByteArray out;
@@ -270,9 +273,9 @@ private:
         // root entry's own stream, chained by the mini FAT.
         const QByteArray container = readChain(m_fat, get32(entry(0), 116),
                                                std::min<qint64>(get32(entry(0), 120), m_file.size()), true, regular);
-        const QByteArray miniFatBytes = readChain(m_fat, get32(m_file, 60),
-                                                  std::min<qint64>(qint64(get32(m_file, 64)) * m_sectorSize, m_file.size()),
-                                                  false, regular);
+        const QByteArray miniFatBytes =
+            readChain(m_fat, get32(m_file, 60),
+                      std::min<qint64>(qint64(get32(m_file, 64)) * m_sectorSize, m_file.size()), false, regular);
         QList<quint32> miniFat;
         for (qint64 i = 0; i + 4 <= miniFatBytes.size(); i += 4)
             miniFat.append(get32(miniFatBytes, i));

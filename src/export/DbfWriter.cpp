@@ -141,15 +141,14 @@ int fieldWidth(const Column &c)
 
 void checkColumn(const Column &c)
 {
-    const bool asciiName = !c.name.isEmpty() && c.name.size() <= 10
-                           && std::all_of(c.name.begin(), c.name.end(), [](QChar ch) {
-                                  return ch.unicode() > 32 && ch.unicode() < 127;
-                              });
+    const bool asciiName =
+        !c.name.isEmpty() && c.name.size() <= 10
+        && std::all_of(c.name.begin(), c.name.end(), [](QChar ch) { return ch.unicode() > 32 && ch.unicode() < 127; });
     const int w = fieldWidth(c);
-    const bool widthOk = c.kind == ColumnKind::Text     ? w >= 1 && w <= 254
-                         : c.kind == ColumnKind::Number ? w >= 1 && w <= 20 && c.decimals >= 0
-                                                              && (c.decimals == 0 || c.decimals <= w - 2)
-                                                        : true;
+    const bool widthOk = c.kind == ColumnKind::Text ? w >= 1 && w <= 254
+                         : c.kind == ColumnKind::Number
+                             ? w >= 1 && w <= 20 && c.decimals >= 0 && (c.decimals == 0 || c.decimals <= w - 2)
+                             : true;
     if (!asciiName || !widthOk)
         throw AppError(QStringLiteral("DBF: поле \"%1\" шириной %2 записать нельзя").arg(c.name).arg(c.width));
 }
@@ -216,9 +215,10 @@ void DbfWriter::write(const Table &table, const QString &path) const
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             const Column &c = table.columns[i];
             const QByteArray value = fieldText(c, i < row.size() ? row[i] : QVariant(), m_codePage);
-            const int rc = c.kind == ColumnKind::Logical && value.isEmpty()
-                               ? DBFWriteNULLAttribute(dbf.get(), int(r), int(i))
-                               : DBFWriteAttributeDirectly(dbf.get(), int(r), int(i), const_cast<char *>(value.constData()));
+            const int rc =
+                c.kind == ColumnKind::Logical && value.isEmpty()
+                    ? DBFWriteNULLAttribute(dbf.get(), int(r), int(i))
+                    : DBFWriteAttributeDirectly(dbf.get(), int(r), int(i), const_cast<char *>(value.constData()));
             if (!rc || !t_ioError.isEmpty())
                 throw AppError(writeError(path, t_ioError.isEmpty() ? QStringLiteral("ошибка записи") : t_ioError));
         }

@@ -11,10 +11,10 @@ namespace exporting {
 enum class ColumnKind { Text, Number, Date, Logical };
 
 struct Column {
-    QString name;                      // field name (DBF: at most 10 ASCII characters)
+    QString name;  // field name (DBF: at most 10 ASCII characters)
     ColumnKind kind = ColumnKind::Text;
-    int width = 0;                     // characters; Date and Logical have fixed widths (8 and 1)
-    int decimals = 0;                  // Number only
+    int width = 0;     // characters; Date and Logical have fixed widths (8 and 1)
+    int decimals = 0;  // Number only
 };
 
 // One value a column, in column order: QString for Text, double for Number,

@@ -25,10 +25,10 @@ using exporting::ColumnKind;
 
 // How a file column's text comes from its Bills column.
 enum class From {
-    Value,      // the stored value as text
-    Date,       // a stored ISO date in the workstation's form
-    Vital,      // "1" for a vital line, else nothing
-    PriceDag,   // the price list's `dag` of the line's code, nothing when not listed
+    Value,     // the stored value as text
+    Date,      // a stored ISO date in the workstation's form
+    Vital,     // "1" for a vital line, else nothing
+    PriceDag,  // the price list's `dag` of the line's code, nothing when not listed
 };
 
 // A column of the file: its name and width, the Bills column it comes from
@@ -71,8 +71,8 @@ constexpr ExportColumn kColumns[] = {
 
 // The columns a spreadsheet gets as numbers; the rest stay texts (codes,
 // series and bar codes keep their leading zeros).
-constexpr const char *kNumbers[] = {"QNT",   "NDS",   "PRICE1",   "PRICE1N",  "PRICE2", "PRICE2N", "REGPRC",
-                                    "SUMPAY", "nds10", "nds18", "SumNDS10", "SumNDS18", "SUM0"};
+constexpr const char *kNumbers[] = {"QNT",    "NDS",   "PRICE1", "PRICE1N",  "PRICE2",   "PRICE2N", "REGPRC",
+                                    "SUMPAY", "nds10", "nds18",  "SumNDS10", "SumNDS18", "SUM0"};
 
 bool isNumber(const char *column)
 {
@@ -86,8 +86,10 @@ struct RetailColumn {
     const char *source;
     int decimals;
 };
-constexpr RetailColumn kRetail[] = {
-    {"Розница", "a.price", 2}, {"Наценка", "a.margin", 2}, {"%", "a.percent", 2}, {"КолЦенников", "s.cennik_counts", 0}};
+constexpr RetailColumn kRetail[] = {{"Розница", "a.price", 2},
+                                    {"Наценка", "a.margin", 2},
+                                    {"%", "a.percent", 2},
+                                    {"КолЦенников", "s.cennik_counts", 0}};
 
 // A stored number as a spreadsheet number; a text that reads as none stays text.
 QVariant numberOf(const QVariant &v)
@@ -213,8 +215,7 @@ QString exportFileName(const QString &chosenName, ExportFormat format)
     return chosenName + (isDbf(format) ? QLatin1String(".dbf") : QLatin1String(".xls"));
 }
 
-exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui,
-                                    bool retail)
+exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui, bool retail)
 {
     const bool typed = format == ExportFormat::Xlsx;
     retail &= typed;
@@ -231,8 +232,8 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
         for (const RetailColumn &c : kRetail)
             table.columns << Column{QString::fromUtf8(c.name), ColumnKind::Number, 12, c.decimals};
 
-    const int count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}})
-                          .toInt();
+    const int count =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}}).toInt();
     ui.setStatus(QStringLiteral("Экспортируем данные, всего %1 записей").arg(count));
     QSqlQuery lines = db.exec(selectStatement(), {{QStringLiteral("doc"), doc}});
     // The DBF writer encodes every text in the file's code page; an XLS file
@@ -276,8 +277,8 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
     return table;
 }
 
-QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName,
-                      Interaction &ui, bool retail)
+QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName, Interaction &ui,
+                      bool retail)
 {
     const QString path = exportFileName(chosenName, format);
     try {

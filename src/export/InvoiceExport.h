@@ -21,9 +21,9 @@ enum class ExportFormat { DbfDos, XlsDos, DbfWin, XlsWin, Xlsx };
 
 struct ExportChoice {
     ExportFormat format;
-    QString label;      // as the dialog shows it
-    QString pattern;    // "*.dbf", "*.xls" or "*.xlsx"
-    QString cliName;    // "dbf-dos", ... for `invoice-export --format`
+    QString label;    // as the dialog shows it
+    QString pattern;  // "*.dbf", "*.xls" or "*.xlsx"
+    QString cliName;  // "dbf-dos", ... for `invoice-export --format`
 };
 // In the dialog's order.
 const QList<ExportChoice> &exportChoices();
@@ -38,14 +38,14 @@ QString exportFileName(const QString &chosenName, ExportFormat format);
 // CP866 code page (see the source for how each file kind carries them).
 // `retail` adds the columns "Розница", "Наценка", "%" and "КолЦенников"
 // (.xlsx only: the other formats keep the columns other programs expect).
-exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format,
-                                    Interaction &ui, bool retail = false);
+exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui,
+                                    bool retail = false);
 
 // Writes the lines of invoice `doc` to exportFileName(chosenName, format),
 // narrating progress through `ui`. An invoice that is not stored, or a
 // failure, is reported with ui.showError and leaves no file behind. Returns
 // the path written, empty on failure.
-QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName,
-                      Interaction &ui, bool retail = false);
+QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName, Interaction &ui,
+                      bool retail = false);
 
 }  // namespace invoices

@@ -10,11 +10,9 @@
 
 #include <QSqlQuery>
 
-namespace price
-{
+namespace price {
 
-namespace
-{
+namespace {
 
 struct PriceColumn {
     const char *name;
@@ -26,7 +24,7 @@ struct PriceColumn {
 constexpr PriceColumn kColumns[] = {{"code", 20}, {"name", 250}, {"producer", 250}, {"price", 20}, {"EAN", 13}};
 constexpr int kPrice = 3;
 
-} // namespace
+}  // namespace
 
 QString priceExportFilter()
 {
@@ -109,4 +107,4 @@ QString exportPrice(Database &db, PriceExportFormat format, const QString &chose
     return path;
 }
 
-} // namespace price
+}  // namespace price

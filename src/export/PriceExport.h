@@ -11,8 +11,7 @@ class Interaction;
 
 // "Экспорт Прайса": the stored price list (code, name, producer, price, EAN,
 // in stored order) to a DBF or XLS file for other pharmacy programs.
-namespace price
-{
+namespace price {
 
 // The two choices of the save dialog, in its order.
 enum class PriceExportFormat { Dbf, Xls, Xlsx };
@@ -21,7 +20,7 @@ enum class PriceExportFormat { Dbf, Xls, Xlsx };
 QString priceExportFilter();
 // The format of a filter the dialog reports as chosen; DBF when unknown.
 PriceExportFormat priceExportFormatOfFilter(const QString &filter);
-std::optional<PriceExportFormat> priceExportFormatByName(const QString &name); // "dbf", "xls", "xlsx"
+std::optional<PriceExportFormat> priceExportFormatByName(const QString &name);  // "dbf", "xls", "xlsx"
 
 // The extension is always appended: "price.xls" becomes "price.xls.xls".
 QString priceExportFileName(const QString &chosenName, PriceExportFormat format);
@@ -40,4 +39,4 @@ exporting::Table priceExportTable(Database &db, bool typed = false);
 // empty on failure.
 QString exportPrice(Database &db, PriceExportFormat format, const QString &chosenName, Interaction &ui);
 
-} // namespace price
+}  // namespace price

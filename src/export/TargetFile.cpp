@@ -26,8 +26,7 @@ QString systemError()
 
 }  // namespace
 
-TargetFile::TargetFile(const QString &target, const QString &suffix)
-    : m_target(QFileInfo(target).absoluteFilePath())
+TargetFile::TargetFile(const QString &target, const QString &suffix) : m_target(QFileInfo(target).absoluteFilePath())
 {
     const QFileInfo info(m_target);
     if (info.isDir())

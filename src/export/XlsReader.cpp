@@ -177,7 +177,7 @@ double rkNumber(quint32 rk)
 
 struct Sheet {
     quint32 offset = 0;
-    quint8 type = 0; // 0: worksheet; charts and macro sheets hold no cells to read
+    quint8 type = 0;  // 0: worksheet; charts and macro sheets hold no cells to read
 };
 
 class Workbook {
@@ -207,8 +207,8 @@ public:
         Records records(m_stream, chosen->offset);
         if (records.atEnd() || bofType(records.next()) != kWorksheet)
             damaged(QStringLiteral("лист не найден"));
-        int depth = 0; // a chart embedded in the sheet is a substream of its own
-        int formulaRow = -1; // a formula whose text result comes in the next STRING record
+        int depth = 0;        // a chart embedded in the sheet is a substream of its own
+        int formulaRow = -1;  // a formula whose text result comes in the next STRING record
         int formulaColumn = -1;
         for (;;) {
             const Record r = records.next();
@@ -240,12 +240,12 @@ public:
                 if (size < 12 || (size - 6) % 6 != 0)
                     brokenRecord(r.id);
                 for (qsizetype i = 0; i < (size - 6) / 6; ++i) {
-                    c.u16(); // format
+                    c.u16();  // format
                     sink(row, column + int(i), rkNumber(c.u32()));
                 }
                 continue;
             }
-            c.u16(); // format
+            c.u16();  // format
             switch (r.id) {
             case kNumber:
                 sink(row, column, c.f64());
@@ -317,7 +317,7 @@ private:
         if (r.id != kBof)
             return 0;
         Cursor c(r);
-        c.u16(); // version
+        c.u16();  // version
         return c.u16();
     }
 
@@ -354,7 +354,7 @@ private:
             case kBoundSheet: {
                 Sheet s;
                 s.offset = c.u32();
-                c.u8(); // visibility
+                c.u8();  // visibility
                 s.type = c.u8();
                 m_sheets.append(s);
                 break;
@@ -371,7 +371,7 @@ private:
 
     void readStrings(Cursor &c)
     {
-        c.u32(); // uses in the workbook
+        c.u32();  // uses in the workbook
         const qint64 unique = c.u32();
         if (unique > kMaxStrings)
             damaged(QStringLiteral("книга слишком велика"));

@@ -17,7 +17,6 @@ namespace {
 
 using namespace biff;
 
-
 // A cell's text (LABEL record) holds at most 255 characters.
 constexpr int kMaxLabel = 255;
 constexpr int kMaxColumns = 256;
@@ -99,14 +98,14 @@ Bytes bof(quint16 substream)
 Bytes font(bool bold)
 {
     Bytes b;
-    b.u16(200)               // 10 pt in twips
-        .u16(bold ? 1 : 0)   // the bold bit of older readers; no italic, no strikeout
-        .u16(0x7FFF)         // automatic colour
+    b.u16(200)              // 10 pt in twips
+        .u16(bold ? 1 : 0)  // the bold bit of older readers; no italic, no strikeout
+        .u16(0x7FFF)        // automatic colour
         .u16(bold ? 700 : 400)
-        .u16(0)              // no super/subscript
-        .u8(0)               // no underline
-        .u8(2)               // family: swiss
-        .u8(204)             // character set: Cyrillic
+        .u16(0)   // no super/subscript
+        .u8(0)    // no underline
+        .u8(2)    // family: swiss
+        .u8(204)  // character set: Cyrillic
         .u8(0)
         .str(QStringLiteral("Arial"), false);
     return b;
@@ -117,13 +116,16 @@ Bytes font(bool bold)
 Bytes xf(quint16 fontIndex, quint16 formatIndex, bool style, quint8 used)
 {
     Bytes b;
-    b.u16(fontIndex).u16(formatIndex).u16(style ? 0xFFF5 : 0x0001).u8(0x20)  // aligned to the bottom
+    b.u16(fontIndex)
+        .u16(formatIndex)
+        .u16(style ? 0xFFF5 : 0x0001)
+        .u8(0x20)  // aligned to the bottom
         .u8(0)
         .u8(0)
         .u8(used)
-        .u32(0)           // no borders
+        .u32(0)  // no borders
         .u32(0)
-        .u16(0x20C0);     // default pattern colours
+        .u16(0x20C0);  // default pattern colours
     return b;
 }
 
@@ -156,14 +158,15 @@ QByteArray XlsWriter::workbook(const Table &table) const
             decimalsXf.emplace(c.decimals, quint16(kFirstNumberXf + decimalsXf.size()));
     QList<quint16> columnXf;
     for (const Column &c : table.columns)
-        columnXf << (c.kind == ColumnKind::Date                          ? kDateXf
+        columnXf << (c.kind == ColumnKind::Date                       ? kDateXf
                      : c.kind == ColumnKind::Number && c.decimals > 0 ? decimalsXf.at(c.decimals)
-                                                                       : kDefaultXf);
+                                                                      : kDefaultXf);
 
     QByteArray globals;
     record(globals, kBof, bof(kGlobals));
     record(globals, kCodepage, Bytes().u16(1200));  // UTF-16
-    record(globals, kWindow1, Bytes().u16(0).u16(0).u16(0x3A98).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258));
+    record(globals, kWindow1,
+           Bytes().u16(0).u16(0).u16(0x3A98).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258));
     for (int i = 0; i < 4; ++i)
         record(globals, kFont, font(false));
     record(globals, kFont, font(true));
@@ -179,7 +182,7 @@ QByteArray XlsWriter::workbook(const Table &table) const
     for (const auto &[decimals, xfIndex] : decimalsXf)
         record(globals, kXf, xf(0, quint16(kFirstCustomFormat + (xfIndex - kFirstNumberXf)), false, 0x04));
     record(globals, kStyle, Bytes().u16(0x8000).u8(0).u8(0xFF));  // built-in "Normal" on XF 0
-    const int sheetOffsetAt = int(globals.size()) + 4;             // patched once the sheet's place is known
+    const int sheetOffsetAt = int(globals.size()) + 4;            // patched once the sheet's place is known
     record(globals, kBoundSheet, Bytes().u32(0).u8(0).u8(0).str(m_sheetName.left(31), false));
     record(globals, kEof, Bytes());
     qToLittleEndian(quint32(globals.size()), globals.data() + sheetOffsetAt);
@@ -189,13 +192,23 @@ QByteArray XlsWriter::workbook(const Table &table) const
     record(sheet, kFooter, Bytes().str(m_footer.left(kMaxLabel), true));
     for (qsizetype i = 0; i < table.columns.size(); ++i)
         record(sheet, kColInfo,
-               Bytes().u16(quint16(i)).u16(quint16(i)).u16(quint16(displayWidth(table.columns[i]) * 256)).u16(kDefaultXf)
-                   .u16(0).u16(0));
+               Bytes()
+                   .u16(quint16(i))
+                   .u16(quint16(i))
+                   .u16(quint16(displayWidth(table.columns[i]) * 256))
+                   .u16(kDefaultXf)
+                   .u16(0)
+                   .u16(0));
     record(sheet, kDimensions,
-           Bytes().u32(0).u32(table.columns.isEmpty() ? 0 : quint32(table.rows.size() + 1)).u16(0)
-               .u16(quint16(table.columns.size())).u16(0));
+           Bytes()
+               .u32(0)
+               .u32(table.columns.isEmpty() ? 0 : quint32(table.rows.size() + 1))
+               .u16(0)
+               .u16(quint16(table.columns.size()))
+               .u16(0));
     for (qsizetype i = 0; i < table.columns.size(); ++i)
-        record(sheet, kLabel, Bytes().u16(0).u16(quint16(i)).u16(kBoldXf).str(table.columns[i].name.left(kMaxLabel), true));
+        record(sheet, kLabel,
+               Bytes().u16(0).u16(quint16(i)).u16(kBoldXf).str(table.columns[i].name.left(kMaxLabel), true));
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         const quint16 row = quint16(r + 1);
         const Row &values = table.rows[r];

@@ -10,10 +10,8 @@
 
 #include <algorithm>
 
-namespace exporting
-{
-namespace
-{
+namespace exporting {
+namespace {
 
 // Closes the workbook (writing nothing useful) when a write fails half-way.
 struct Workbook {
@@ -37,7 +35,7 @@ void check(lxw_error e, const QString &path)
         throw AppError(writeError(path, QString::fromUtf8(lxw_strerror(e))));
 }
 
-} // namespace
+}  // namespace
 
 void XlsxWriter::write(const Table &table, const QString &path) const
 {
@@ -64,7 +62,7 @@ void XlsxWriter::write(const Table &table, const QString &path) const
     lxw_format *bold = workbook_add_format(wb.book);
     format_set_bold(bold);
     lxw_format *text = workbook_add_format(wb.book);
-    format_set_num_format(text, "@"); // typed over, a code stays text
+    format_set_num_format(text, "@");  // typed over, a code stays text
     lxw_format *date = workbook_add_format(wb.book);
     format_set_num_format(date, "dd.mm.yyyy");
     lxw_format *money = workbook_add_format(wb.book);
@@ -123,4 +121,4 @@ void XlsxWriter::write(const Table &table, const QString &path) const
     target.commit();
 }
 
-} // namespace exporting
+}  // namespace exporting

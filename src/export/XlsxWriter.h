@@ -2,8 +2,7 @@
 
 #include "ExportTable.h"
 
-namespace exporting
-{
+namespace exporting {
 
 // Writes a table as an Office Open XML workbook (.xlsx, libxlsxwriter) with
 // one worksheet: row 1 the column names in bold, then the rows. Each cell
@@ -11,8 +10,7 @@ namespace exporting
 // is a number (two decimals shown for a Number column with decimals), a QDate
 // a date shown as dd.mm.yyyy, a bool TRUE/FALSE, a QString text (codes with
 // leading zeros stay as they are). A null value leaves the cell empty.
-class XlsxWriter
-{
+class XlsxWriter {
 public:
     // A sheet holds 1 048 576 rows, the captions' one included.
     static constexpr int MaxRows = 1048575;
@@ -30,4 +28,4 @@ private:
     QString m_footer = QStringLiteral("Page &P of &N");
 };
 
-} // namespace exporting
+}  // namespace exporting

@@ -58,10 +58,10 @@ const QList<ColumnShare> &InvoiceListLayout()
 const QList<ColumnShare> &InvoiceLinesLayout()
 {
     static const QList<ColumnShare> layout{
-        {"Наименование", 0.27}, {"Годен", 0.05},   {"Реестр", 0.05},     {"ПроизБезНДС", 0.055},
+        {"Наименование", 0.27}, {"Годен", 0.05},       {"Реестр", 0.05},    {"ПроизБезНДС", 0.055},
         {"ПроизСНДС", 0.055},   {"ЦенаБезНДС", 0.055}, {"ЦенаСНДС", 0.055}, {"Колво", 0.035},
-        {"Сумма", 0.05},        {"ЖВ", 0.035},     {"Наценка", 0.05},    {"%", 0.04},
-        {"Розница", 0.05},      {"Прибль", 0.04},  {"Приход", 0.04},     {"КолЦенников", 0.03}};
+        {"Сумма", 0.05},        {"ЖВ", 0.035},         {"Наценка", 0.05},   {"%", 0.04},
+        {"Розница", 0.05},      {"Прибль", 0.04},      {"Приход", 0.04},    {"КолЦенников", 0.03}};
     return layout;
 }
 
@@ -79,8 +79,8 @@ const QList<ColumnShare> &InvoicePricedLinesLayout()
 
 const QStringList &InvoiceLinesSummedColumns()
 {
-    static const QStringList columns{QStringLiteral("Колво"),   QStringLiteral("Сумма"),  QStringLiteral("Наценка"),
-                                     QStringLiteral("%"),       QStringLiteral("Розница"), QStringLiteral("Прибль"),
+    static const QStringList columns{QStringLiteral("Колво"), QStringLiteral("Сумма"),   QStringLiteral("Наценка"),
+                                     QStringLiteral("%"),     QStringLiteral("Розница"), QStringLiteral("Прибль"),
                                      QStringLiteral("Приход")};
     return columns;
 }

@@ -16,8 +16,8 @@ const Emphasis &emphasisOf(int priceType)
     static const QString wNds = QStringLiteral("ЦенаСНДС"), woNds = QStringLiteral("ЦенаБезНДС"),
                          mNds = QStringLiteral("ПроизСНДС"), moNds = QStringLiteral("ПроизБезНДС");
     static const Emphasis table[] = {
-        {{wNds}, {mNds}},   {{woNds}, {moNds}},  {{woNds}, {mNds}},   {{wNds}, {moNds}},   {{wNds}, {}},
-        {{woNds}, {}},      {{mNds, wNds}, {}},  {{moNds, woNds}, {}}, {{mNds, woNds}, {}}, {{moNds, wNds}, {}},
+        {{wNds}, {mNds}}, {{woNds}, {moNds}}, {{woNds}, {mNds}},    {{wNds}, {moNds}},   {{wNds}, {}},
+        {{woNds}, {}},    {{mNds, wNds}, {}}, {{moNds, woNds}, {}}, {{mNds, woNds}, {}}, {{moNds, wNds}, {}},
     };
     static const Emphasis none;
     return priceType >= 0 && priceType < int(std::size(table)) ? table[priceType] : none;

@@ -206,8 +206,7 @@ bool Fetch::fetchOne(const QString &name, int listed, FtpClient *ftp)
     if (outcome == ImportOutcome::Stored) {
         ++out.imported;
         checkStored(doc);
-    }
-    else
+    } else
         ++out.alreadyLoaded;
     return true;
 }

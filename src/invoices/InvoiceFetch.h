@@ -7,14 +7,14 @@ class ExchangeSession;
 namespace invoices {
 
 struct FetchOutcome {
-    bool opened = false;    // a session was opened
-    int listed = 0;         // names of this client the server listed
-    int imported = 0;       // invoices stored
-    int alreadyLoaded = 0;  // the same invoice was stored already
-    QStringList kept;       // local files left behind (size mismatch, a bad file, a changed invoice not put
-                            // over the priced one)
-    QStringList notRemoved; // "name: reason" of invoices stored that the server would not remove
-    QStringList checks;     // what the check of each stored invoice found (ChecksSummary), for the final message
+    bool opened = false;     // a session was opened
+    int listed = 0;          // names of this client the server listed
+    int imported = 0;        // invoices stored
+    int alreadyLoaded = 0;   // the same invoice was stored already
+    QStringList kept;        // local files left behind (size mismatch, a bad file, a changed invoice not put
+                             // over the priced one)
+    QStringList notRemoved;  // "name: reason" of invoices stored that the server would not remove
+    QStringList checks;      // what the check of each stored invoice found (ChecksSummary), for the final message
 };
 
 // "Получить накладные": lists the client's invoice files on the server

@@ -27,9 +27,37 @@ namespace {
 constexpr size_t kFieldCount = 31;
 
 enum Field : size_t {
-    Doc = 0, Code, Data, Name, Manufacturer, Price, Quantity, Summ, Expiration, Ean, Serial, Certificate, GosPrice,
-    Jnvl, PriceManufacturerNds, PriceManufacturer, PriceProducer, Nds, Nds10, SumWithNds10, Nds18, SumWithNds18,
-    Summ0, Gtd, Contract, DateContract, DateOfShipment, PayTime, Producer, Filial, Country
+    Doc = 0,
+    Code,
+    Data,
+    Name,
+    Manufacturer,
+    Price,
+    Quantity,
+    Summ,
+    Expiration,
+    Ean,
+    Serial,
+    Certificate,
+    GosPrice,
+    Jnvl,
+    PriceManufacturerNds,
+    PriceManufacturer,
+    PriceProducer,
+    Nds,
+    Nds10,
+    SumWithNds10,
+    Nds18,
+    SumWithNds18,
+    Summ0,
+    Gtd,
+    Contract,
+    DateContract,
+    DateOfShipment,
+    PayTime,
+    Producer,
+    Filial,
+    Country
 };
 
 std::string_view trimmed(std::string_view f)
@@ -156,11 +184,10 @@ QString dateText(std::string_view field)
 
 // The columns of an invoice line as the import writes them, and as a stored
 // copy of the invoice is compared with the incoming one.
-const char *const kLineColumns =
-    "doc, code, data, name, manufacturer, price, quantity, summ,\n"
-    " ExpirationDate, ean, serial, certificate, gosprice,\n"
-    " jnvl, PriceManufacturerNDS, PriceManufacturer, PriceProducer, nds, nds10,\n"
-    " SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, producer, country";
+const char *const kLineColumns = "doc, code, data, name, manufacturer, price, quantity, summ,\n"
+                                 " ExpirationDate, ean, serial, certificate, gosprice,\n"
+                                 " jnvl, PriceManufacturerNDS, PriceManufacturer, PriceProducer, nds, nds10,\n"
+                                 " SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, producer, country";
 constexpr int kLineColumnCount = 26;
 
 // One line of the file, converted, in the order of kLineColumns.
@@ -395,11 +422,16 @@ ImportedInvoice ImportInvoiceFile(Database &db, const QString &path, Interaction
     in.doc = out.doc = qtext(last[Doc]);
     out.lines = int(in.lines.size());
     out.summ = WholeRublesHalfEven(total);
-    in.header = {qtext(last[Filial]),           in.doc,
-                 in.data,                       out.lines,
-                 out.summ,                      qtext(last[Contract]),
-                 dateText(last[DateContract]),  dateText(last[DateOfShipment]),
-                 qtext(last[PayTime]),          qtext(last[Producer])};
+    in.header = {qtext(last[Filial]),
+                 in.doc,
+                 in.data,
+                 out.lines,
+                 out.summ,
+                 qtext(last[Contract]),
+                 dateText(last[DateContract]),
+                 dateText(last[DateOfShipment]),
+                 qtext(last[PayTime]),
+                 qtext(last[Producer])};
 
     // The same invoice fetched again keeps its pricing; a changed one
     // replaces a priced copy only when the user agrees.

@@ -10,11 +10,9 @@
 
 #include <cmath>
 
-namespace orders
-{
+namespace orders {
 
-namespace
-{
+namespace {
 
 const QString kCode = QStringLiteral("code");
 const QString kName = QStringLiteral("name");
@@ -39,7 +37,7 @@ qint64 quantityOf(const QVariant &v)
     return num::parseInt(v.toString()).value_or(0);
 }
 
-} // namespace
+}  // namespace
 
 QString GuidedImport::readyStatement()
 {
@@ -185,7 +183,7 @@ void GuidedImport::classify(int line, const QString &code, const QString &name, 
     QSqlQuery goods = byName
                           ? m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE name=:name"), {{kName, name}})
                           : m_db.exec(QStringLiteral("SELECT code, ean FROM price WHERE ean=:ean"), {{kEan, barCodes}});
-    QList<QPair<QString, QString>> rows; // code, ean; two are enough to decide
+    QList<QPair<QString, QString>> rows;  // code, ean; two are enough to decide
     while (rows.size() < 2 && goods.next())
         rows.append({goods.value(0).toString(), goods.value(1).toString()});
     if (rows.isEmpty()) {
@@ -297,9 +295,8 @@ void GuidedImport::removeReady(const QString &code)
 bool GuidedImport::loadIntoCurrentOrder(Interaction &ui)
 {
     ui.setStatus(QStringLiteral("Прогресс операции - загрузка заказа"));
-    if (m_db.scalar(QStringLiteral("select count(name) as col  from LoadOrderFromFile where quantity <>0")).toInt() >
-            0 &&
-        !ui.askYesNo(QStringLiteral("Не все позиции выбраны, продолжить?"))) {
+    if (m_db.scalar(QStringLiteral("select count(name) as col  from LoadOrderFromFile where quantity <>0")).toInt() > 0
+        && !ui.askYesNo(QStringLiteral("Не все позиции выбраны, продолжить?"))) {
         ui.setStatus(QStringLiteral("Прогресс операции"));
         return false;
     }
@@ -380,4 +377,4 @@ bool ReadyTyping::press(Key key, QChar digit, const QString &code, const QString
     return true;
 }
 
-} // namespace orders
+}  // namespace orders

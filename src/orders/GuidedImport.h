@@ -16,11 +16,9 @@ class Interaction;
 // not in the price list). The tables keep the last load across restarts.
 // A line needing a choice is known by its line number in the file: lines
 // without a code, or with the same code, stay apart.
-namespace orders
-{
+namespace orders {
 
-class GuidedImport
-{
+class GuidedImport {
 public:
     explicit GuidedImport(Database &db) : m_db(db) {}
 
@@ -81,8 +79,7 @@ private:
 
 // Digits typed into the ready list: a digit continues the number when the
 // previous acting key came within 3000 ms, else it starts a new one.
-class ReadyTyping
-{
+class ReadyTyping {
 public:
     explicit ReadyTyping(const Clock &clock) : m_window(clock, 3000) {}
 
@@ -96,4 +93,4 @@ private:
     TypingWindow m_window;
 };
 
-} // namespace orders
+}  // namespace orders

@@ -17,8 +17,15 @@ QByteArray OrderFileBytes(const std::vector<OrderFileLine> &lines, const OrderFi
     note.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QString out;
     for (const OrderFileLine &l : lines) {
-        const QStringList fields{l.code,        l.price,     QString::number(l.quantity), num::general(l.sum),
-                                 num::general(l.priceBS), header.date, header.time, note, header.guid};
+        const QStringList fields{l.code,
+                                 l.price,
+                                 QString::number(l.quantity),
+                                 num::general(l.sum),
+                                 num::general(l.priceBS),
+                                 header.date,
+                                 header.time,
+                                 note,
+                                 header.guid};
         for (const QString &f : fields)
             out += f + QLatin1Char(';');
         out += QStringLiteral("\r\n");

@@ -41,12 +41,12 @@ ResultRows ShowOrderList(Database &db, const QDate &start, const QDate &end)
 
 ResultRows OrderLinesOf(Database &db, int number)
 {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT id as №, code as Код, name as Наименование, Producer as Производитель,\n"
-                       " ExpirationDate as Годен, price as Цена, quantity as Колво, summ as Сумма, balance as "
-                       "Остаток,\n"
-                       " prepacking as Фасовка, lim as \"Мин\\заказ\" FROM orders WHERE № = :id"),
-        {{kId, number}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT id as №, code as Код, name as Наименование, Producer as Производитель,\n"
+                               " ExpirationDate as Годен, price as Цена, quantity as Колво, summ as Сумма, balance as "
+                               "Остаток,\n"
+                               " prepacking as Фасовка, lim as \"Мин\\заказ\" FROM orders WHERE № = :id"),
+                {{kId, number}});
     return ResultRows::read(q);
 }
 
@@ -73,8 +73,8 @@ bool ChangeOrderButtonClick(Database &db, Interaction &ui, int number)
     };
     std::vector<Line> lines;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM orders WHERE id = :Number "),
-                              {{QStringLiteral("Number"), number}});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM orders WHERE id = :Number "), {{QStringLiteral("Number"), number}});
         while (q.next())
             lines.push_back({q.value(QStringLiteral("code")).toString(), q.value(QStringLiteral("quantity")),
                              std::nullopt, q.value(QStringLiteral("name")).toString()});

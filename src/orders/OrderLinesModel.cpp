@@ -10,19 +10,32 @@ namespace {
 QString cellText(const OrderLine &l, int column)
 {
     switch (column) {
-    case Code: return l.code;
-    case Name: return l.name;
-    case Producer: return l.producer;
-    case ExpirationDate: return l.expirationDate;
-    case Balance: return l.balance;
-    case Price: return l.price;
-    case Quantity: return l.quantityText();
-    case Sum: return l.sum ? num::general(*l.sum) : QString();
-    case Limit: return l.limit;
-    case Prepacking: return l.prepacking;
-    case Cold: return l.cold;
-    case PriceBS: return l.priceBS;
-    default: return {};
+    case Code:
+        return l.code;
+    case Name:
+        return l.name;
+    case Producer:
+        return l.producer;
+    case ExpirationDate:
+        return l.expirationDate;
+    case Balance:
+        return l.balance;
+    case Price:
+        return l.price;
+    case Quantity:
+        return l.quantityText();
+    case Sum:
+        return l.sum ? num::general(*l.sum) : QString();
+    case Limit:
+        return l.limit;
+    case Prepacking:
+        return l.prepacking;
+    case Cold:
+        return l.cold;
+    case PriceBS:
+        return l.priceBS;
+    default:
+        return {};
     }
 }
 
@@ -40,10 +53,14 @@ void OrderLinesModel::setLines(OrderLines lines)
 QString OrderLinesModel::footer(int column) const
 {
     switch (column) {
-    case Name: return QStringLiteral("Итого:");
-    case Quantity: return QString::number(m_lines.totalQuantity());
-    case Sum: return num::general(m_lines.totalSum());
-    default: return {};
+    case Name:
+        return QStringLiteral("Итого:");
+    case Quantity:
+        return QString::number(m_lines.totalQuantity());
+    case Sum:
+        return num::general(m_lines.totalSum());
+    default:
+        return {};
     }
 }
 

@@ -86,7 +86,8 @@ bool Sending::checkQuantities()
     bool ok = true;
     for (const OrderLine &l : order.lines) {
         if (!l.quantity) {
-            ui.showError(QStringLiteral("В заказе имеются позиции без указанного количества!!! Ваш заказ не был отправлен"));
+            ui.showError(
+                QStringLiteral("В заказе имеются позиции без указанного количества!!! Ваш заказ не был отправлен"));
             ftpLog(QStringLiteral("имеются позиции без указанного количества, НЕ отправлено"));
             ok = false;
         } else if (*l.quantity == 0) {
@@ -232,9 +233,11 @@ bool Sending::finishEarlierSend()
             moment = QDateTime(QDate::fromString(fields[5], QStringLiteral("dd.MM.yyyy")),
                                QTime::fromString(fields[6], QStringLiteral("HH.mm.ss")));
         }
-        const bool recorded =
-            !guid.isEmpty()
-            && s.db().scalar(QStringLiteral("SELECT count(*) FROM orderlist WHERE guid=:guid"), {{QStringLiteral("guid"), guid}}).toInt() > 0;
+        const bool recorded = !guid.isEmpty()
+                              && s.db().scalar(QStringLiteral("SELECT count(*) FROM orderlist WHERE guid=:guid"),
+                                               {{QStringLiteral("guid"), guid}})
+                                         .toInt()
+                                     > 0;
         if (recorded) {
             QFile::remove(local);  // recorded; only the copy was left
             continue;

@@ -17,11 +17,9 @@
 #include <shapefil.h>
 #include <unzip.h>
 
-namespace orders
-{
+namespace orders {
 
-namespace
-{
+namespace {
 
 // A workbook part larger than this is not an order someone typed.
 constexpr qint64 kMaxPartSize = 64 * 1024 * 1024;
@@ -42,8 +40,7 @@ QString fileName(const QString &path)
 // refused before it takes the memory.
 constexpr qint64 kMaxCells = 4'000'000;
 
-class SheetCells
-{
+class SheetCells {
 public:
     explicit SheetCells(const QString &path) : m_path(path) {}
 
@@ -94,8 +91,7 @@ QString xlsCellText(const QVariant &value)
 
 // ---- .xlsx ----
 
-class Zip
-{
+class Zip {
 public:
     explicit Zip(const QString &path) : m_path(path), m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
     ~Zip()
@@ -125,7 +121,7 @@ public:
             if (out.size() > kMaxPartSize)
                 break;
         }
-        const int closeRc = unzCloseCurrentFile(m_zip); // checks the CRC
+        const int closeRc = unzCloseCurrentFile(m_zip);  // checks the CRC
         if (n < 0 || closeRc != UNZ_OK || out.size() > kMaxPartSize)
             damaged(m_path, QStringLiteral("повреждена часть книги %1").arg(name));
         return out;
@@ -160,7 +156,7 @@ QStringList sharedStrings(Zip &zip, const QString &path)
                 inSi = true;
                 current.clear();
             } else if (xml.name() == QLatin1String("rPh")) {
-                inPhonetic = true; // reading aids, not part of the text
+                inPhonetic = true;  // reading aids, not part of the text
             } else if (inSi && !inPhonetic && xml.name() == QLatin1String("t")) {
                 current += xml.readElementText();
             }
@@ -211,8 +207,8 @@ QString activeSheetPart(Zip &zip, const QString &path)
     QString target;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("Relationship") &&
-            r.attributes().value(QLatin1String("Id")) == id)
+        if (r.isStartElement() && r.name() == QLatin1String("Relationship")
+            && r.attributes().value(QLatin1String("Id")) == id)
             target = r.attributes().value(QLatin1String("Target")).toString();
     }
     checkXml(r, path, relsPart);
@@ -238,7 +234,7 @@ int columnOf(QStringView ref)
     return letters ? col - 1 : -1;
 }
 
-} // namespace
+}  // namespace
 
 OrderSheet readXls(const QString &path)
 {
@@ -293,7 +289,7 @@ OrderSheet readXlsx(const QString &path)
                 inCell = true;
             } else if (inCell && name == QLatin1String("v")) {
                 value = xml.readElementText();
-            } else if (inCell && name == QLatin1String("t")) { // inline string, possibly in runs
+            } else if (inCell && name == QLatin1String("t")) {  // inline string, possibly in runs
                 value += xml.readElementText();
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && inCell) {
@@ -309,7 +305,7 @@ OrderSheet readXlsx(const QString &path)
                 bool ok = false;
                 const double d = value.toDouble(&ok);
                 text = ok ? num::general(d) : value;
-            } else { // inlineStr, str (a formula's text), b, e
+            } else {  // inlineStr, str (a formula's text), b, e
                 text = value;
             }
             if (column > 16383 || row > 1048575)
@@ -335,8 +331,7 @@ OrderSheet readWorkbook(const QString &path)
     damaged(path, QStringLiteral("это не книга Excel"));
 }
 
-namespace
-{
+namespace {
 
 quint32 le(const QByteArray &b, int at, int bytes)
 {
@@ -372,7 +367,7 @@ bool looksLikeDbf(const QByteArray &head)
     const int recordSize = int(le(head, 10, 2));
     if (headerSize < 65 || recordSize < 2)
         return false;
-    int widths = 1; // the deletion flag
+    int widths = 1;  // the deletion flag
     int wideChars = 1;
     int at = 32;
     for (; at + 32 <= head.size() && at < headerSize - 1 && head[at] != '\x0D'; at += 32) {
@@ -382,8 +377,8 @@ bool looksLikeDbf(const QByteArray &head)
         // in the decimals byte.
         wideChars += head[at + 11] == 'C' ? width + 256 * quint8(head[at + 17]) : width;
     }
-    return at > 32 && at < head.size() && head[at] == '\x0D' && at < headerSize &&
-           (widths == recordSize || wideChars == recordSize);
+    return at > 32 && at < head.size() && head[at] == '\x0D' && at < headerSize
+           && (widths == recordSize || wideChars == recordSize);
 }
 
 QString dbfTypeName(const QString &field, char type)
@@ -391,7 +386,7 @@ QString dbfTypeName(const QString &field, char type)
     return QStringLiteral("%1 (тип %2)").arg(field, QString(QLatin1Char(type)));
 }
 
-} // namespace
+}  // namespace
 
 OrderFileKind orderFileKind(const QString &path)
 {
@@ -399,8 +394,8 @@ OrderFileKind orderFileKind(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Не удалось открыть файл %1: %2").arg(fileName(path), f.errorString()));
     const QByteArray head = f.read(32 + 32 * 2048 + 264);
-    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) ||
-        head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        || head.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return OrderFileKind::Workbook;
     return looksLikeDbf(head) ? OrderFileKind::Dbf : OrderFileKind::Text;
 }
@@ -463,7 +458,7 @@ OrderSheet readDbf(const QString &path)
     const int fields = DBFGetFieldCount(dbf);
     QList<Field> layout;
     QStringList heading;
-    int offset = 1; // after the deletion flag
+    int offset = 1;  // after the deletion flag
     for (int i = 0; i < fields; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0;
@@ -527,4 +522,4 @@ OrderSheet readDbf(const QString &path)
     return sheet;
 }
 
-} // namespace orders
+}  // namespace orders

@@ -9,8 +9,7 @@
 // row 0 is the first row of the file. Numbers come as their shortest text
 // with a decimal comma ("12", "12,5"), so a quantity typed as a number and
 // one typed as text read alike.
-namespace orders
-{
+namespace orders {
 
 struct OrderSheet {
     QList<QStringList> rows;
@@ -52,4 +51,4 @@ OrderSheet readWorkbook(const QString &path);
 // N(12,3) field reads "5".
 OrderSheet readDbf(const QString &path);
 
-} // namespace orders
+}  // namespace orders

@@ -16,16 +16,14 @@
 #include <QSaveFile>
 #include <limits>
 
-namespace orders
-{
+namespace orders {
 
-namespace
-{
+namespace {
 
 enum class Key { Code, Dag };
 
 struct ImportLine {
-    int number; // 1-based line or row of the file
+    int number;  // 1-based line or row of the file
     QString key;
     QString quantity;
 };
@@ -62,7 +60,7 @@ ImportSource readExcel(const QString &path)
     src.key = Key::Dag;
     for (int r = 1; r < sheet.rows.size(); ++r) {
         if (sheet.cell(r, 0).trimmed().isEmpty())
-            continue; // an empty row (or one without a code) matches nothing
+            continue;  // an empty row (or one without a code) matches nothing
         src.lines.append({r + 1, sheet.cell(r, 0).trimmed(), sheet.cell(r, 2)});
     }
     return src;
@@ -102,7 +100,7 @@ ImportSource readDbfOrder(const QString &path)
     return src;
 }
 
-} // namespace
+}  // namespace
 
 const QStringList &importTypeNames()
 {
@@ -232,4 +230,4 @@ void saveQuickImportReport(const QuickImportResult &result, const QString &path)
     throw AppError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, f.errorString()));
 }
 
-} // namespace orders
+}  // namespace orders

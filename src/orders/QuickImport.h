@@ -10,8 +10,7 @@ class Interaction;
 // The quick import of an order prepared in another program ("Импорт" on the
 // orders page): every line whose goods are in the price list is added to the
 // current order.
-namespace orders
-{
+namespace orders {
 
 // "Формат импорта заявок", in the order of the service page's list.
 enum class ImportType { Text, Dbf, Excel };
@@ -21,20 +20,20 @@ QString importFileFilter(ImportType type);
 
 // One line of the file and what became of it.
 struct QuickImportLine {
-    int number = 0;   // 1-based line or row of the file
-    QString key;      // the code the file gives (price code or alternative code)
-    QString quantity; // as the file gives it
-    QString code;     // the price list's code and name, for a line added
+    int number = 0;    // 1-based line or row of the file
+    QString key;       // the code the file gives (price code or alternative code)
+    QString quantity;  // as the file gives it
+    QString code;      // the price list's code and name, for a line added
     QString name;
 };
 
 struct QuickImportResult {
-    ImportType format = ImportType::Text; // what the file turned out to be
-    QList<QuickImportLine> added;         // put into the order
-    QList<QuickImportLine> missing;       // goods not in the price list
+    ImportType format = ImportType::Text;  // what the file turned out to be
+    QList<QuickImportLine> added;          // put into the order
+    QList<QuickImportLine> missing;        // goods not in the price list
     bool fileDeleted = false;
-    QString fileName; // without its folder
-    QString date;     // DateOfOrder and TimeOfOrder as the workstation writes them
+    QString fileName;  // without its folder
+    QString date;      // DateOfOrder and TimeOfOrder as the workstation writes them
     QString time;
 };
 
@@ -60,4 +59,4 @@ QStringList quickImportReport(const QuickImportResult &result);
 // AppError when it cannot be written.
 void saveQuickImportReport(const QuickImportResult &result, const QString &path);
 
-} // namespace orders
+}  // namespace orders

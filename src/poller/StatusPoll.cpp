@@ -40,7 +40,10 @@ public:
     explicit SftpTransport(SftpClient &c) : c(c) {}
     bool exists(const QString &name) override { return c.exists(QStringLiteral("./") + name); }
     void remove(const QString &name) override { c.remove(QStringLiteral("./") + name); }
-    void download(const QString &name, const QString &local) override { c.download(QStringLiteral("./") + name, local); }
+    void download(const QString &name, const QString &local) override
+    {
+        c.download(QStringLiteral("./") + name, local);
+    }
     QStringList listRejections(const QString &mask, const QString &) override
     {
         QStringList names;
@@ -191,8 +194,9 @@ void Run::rejectionFiles(rejections::ReceivedRejections &inbox)
             // stored by the other one, or come again) nor thrown away.
             const QString kept = rejections::KeepRejectionCopy(inbox.arrived(name), snap.dataDir);
             if (hooks.tell)
-                hooks.tell(QStringLiteral("Файл отказов %1 не удалён на сервере (%2): копия сохранена в %3 и не загружена")
-                               .arg(name, e.message(), kept));
+                hooks.tell(
+                    QStringLiteral("Файл отказов %1 не удалён на сервере (%2): копия сохранена в %3 и не загружена")
+                        .arg(name, e.message(), kept));
             continue;
         }
         const QString local = inbox.arrived(name);

@@ -15,8 +15,7 @@ struct StatusPoller::Relay {
     std::mutex mutex;
     QObject *target = nullptr;
 
-    template <typename R>
-    std::optional<R> call(std::function<R()> fn)
+    template <typename R> std::optional<R> call(std::function<R()> fn)
     {
         auto promise = std::make_shared<std::promise<R>>();
         std::future<R> result = promise->get_future();
@@ -89,7 +88,9 @@ bool StatusPoller::tick()
     hooks.notifyNewVersion = [this, onThisThread](const QString &v) {
         onThisThread([this, v] { Q_EMIT versionOffered(v); });
     };
-    hooks.handOver = [this, onThisThread](const QString &path) { onThisThread([this, path] { m_inbox.handOver(path); }); };
+    hooks.handOver = [this, onThisThread](const QString &path) {
+        onThisThread([this, path] { m_inbox.handOver(path); });
+    };
     hooks.tell = [this, onThisThread](const QString &text) { onThisThread([this, text] { m_inbox.tell(text); }); };
     auto report = std::make_shared<PollReport>();
     m_thread = QThread::create([snapshot, hooks, report] { *report = RunStatusPoll(snapshot, hooks); });

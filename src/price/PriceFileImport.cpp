@@ -45,8 +45,7 @@ bool equalsAsciiNoCase(std::string_view a, std::string_view lower)
 bool isTrue(std::string_view flag)
 {
     const std::string_view f = trimmed(flag);
-    return f == "1" || equalsAsciiNoCase(f, "true") || equalsAsciiNoCase(f, "t") || f == "да" || f == "Да"
-           || f == "ДА";
+    return f == "1" || equalsAsciiNoCase(f, "true") || equalsAsciiNoCase(f, "t") || f == "да" || f == "Да" || f == "ДА";
 }
 
 struct Prices {
@@ -118,7 +117,8 @@ std::optional<LinePrices> linePrices(const QString &priceField, double discount,
 int ImportPriceFile(Database &db, const QString &path, double discount, double pharmacyMargin, Interaction &ui)
 {
     const QByteArray content = readPriceFile(path);
-    const std::vector<std::string_view> lines = text::splitLines(std::string_view(content.constData(), size_t(content.size())));
+    const std::vector<std::string_view> lines =
+        text::splitLines(std::string_view(content.constData(), size_t(content.size())));
     const int progressMax = std::max<int>(0, int(lines.size()) - 1);
     ui.setProgress(progressMax, 0);
 

@@ -12,8 +12,8 @@ namespace price {
 double RoundUpPrice(double value);
 
 struct LinePrices {
-    double pricebs = 0;               // the distributor's price
-    QString price;                    // with the client's discount, "105,00"
+    double pricebs = 0;                 // the distributor's price
+    QString price;                      // with the client's discount, "105,00"
     std::optional<QString> inPharmacy;  // suggested retail price, when a margin is set
 };
 

@@ -25,10 +25,22 @@ struct ColumnWidth {
 };
 
 const ColumnWidth kWidths[] = {
-    {Code, 0, 0},         {Name, 0.36, 0.43},  {Producer, 0.25, 0.25}, {ExpirationDate, 0.05, 0.07},
-    {Price, 0.06, 0.06},  {PharmacyPrice, 0.09, 0}, {Pack, 0, 0},     {Balance, 0.04, 0.04},
-    {Prepacking, 0, 0},   {Prn, 0, 0},         {Jv, 0.03, 0.04},       {Limit, 0.06, 0.06},
-    {Gr, 0, 0},           {DopInfo, 0, 0},     {Stock, 0, 0},          {EAN, 0, 0},
+    {Code, 0, 0},
+    {Name, 0.36, 0.43},
+    {Producer, 0.25, 0.25},
+    {ExpirationDate, 0.05, 0.07},
+    {Price, 0.06, 0.06},
+    {PharmacyPrice, 0.09, 0},
+    {Pack, 0, 0},
+    {Balance, 0.04, 0.04},
+    {Prepacking, 0, 0},
+    {Prn, 0, 0},
+    {Jv, 0.03, 0.04},
+    {Limit, 0.06, 0.06},
+    {Gr, 0, 0},
+    {DopInfo, 0, 0},
+    {Stock, 0, 0},
+    {EAN, 0, 0},
     {Cold, 0, 0},
 };
 

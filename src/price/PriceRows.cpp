@@ -69,8 +69,7 @@ qsizetype decodeUtf8(const unsigned char *s, size_t n, char16_t *d)
         } else if (c >= 0xF0 && c <= 0xF4) {
             if (end - s < 4 || (s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80 || (s[3] & 0xC0) != 0x80)
                 return -1;
-            const unsigned u =
-                ((c & 0x07) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+            const unsigned u = ((c & 0x07) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
             if (u < 0x10000 || u > 0x10FFFF)
                 return -1;
             *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
@@ -201,8 +200,7 @@ namespace {
 
 // Appends a cell as the engine's own UTF-16 conversion gives it. The cell is
 // read as a value: one call into the engine's statement, not three.
-template <typename Out>
-void appendCell(Out &out, sqlite3_stmt *stmt, int column, bool utf8)
+template <typename Out> void appendCell(Out &out, sqlite3_stmt *stmt, int column, bool utf8)
 {
     sqlite3_value *value = sqlite3_column_value(stmt, column);
     switch (sqlite3_value_type(value)) {
@@ -252,8 +250,7 @@ void appendCell(Out &out, sqlite3_stmt *stmt, int column, bool utf8)
 }
 
 // Appends the case-folded copy of a slot of the current row.
-template <typename Out>
-void appendFolded(Out &out, int slot)
+template <typename Out> void appendFolded(Out &out, int slot)
 {
     const size_t n = out.slotLength(slot);
     char16_t *d = out.room(n);  // may move the row: the text is looked up after

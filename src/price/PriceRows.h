@@ -18,13 +18,11 @@ class Database;
 namespace price {
 
 // A growable array of a trivial type on malloc/realloc. Move-only.
-template <typename T>
-class GrowBuffer {
+template <typename T> class GrowBuffer {
 public:
     GrowBuffer() = default;
     GrowBuffer(GrowBuffer &&other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)),
-          m_size(std::exchange(other.m_size, 0)),
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
           m_capacity(std::exchange(other.m_capacity, 0))
     {
     }

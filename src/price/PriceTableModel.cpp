@@ -22,8 +22,7 @@ void PriceTableModel::setRows(PriceRows rows)
     endResetModel();
 }
 
-template <typename Change>
-void PriceTableModel::relayout(Change change)
+template <typename Change> void PriceTableModel::relayout(Change change)
 {
     // A layout change rather than a reset: the view keeps its columns (hidden
     // ones, widths the user set) and the cursor stays on its goods when shown.

@@ -70,8 +70,7 @@ private:
     void markShortExpiry();
     // Changes what is shown as a layout change: the view keeps its columns
     // and the cursor stays on its goods when they are still shown.
-    template <typename Change>
-    void relayout(Change change);
+    template <typename Change> void relayout(Change change);
     const std::vector<int> &match(Matches &cache, const QString &folded) const;
     int locateFolded(const QString &folded) const;
 

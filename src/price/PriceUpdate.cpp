@@ -129,8 +129,8 @@ double Update::configNumber(const ConfigColumn &column, double fallback)
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("Неверное значение %1 в настройках клиента: %2")
-                           .arg(columnName(column), v.toString()));
+        throw AppError(
+            QStringLiteral("Неверное значение %1 в настройках клиента: %2").arg(columnName(column), v.toString()));
     return d;
 }
 
@@ -167,8 +167,7 @@ void Update::sendReceipt()
         QFile f(local);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        f.write(text::encode(stamp::dateTime(now) + QStringLiteral("\r\n"),
-                             Encoding::Windows1251));
+        f.write(text::encode(stamp::dateTime(now) + QStringLiteral("\r\n"), Encoding::Windows1251));
     }
     try {
         if (sftp) {

@@ -13,8 +13,7 @@
 #include <cmath>
 #include <optional>
 
-namespace pricing
-{
+namespace pricing {
 
 QString CheckKindCaption(CheckKind kind)
 {
@@ -78,8 +77,7 @@ CheckSettings SavedCheckSettings(Database &db, const Settings &settings)
     return s;
 }
 
-namespace
-{
+namespace {
 
 struct CheckedLine {
     int line = 0;
@@ -158,7 +156,7 @@ QString percentText(double p)
     return num::general(std::round(p * 10) / 10, 15);
 }
 
-} // namespace
+}  // namespace
 
 InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QString &doc, const QDate &today)
 {
@@ -199,8 +197,7 @@ InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QS
     return out;
 }
 
-QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc,
-                                       const QDate &today)
+QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc, const QDate &today)
 {
     return CheckInvoice(db, SavedCheckSettings(db, settings), doc, today).byLine();
 }
@@ -214,4 +211,4 @@ QString ChecksSummary(const InvoiceChecks &checks)
     return parts.isEmpty() ? QString() : checks.doc + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
-} // namespace pricing
+}  // namespace pricing

@@ -11,15 +11,14 @@
 class Database;
 class Settings;
 
-namespace pricing
-{
+namespace pricing {
 
 // What the check of an invoice's lines finds ("Проверка накладной").
 enum class CheckKind {
-    OverRegister, // a vital line's manufacturer's price above the registered price
-    OverCeiling,  // a vital line's retail price above its legal ceiling
-    ShortExpiry,  // fewer months of shelf life than the threshold
-    PriceJump,    // the supplier's price up by more than the threshold since the last purchase
+    OverRegister,  // a vital line's manufacturer's price above the registered price
+    OverCeiling,   // a vital line's retail price above its legal ceiling
+    ShortExpiry,   // fewer months of shelf life than the threshold
+    PriceJump,     // the supplier's price up by more than the threshold since the last purchase
 };
 inline constexpr CheckKind kCheckKinds[] = {CheckKind::OverRegister, CheckKind::OverCeiling, CheckKind::ShortExpiry,
                                             CheckKind::PriceJump};
@@ -33,15 +32,15 @@ QString CheckKindCode(CheckKind kind);
 bool HoldsInvoice(CheckKind kind);
 
 struct LineFlag {
-    int line = 0; // `nline`
+    int line = 0;  // `nline`
     QString code, name;
     CheckKind kind = CheckKind::OverRegister;
-    QString text; // the finding with its numbers, as the pharmacist reads it
+    QString text;  // the finding with its numbers, as the pharmacist reads it
 };
 
 struct InvoiceChecks {
     QString doc;
-    std::vector<LineFlag> flags; // by line number, then kind
+    std::vector<LineFlag> flags;  // by line number, then kind
 
     bool holds() const;
     int count(CheckKind kind) const;
@@ -50,9 +49,9 @@ struct InvoiceChecks {
 };
 
 struct CheckSettings {
-    int shortExpiryMonths = 6;    // fewer whole months left is short
-    double priceJumpPercent = 10; // a rise above this percent is a jump
-    PricingSettings pricing;      // the vital caps and the wholesale cap of the ceiling
+    int shortExpiryMonths = 6;     // fewer whole months left is short
+    double priceJumpPercent = 10;  // a rise above this percent is a jump
+    PricingSettings pricing;       // the vital caps and the wholesale cap of the ceiling
 };
 // Thresholds from section Checks of Config.ini, the caps as pricing reads them.
 CheckSettings SavedCheckSettings(Database &db, const Settings &settings);
@@ -71,11 +70,10 @@ InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QS
 
 // The lines view's one call: each flagged line's findings by its number,
 // checked with the saved settings.
-QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc,
-                                       const QDate &today);
+QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc, const QDate &today);
 
 // One line for the end of an invoice download: "ВФ-1: короткий срок
 // годности — 2, рост цены — 1", by kind; empty when nothing was found.
 QString ChecksSummary(const InvoiceChecks &checks);
 
-} // namespace pricing
+}  // namespace pricing

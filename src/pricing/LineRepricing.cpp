@@ -32,8 +32,8 @@ std::optional<float> capOf(Database &db, const PricingSettings &s, const Pricing
 
 }  // namespace
 
-bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, int nline,
-                 const QString &typed, Interaction &ui)
+bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, int nline, const QString &typed,
+                 Interaction &ui)
 {
     if (!choicesMade(settings, ui))
         return false;

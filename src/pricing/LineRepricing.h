@@ -20,8 +20,8 @@ namespace pricing {
 // the new character appended. A vital line's cap wins when it is lower. The
 // price is rounded, a vital line's truncated. A line the price type cannot
 // price is refused; a percent above 100 % is asked about first.
-bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, int nline,
-                 const QString &typed, Interaction &ui);
+bool TypePercent(Database &db, const PricingSettings &settings, const QString &doc, int nline, const QString &typed,
+                 Interaction &ui);
 
 // Delete or Backspace: empties the line's pricing row unless its "%" is empty already.
 bool ClearLinePricing(Database &db, const QString &doc, int nline);

@@ -105,8 +105,8 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
     // The archive holds one row per line: its number and product.
     QSet<std::pair<int, QString>> registered;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT nline, code FROM storage WHERE doc = :doc"),
-                              {{QStringLiteral("doc"), doc}});
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT nline, code FROM storage WHERE doc = :doc"), {{QStringLiteral("doc"), doc}});
         while (q.next())
             registered.insert({q.value(0).toInt(), q.value(1).toString()});
     }

@@ -19,9 +19,9 @@ namespace pricing {
 // vital price above the line's legal ceiling is lowered to the ceiling, its
 // margin and percent worked back from it.
 struct LinePricing {
-    float percent = 0;  // the margin percent as the 32-bit value it is worked in
-    double margin = 0;  // per unit, unrounded
-    double price = 0;   // retail, rounded
+    float percent = 0;          // the margin percent as the 32-bit value it is worked in
+    double margin = 0;          // per unit, unrounded
+    double price = 0;           // retail, rounded
     bool outsideBands = false;  // margin control on and the base in 7000..10000
     bool atCeiling = false;     // a vital price lowered to its legal ceiling
     MarginValues stored(int quantity) const;

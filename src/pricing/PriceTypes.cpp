@@ -49,11 +49,16 @@ const PriceType *PriceTypeOf(int index)
 const QString &PriceTypeName(int index)
 {
     static const QStringList names{
-        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),     QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),   QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
-        QStringLiteral("Все - ПОСТсНДС*НАЦ"),              QStringLiteral("Все - ПОСТбезНДС*НАЦ"),
-        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),    QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),  QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
+        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),
+        QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
+        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),
+        QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
+        QStringLiteral("Все - ПОСТсНДС*НАЦ"),
+        QStringLiteral("Все - ПОСТбезНДС*НАЦ"),
+        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),
+        QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
+        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),
+        QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
     };
     static const QString none;
     return index >= 0 && index < names.size() ? names[index] : none;

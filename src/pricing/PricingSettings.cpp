@@ -14,7 +14,7 @@ PricingSettings SavedPricingSettings(Database &db, const Settings &settings)
     s.marginPercent = config.intValue(conf::MarginPercent);
     s.marginControl = settings.flag(cfg::Rascen);
     s.kindOfPrice = settings.intValue(cfg::KindOfPrice);
-    const SettingKey *bands[6] = {&cfg::B50, &cfg::F50to500, &cfg::F500to1000,
+    const SettingKey *bands[6] = {&cfg::B50,         &cfg::F50to500,    &cfg::F500to1000,
                                   &cfg::F1000to3000, &cfg::F3000to7000, &cfg::F10000};
     for (size_t i = 0; i < s.bands.size(); ++i)
         s.bands[i] = settings.text(*bands[i]);

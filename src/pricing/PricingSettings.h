@@ -13,16 +13,16 @@ namespace pricing {
 // the configuration row, tests set them directly. Texts are kept as typed so
 // that a field which holds no number is reported by its name.
 struct PricingSettings {
-    int roundType = 0;      // "Округление": 0 to 2, -1 none chosen
-    int priceType = 3;      // "Расчет цены": 0 to 9, -1 none chosen
-    int marginPercent = 20; // "% наценки"
+    int roundType = 0;           // "Округление": 0 to 2, -1 none chosen
+    int priceType = 3;           // "Расчет цены": 0 to 9, -1 none chosen
+    int marginPercent = 20;      // "% наценки"
     bool marginControl = false;  // "Включить": percent by price band
-    int kindOfPrice = 3;    // "Тип контроля цены": which price selects the band
+    int kindOfPrice = 3;         // "Тип контроля цены": which price selects the band
     // "До 50 рублей", "От 50 до 500", "От 500 до 1000", "От 1000 до 3000",
     // "От 3000 до 7000", "Свыше 10000".
     std::array<QString, 6> bands{QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("20"),
                                  QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("20")};
-    bool jvAutomatic = true;  // "Автоматический контроль": caps from config
+    bool jvAutomatic = true;            // "Автоматический контроль": caps from config
     std::array<QString, 3> manualCaps;  // the three cap fields, used when not automatic
     // Where the vital caps change: at or below the first the first cap, up to
     // the second the second cap, above it the third.

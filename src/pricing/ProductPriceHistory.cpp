@@ -4,8 +4,7 @@
 
 #include <QSqlQuery>
 
-namespace pricing
-{
+namespace pricing {
 
 std::vector<PricePoint> ProductPriceHistory(Database &db, const QString &code)
 {
@@ -28,4 +27,4 @@ std::vector<PricePoint> ProductPriceHistory(Database &db, const QString &code)
     return points;
 }
 
-} // namespace pricing
+}  // namespace pricing

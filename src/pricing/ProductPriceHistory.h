@@ -7,8 +7,7 @@
 
 class Database;
 
-namespace pricing
-{
+namespace pricing {
 
 // One purchase of a product in the price archive: the invoice's date, the
 // supplier's price with VAT and the retail price it was priced at (nothing
@@ -24,4 +23,4 @@ struct PricePoint {
 // without a readable date are left out.
 std::vector<PricePoint> ProductPriceHistory(Database &db, const QString &code);
 
-} // namespace pricing
+}  // namespace pricing

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pricing
-{
+namespace pricing {
 
 double CeilingPrice(const CeilingTerms &t)
 {
@@ -26,4 +25,4 @@ bool AboveLimit(double price, double limit)
     return price - limit >= 0.005;
 }
 
-} // namespace pricing
+}  // namespace pricing

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-namespace pricing
-{
+namespace pricing {
 
 // The legal ceiling of a vital drug's retail price:
 //   P × (1 + W/100 + R/100) × (1 + VAT/100)
@@ -13,10 +12,10 @@ namespace pricing
 // rate. The result is cut down to whole kopecks: a ceiling rounded up would
 // allow a kopeck the law does not.
 struct CeilingTerms {
-    double base = 0;         // P
-    double wholesaleCap = 0; // W, percent
-    double retailCap = 0;    // R, percent
-    double vat = 0;          // percent
+    double base = 0;          // P
+    double wholesaleCap = 0;  // W, percent
+    double retailCap = 0;     // R, percent
+    double vat = 0;           // percent
 };
 double CeilingPrice(const CeilingTerms &t);
 
@@ -29,4 +28,4 @@ std::optional<double> CeilingBase(double manufacturerNoVat, std::optional<double
 // decimals, so binary noise never makes a price "above" its equal.
 bool AboveLimit(double price, double limit);
 
-} // namespace pricing
+}  // namespace pricing

@@ -135,7 +135,7 @@ FetchOutcome Fetch::run()
     // What an earlier run that ended on the way left: stored first.
     inbox.emplace(s.db(), ReceivedRejectionsFolder(s.dataDir()));
     QStringList left = inbox->waiting();
-    if (listedAll)  // a part is whole only when the server surely no longer has its file
+    if (listedAll)                           // a part is whole only when the server surely no longer has its file
         left += inbox->recoverParts(names);  // after: these become whole files only now
     for (const QString &path : left)
         store(path);
@@ -157,8 +157,8 @@ FetchOutcome Fetch::run()
         } catch (const AppError &) {
         }
     }
-    UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(),
-                      QStringLiteral("Получено успешно %1 отказов").arg(out.listed), QStringLiteral("Получение отказов"));
+    UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(), QStringLiteral("Получено успешно %1 отказов").arg(out.listed),
+                      QStringLiteral("Получение отказов"));
     s.closeAll();
     ui.showMessage(QStringLiteral("Обмен завершен"));
     ui.setStatus(QStringLiteral("Отказы загружены"));

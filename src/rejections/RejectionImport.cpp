@@ -46,9 +46,10 @@ std::optional<QString> RejectionDate(const QString &text)
 
 void CreateRejectionTable(Database &db)
 {
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Rejection (doc CHAR(20),code CHAR(20),data DATE,name CHAR(250),\n"
-                           " manufacturer CHAR(250),serial CHAR(50),price FLOAT,quantity_reject INTEGER,quantity "
-                           "INTEGER,producer CHAR(100),summ_reject FLOAT,summ FLOAT);"));
+    db.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Rejection (doc CHAR(20),code CHAR(20),data DATE,name CHAR(250),\n"
+                       " manufacturer CHAR(250),serial CHAR(50),price FLOAT,quantity_reject INTEGER,quantity "
+                       "INTEGER,producer CHAR(100),summ_reject FLOAT,summ FLOAT);"));
 }
 
 void CreateReceivedFilesTable(Database &db)
@@ -68,10 +69,8 @@ ImportedRejections ImportRejectionFile(Database &db, const QString &path, Intera
     f.close();
     const QString file = QFileInfo(path).fileName();
     auto bad = [&](qsizetype index, const QString &what) {
-        return RejectionFileError(QStringLiteral("Файл отказов %1, строка %2: %3. Файл не загружен.")
-                            .arg(file)
-                            .arg(index + 1)
-                            .arg(what));
+        return RejectionFileError(
+            QStringLiteral("Файл отказов %1, строка %2: %3. Файл не загружен.").arg(file).arg(index + 1).arg(what));
     };
 
     ui.setProgress(int(std::max<qsizetype>(lines.size() - 1, 0)), 0);

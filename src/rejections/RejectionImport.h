@@ -41,6 +41,7 @@ std::optional<QString> RejectionDate(const QString &text);
 // line, and nothing of the file is stored. A date that cannot be read is
 // stored as given, and the status line says so. Blank lines are skipped.
 // A `note` is written into `ReceivedFiles` in the same transaction.
-ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui, const QString &note = QString());
+ImportedRejections ImportRejectionFile(Database &db, const QString &path, Interaction &ui,
+                                       const QString &note = QString());
 
 }  // namespace rejections

@@ -8,11 +8,11 @@ namespace rejections {
 
 ResultRows RejectionDocuments(Database &db, const QDate &start, const QDate &end)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT doc as Документ, data as Дата, producer as Поставщик\n"
-                                         " FROM Rejection WHERE data >= :start AND data <= :end\n"
-                                         "ORDER BY data"),
-                          {{QStringLiteral("start"), start.toString(Qt::ISODate)},
-                           {QStringLiteral("end"), end.toString(Qt::ISODate)}});
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT DISTINCT doc as Документ, data as Дата, producer as Поставщик\n"
+                       " FROM Rejection WHERE data >= :start AND data <= :end\n"
+                       "ORDER BY data"),
+        {{QStringLiteral("start"), start.toString(Qt::ISODate)}, {QStringLiteral("end"), end.toString(Qt::ISODate)}});
     return ResultRows::read(q);
 }
 

@@ -20,7 +20,7 @@ namespace maintenance {
 namespace {
 
 // The tables every copy of our database holds since its first start.
-const char *const kOwnTables[] = {"config", "ordernow", "orderlist", "orders", "BillList",
+const char *const kOwnTables[] = {"config", "ordernow", "orderlist",   "orders", "BillList",
                                   "Bills",  "margin",   "contractors", "storage"};
 
 void removeWithCompanions(const QString &path)

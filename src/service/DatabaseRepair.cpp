@@ -100,11 +100,11 @@ RepairReport RepairDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
     cleanup();
     held.reopen();
     ui.setProgress(100, 0);
-    QString text = tablesFound > 0
-                       ? QStringLiteral("База данных была повреждена и восстановлена: перенесено строк %1.")
-                             .arg(report.rowsKept)
-                       : QStringLiteral("База данных была повреждена: в файле не найдено ни одной таблицы, "
-                                        "создана новая пустая база данных.");
+    QString text =
+        tablesFound > 0
+            ? QStringLiteral("База данных была повреждена и восстановлена: перенесено строк %1.").arg(report.rowsKept)
+            : QStringLiteral("База данных была повреждена: в файле не найдено ни одной таблицы, "
+                             "создана новая пустая база данных.");
     if (!report.tablesWithLoss.isEmpty())
         text += QStringLiteral(" Часть строк утрачена в таблицах: ") + report.tablesWithLoss.join(QStringLiteral(", "))
                 + QLatin1Char('.');

@@ -28,7 +28,8 @@ HeldDatabase::HeldDatabase(Workspace &ws)
     if (!m_wasOpen)
         return;
     int logFrames = 0, moved = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(m_ws.db().engine(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(m_ws.db().engine(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         throw inUse();
     if (rc != SQLITE_OK)

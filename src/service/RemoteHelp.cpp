@@ -55,9 +55,11 @@ QStringList remoteHelpArguments(const QString &host, const QString &sessionId, c
     const QString endpoint = QStringLiteral("%1:%2").arg(host).arg(RemoteHelpPort);
     QStringList args{QStringLiteral("-connect"),
                      sessionId.isEmpty() ? endpoint : QStringLiteral("repeater=ID:%1+%2").arg(sessionId, endpoint),
-                     QStringLiteral("-rfbport"), QStringLiteral("0"),
+                     QStringLiteral("-rfbport"),
+                     QStringLiteral("0"),
                      QStringLiteral("-once"),
-                     QStringLiteral("-timeout"), QStringLiteral("60"),
+                     QStringLiteral("-timeout"),
+                     QStringLiteral("60"),
                      QStringLiteral("-nopw"),
                      QStringLiteral("-quiet")};
     if (!display.isEmpty())

@@ -28,7 +28,6 @@ QStringList remoteHelpArguments(const QString &host, const QString &sessionId, c
 // operator. Otherwise the remote-support tool the distributor names (an
 // installer or a page) is opened with the desktop's handler. Nothing is
 // downloaded. True when something was started or opened.
-bool RunRemoteHelp(Settings &settings, Database &db, bool alternative, DesktopActions &desktop,
-                   Interaction &ui);
+bool RunRemoteHelp(Settings &settings, Database &db, bool alternative, DesktopActions &desktop, Interaction &ui);
 
 }  // namespace help

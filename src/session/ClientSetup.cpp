@@ -29,7 +29,8 @@ bool ConfigureClient(ExchangeSession &s, const QString &clientCode, const QStrin
         return false;
     }
     // The codes become parts of names on the server.
-    if (code.size() > 10 || !IsSafeRemoteName(code) || code.contains(QLatin1Char(' ')) || code.contains(QLatin1Char(';'))) {
+    if (code.size() > 10 || !IsSafeRemoteName(code) || code.contains(QLatin1Char(' '))
+        || code.contains(QLatin1Char(';'))) {
         s.ui().showError(QStringLiteral("Неверный код клиента: %1").arg(code));
         return false;
     }

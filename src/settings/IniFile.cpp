@@ -113,6 +113,5 @@ void IniFile::save() const
     }
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(out.toUtf8()) < 0 || !f.commit())
-        throw AppError(
-            QStringLiteral("Не удалось записать файл настроек %1: %2").arg(m_path, f.errorString()));
+        throw AppError(QStringLiteral("Не удалось записать файл настроек %1: %2").arg(m_path, f.errorString()));
 }

@@ -59,9 +59,8 @@ QString seal(const QString &plain)
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + msg.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(msg.constData()), size_t(msg.size()),
-                          nonce, reinterpret_cast<const unsigned char *>(key.constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(msg.constData()),
+                          size_t(msg.size()), nonce, reinterpret_cast<const unsigned char *>(key.constData()));
     return QLatin1String(SealedPrefix) + QString::fromLatin1(box.toBase64());
 }
 
@@ -77,8 +76,8 @@ QString open(const QString &stored)
     const auto *cipher = nonce + crypto_secretbox_NONCEBYTES;
     const size_t cipherLen = size_t(box.size()) - crypto_secretbox_NONCEBYTES;
     QByteArray plain(qsizetype(cipherLen - crypto_secretbox_MACBYTES), '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), cipher, cipherLen,
-                                   nonce, reinterpret_cast<const unsigned char *>(key.constData()))
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), cipher, cipherLen, nonce,
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         return {};
     return QString::fromUtf8(plain);

@@ -85,9 +85,7 @@ void Settings::setValues(std::initializer_list<std::pair<const SettingKey &, QSt
 void Settings::writeFirstRun(const QRect &geometry)
 {
     QVector<std::tuple<QString, QString, QString>> entries;
-    auto add = [&entries](const SettingKey &k, const QString &v) {
-        entries.append({sectionOf(k), nameOf(k), v});
-    };
+    auto add = [&entries](const SettingKey &k, const QString &v) { entries.append({sectionOf(k), nameOf(k), v}); };
     add(cfg::FormLeft, QString::number(geometry.x()));
     add(cfg::FormTop, QString::number(geometry.y()));
     add(cfg::FormWidth, QString::number(geometry.width()));

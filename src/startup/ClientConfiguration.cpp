@@ -17,7 +17,9 @@ constexpr qsizetype kFullFields = 18;
 
 QString numberError(const QString &text, qsizetype index)
 {
-    return QStringLiteral("Ошибка в файле настроек клиента: \"%1\" не является числом (поле %2)").arg(text).arg(index + 1);
+    return QStringLiteral("Ошибка в файле настроек клиента: \"%1\" не является числом (поле %2)")
+        .arg(text)
+        .arg(index + 1);
 }
 
 // An empty field leaves the column empty; anything else must be a number.

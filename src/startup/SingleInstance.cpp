@@ -20,8 +20,8 @@ SingleInstance::SingleInstance(const QString &dataDir, int waitMs)
     // Only a lock held by a running copy means "leave silently"; a lock that
     // cannot be written is a data directory the program cannot work in.
     if (!m_acquired && m_lock->error() != QLockFile::LockFailedError)
-        m_problem = QStringLiteral("Нет доступа на запись в каталог данных %1: программа не может в нём работать")
-                        .arg(dataDir);
+        m_problem =
+            QStringLiteral("Нет доступа на запись в каталог данных %1: программа не может в нём работать").arg(dataDir);
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -84,7 +84,8 @@ bool Run::install(const QString &from, const QString &to)
     // rename(2) replaces the old file in one step: the name never shows a half file.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    error(QStringLiteral("не удалось сохранить %1: %2").arg(QFileInfo(to).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    error(QStringLiteral("не удалось сохранить %1: %2")
+              .arg(QFileInfo(to).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     return false;
 }
 

@@ -24,11 +24,9 @@
 
 using namespace certificates;
 
-namespace
-{
+namespace {
 
-class RecordingProgress : public CertificateProgress
-{
+class RecordingProgress : public CertificateProgress {
 public:
     void currentFile(int percent) override { files << percent; }
     void wholeJob(int maximum, int position) override { job << qMakePair(maximum, position); }
@@ -62,7 +60,7 @@ struct CertificatesTest : ::testing::Test {
 
     void SetUp() override
     {
-        server.gifFrom("a1", picture(100, 140, 204)); // a grey the 16-level GIF keeps
+        server.gifFrom("a1", picture(100, 140, 204));  // a grey the 16-level GIF keeps
         server.image("a2.jpg", jpeg(picture(120, 160, 80)));
         server.image("b1.jpg", jpeg(picture(90, 130, 30)));
         server.image("broken.jpg", "\xFF\xD8 not really a picture");
@@ -145,7 +143,7 @@ struct JobCase {
     const char *what;
     QStringList codes;
     int pages;
-    const char *failed; // how the message about failed images begins; "{base}" is the server
+    const char *failed;  // how the message about failed images begins; "{base}" is the server
 };
 
 // An image that cannot be fetched or read is named with its address; the
@@ -156,16 +154,29 @@ TEST_F(CertificatesTest, AnswersAndImagesThatCannotBeUsed)
         {"\"col\" 0: no page", {"NONE"}, 0, ""},
         {"an answer that is not JSON: the other code still prints", {"HTML", "B"}, 1, ""},
         {"\"col\" above the addresses: only what is there", {"MORE"}, 1, ""},
-        {"a broken JPEG", {"B", "BROKEN"}, 1,
+        {"a broken JPEG",
+         {"B", "BROKEN"},
+         1,
          "Не удалось загрузить изображение сертификата: {base}/img/broken.jpg\nОстальные сертификаты будут показаны."},
-        {"a picture that is neither GIF nor JPEG", {"PNG"}, 0,
+        {"a picture that is neither GIF nor JPEG",
+         {"PNG"},
+         0,
          "Не удалось загрузить изображение сертификата: {base}/img/page.png"},
-        {"a broken GIF between two good images", {"B", "BADGIF", "B"}, 2,
+        {"a broken GIF between two good images",
+         {"B", "BADGIF", "B"},
+         2,
          "Не удалось преобразовать GIF в JPEG: {base}/img/broken.gif\nОстальные"},
-        {"a failed download", {"B", "MISSING"}, 1,
+        {"a failed download",
+         {"B", "MISSING"},
+         1,
          "Не удалось загрузить изображение сертификата: {base}/img/none.jpg: ответ HTTP 404\nОстальные"},
-        {"a body over 20 MB", {"BIG"}, 0, "Не удалось загрузить изображение сертификата: ответ {base}/big больше 20 МБ"},
-        {"a redirection to another scheme", {"TOFILE"}, 0,
+        {"a body over 20 MB",
+         {"BIG"},
+         0,
+         "Не удалось загрузить изображение сертификата: ответ {base}/big больше 20 МБ"},
+        {"a redirection to another scheme",
+         {"TOFILE"},
+         0,
          "Не удалось загрузить изображение сертификата: {base}/redirect?to=file:///etc/hostname: "},
         {"a redirection within HTTP is followed", {"HOP"}, 1, ""},
         {"an address with a blank is percent-encoded", {"SPACE"}, 1, ""},
@@ -210,9 +221,9 @@ TEST_F(CertificatesTest, ARedirectionToHttpsIsFollowedWithTheCertificateChecked)
     tls.image("b1.jpg", jpeg(picture(90, 130, 30)));
     tls.startTls();
     ASSERT_TRUE(tls.base().startsWith("https://"));
-    server.answer("TLS", QStringLiteral(R"({"col": 1, "link_array": ["{base}/redirect?to=%1/img/b1.jpg"]})")
-                             .arg(tls.base())
-                             .toUtf8());
+    server.answer(
+        "TLS",
+        QStringLiteral(R"({"col": 1, "link_array": ["{base}/redirect?to=%1/img/b1.jpg"]})").arg(tls.base()).toUtf8());
 
     // Without trusting the test's certificate the image fails, named.
     CertificateJobResult r = run({"TLS"});
@@ -385,10 +396,10 @@ TEST_F(CertificatesTest, CommandPrintsAnInvoiceOrOneLineIntoAPdf)
 TEST(CertificatePages, OnePagePerImageWithTheAspectKeptAndItsCaption)
 {
     // Portrait fills the height, landscape the width; a broken picture still has its page.
-    const documents::Document doc = certificateDocument(
-        {{picture(100, 140, 200), "Аспирин (код B), серия X1 — накладная № D-1 от 14.12.2026"},
-         {picture(300, 100, 80), "Бинт"},
-         {QImage(), "Вата"}});
+    const documents::Document doc =
+        certificateDocument({{picture(100, 140, 200), "Аспирин (код B), серия X1 — накладная № D-1 от 14.12.2026"},
+                             {picture(300, 100, 80), "Бинт"},
+                             {QImage(), "Вата"}});
     ASSERT_EQ(doc.pages.size(), 3);
     const documents::ReportObject &tall = doc.pages[0].objects.value(0);
     EXPECT_DOUBLE_EQ(tall.height, 1050);
@@ -418,4 +429,4 @@ TEST(CertificatePages, OnePagePerImageWithTheAspectKeptAndItsCaption)
     EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
 }
 
-} // namespace
+}  // namespace

@@ -11,9 +11,17 @@ TEST(DecimalFormat, FixedTwoRoundsHalfAwayFromZeroOnTheBinaryValue)
         double value;
         const char *text;
     } cases[] = {
-        {105.0, "105,00"}, {0.125, "0,13"},   {-0.125, "-0,13"},   {1.005, "1,00"},
-        {57.125, "57,13"}, {9.995, "9,99"},   {99.999, "100,00"},  {-0.004, "0,00"},
-        {0, "0,00"},       {13.0, "13,00"},   {1234567.5, "1234567,50"},
+        {105.0, "105,00"},
+        {0.125, "0,13"},
+        {-0.125, "-0,13"},
+        {1.005, "1,00"},
+        {57.125, "57,13"},
+        {9.995, "9,99"},
+        {99.999, "100,00"},
+        {-0.004, "0,00"},
+        {0, "0,00"},
+        {13.0, "13,00"},
+        {1234567.5, "1234567,50"},
         // Wider than a short buffer: every digit of the binary value.
         {1e88, "9999999999999999594167244563503627314919960896484514396697390098067039229509544255160320,00"},
     };
@@ -52,7 +60,8 @@ TEST(TextCodec, ByteOrderMarkSelectsTheEncodingOtherwiseFallback)
 {
     const QString word = QStringLiteral("Аптека Ёж №5");
     const QByteArray cp1251 = text::encode(word, Encoding::Windows1251);
-    EXPECT_EQ(cp1251, QByteArray("\xC0\xEF\xF2\xE5\xEA\xE0 \xA8\xE6 \xB9" "5"));
+    EXPECT_EQ(cp1251, QByteArray("\xC0\xEF\xF2\xE5\xEA\xE0 \xA8\xE6 \xB9"
+                                 "5"));
     EXPECT_EQ(text::decode(cp1251), word);
     EXPECT_EQ(text::decode(QByteArray("\xEF\xBB\xBF") + word.toUtf8()), word);
     EXPECT_EQ(text::decode(QByteArray("\xFF\xFE") + text::encode(word, Encoding::Utf16LE)), word);
@@ -88,9 +97,15 @@ TEST(DateTimeText, ReadDateTakesTheWorkstationFormsAndItsTwoDigitYearWindow)
         const char *text;
         QDate date;  // invalid: refused
     } cases[] = {
-        {"14.12.17", QDate(2017, 12, 14)},  {"1.2.29", QDate(2029, 2, 1)},     {"31.12.30", QDate(1930, 12, 31)},
-        {"14.12.2017", QDate(2017, 12, 14)}, {"2017-12-14", QDate(2017, 12, 14)}, {"2017-2-3", QDate(2017, 2, 3)},
-        {"32.01.2017", QDate()},             {"14.12.017", QDate()},            {"14/12/2017", QDate()},
+        {"14.12.17", QDate(2017, 12, 14)},
+        {"1.2.29", QDate(2029, 2, 1)},
+        {"31.12.30", QDate(1930, 12, 31)},
+        {"14.12.2017", QDate(2017, 12, 14)},
+        {"2017-12-14", QDate(2017, 12, 14)},
+        {"2017-2-3", QDate(2017, 2, 3)},
+        {"32.01.2017", QDate()},
+        {"14.12.017", QDate()},
+        {"14/12/2017", QDate()},
         {"", QDate()},
     };
     for (const auto &c : cases)

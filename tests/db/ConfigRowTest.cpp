@@ -32,10 +32,10 @@ TEST(ConfigColumns, NumbersFallBackWhenNotStored)
         const ConfigColumn &column;
         int expected;
     } cases[] = {
-        {conf::Rounding, 2},       // stored
-        {conf::PriceType, 3},      // null
-        {conf::MarginPercent, 20}, // not a number
-        {conf::JvType, 0},         // no such column, no fallback
+        {conf::Rounding, 2},        // stored
+        {conf::PriceType, 3},       // null
+        {conf::MarginPercent, 20},  // not a number
+        {conf::JvType, 0},          // no such column, no fallback
     };
     for (const Case &c : cases)
         EXPECT_EQ(row.intValue(c.column), c.expected) << c.column.name;

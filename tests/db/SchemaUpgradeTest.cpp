@@ -16,11 +16,12 @@ void buildOlderDatabase(const TempDataDir &dir, const QString &version, bool pri
                         bool withDbVersion = false)
 {
     Database db(dir.file(QStringLiteral("base.abs")), QStringLiteral("older"));
-    db.exec(QStringLiteral("CREATE TABLE config (RegistrationCode char(10), PriceNumber char(2), Region char(50), "
-                           "m50 integer, o50d500 integer, o500 integer, name char(100), filial char(100), CodFilial "
-                           "integer, Discount float, DateOfOrder date, TimeOfOrder time, version char(10), rounding "
-                           "integer, rprice integer, percent integer, autojv boolean, format integer, jvtype integer, "
-                           "pname char(100), autoprice CHAR(254), autoimp boolean, autoput char(254), autoexp LOGICAL)"));
+    db.exec(
+        QStringLiteral("CREATE TABLE config (RegistrationCode char(10), PriceNumber char(2), Region char(50), "
+                       "m50 integer, o50d500 integer, o500 integer, name char(100), filial char(100), CodFilial "
+                       "integer, Discount float, DateOfOrder date, TimeOfOrder time, version char(10), rounding "
+                       "integer, rprice integer, percent integer, autojv boolean, format integer, jvtype integer, "
+                       "pname char(100), autoprice CHAR(254), autoimp boolean, autoput char(254), autoexp LOGICAL)"));
     db.exec(QStringLiteral("INSERT INTO config (RegistrationCode, version) VALUES ('12345', :v)"),
             {{QStringLiteral("v"), version}});
     if (withDbVersion) {
@@ -77,7 +78,9 @@ TEST(SchemaUpgrade, UpgradesRunOnceAndASecondStartChangesNothing)
     TempDataDir dir;
     buildOlderDatabase(dir, QStringLiteral("1.9.3"));
     writeSettingsOfAnOlderInstallation(dir);
-    { Workspace ws(dir.path(), QRect()); }
+    {
+        Workspace ws(dir.path(), QRect());
+    }
     Workspace ws(dir.path(), QRect());
     EXPECT_EQ(ConfigRow(ws.db()).text(QStringLiteral("dbversion")), QStringLiteral("1.9.36"));
     EXPECT_EQ(ws.db().scalar(QStringLiteral("SELECT count(*) FROM bills")).toInt(), 2);
@@ -109,7 +112,8 @@ TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheir
                                " ('Н-2', '300', 'C'), ('Н-2', '200', 'B')"));
         db.exec(QStringLiteral("CREATE TABLE margin (doc char(20), code char(20), margin float, percent float, "
                                "price float, profit float, income float)"));
-        db.exec(QStringLiteral("INSERT INTO margin (doc, code, price) SELECT doc, code, rowid * 10 FROM Bills ORDER BY rowid"));
+        db.exec(QStringLiteral(
+            "INSERT INTO margin (doc, code, price) SELECT doc, code, rowid * 10 FROM Bills ORDER BY rowid"));
         db.exec(QStringLiteral("CREATE TABLE storage (producer char(100), doc char(20), data date, code char(20))"));
         db.exec(QStringLiteral("INSERT INTO storage (doc, code) VALUES ('Н-2', '300'), ('Н-2', '200'), ('Н-9', '1')"));
     }
@@ -118,12 +122,15 @@ TEST(SchemaUpgrade, InvoiceLinesOfAnOlderDatabaseGetNumbersThatPairThemWithTheir
         Database &db = ws.db();
         EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT doc || ':' || nline || ':' || code FROM Bills ORDER BY rowid")),
                   (QStringList{"Н-1:1:100", "Н-1:2:101", "Н-2:1:200", "Н-1:3:102", "Н-2:2:300", "Н-2:3:200"}));
-        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || a.price FROM Bills s JOIN margin a"
-                                          " ON a.doc = s.doc AND a.nline = s.nline WHERE s.doc = 'Н-2' ORDER BY s.nline")),
+        EXPECT_EQ(QueryRows(db, QStringLiteral(
+                                    "SELECT s.code || ' ' || s.name || ' ' || a.price FROM Bills s JOIN margin a"
+                                    " ON a.doc = s.doc AND a.nline = s.nline WHERE s.doc = 'Н-2' ORDER BY s.nline")),
                   (QStringList{"200 A 30.0", "300 C 50.0", "200 B 60.0"}));
         // An archive row stands for the first line of its product; one of a deleted invoice keeps no number.
-        EXPECT_EQ(QueryRows(db, QStringLiteral("SELECT doc || ':' || IFNULL(nline, '-') || ':' || code FROM storage ORDER BY rowid")),
-                  (QStringList{"Н-2:2:300", "Н-2:1:200", "Н-9:-:1"}));
+        EXPECT_EQ(
+            QueryRows(db, QStringLiteral(
+                              "SELECT doc || ':' || IFNULL(nline, '-') || ':' || code FROM storage ORDER BY rowid")),
+            (QStringList{"Н-2:2:300", "Н-2:1:200", "Н-9:-:1"}));
     }
 }
 
@@ -145,8 +152,9 @@ TEST(SchemaUpgrade, ALineWithoutItsPricingRowShiftsNoOtherLinesPrices)
                                " ('Н-2', '400', 48)"));
     }
     Workspace ws(dir.path(), QRect());
-    EXPECT_EQ(QueryRows(ws.db(), QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || IFNULL(a.price, '-') FROM Bills s"
-                                           " LEFT JOIN margin a ON a.doc = s.doc AND a.nline = s.nline"
-                                           " WHERE s.doc = 'Н-2' ORDER BY s.nline")),
-              (QStringList{"200 A 120.0", "300 C -", "200 B 132.0", "400 D 48.0"}));
+    EXPECT_EQ(
+        QueryRows(ws.db(), QStringLiteral("SELECT s.code || ' ' || s.name || ' ' || IFNULL(a.price, '-') FROM Bills s"
+                                          " LEFT JOIN margin a ON a.doc = s.doc AND a.nline = s.nline"
+                                          " WHERE s.doc = 'Н-2' ORDER BY s.nline")),
+        (QStringList{"200 A 120.0", "300 C -", "200 B 132.0", "400 D 48.0"}));
 }

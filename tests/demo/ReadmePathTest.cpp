@@ -36,7 +36,8 @@ public:
         demo.write = [this](const QString &relative, const QByteArray &bytes) { server.tree().write(relative, bytes); };
         demo.mkdir = [this](const QString &relative) { server.tree().mkdir(relative); };
         demo.priceLines = PriceLines;
-        demo.servers = QStringList{QStringLiteral("SFTP=0"), QStringLiteral("DirectConnection=1"),
+        demo.servers = QStringList{QStringLiteral("SFTP=0"),
+                                   QStringLiteral("DirectConnection=1"),
                                    QStringLiteral("DirectFtpHost=127.0.0.1"),
                                    QStringLiteral("DirectFtpPort=%1").arg(server.port()),
                                    QStringLiteral("DirectLogin=") + FtpServer::user(),
@@ -57,10 +58,12 @@ public:
         for (const QByteArray &line : readSource(QStringLiteral("Contractors.abf")).split('\n'))
             if (!line.isEmpty())
                 suppliers << QString::fromUtf8(line).section(QLatin1Char('\t'), 0, 0);
-        const QString filial = QString::fromUtf8(readSource(QStringLiteral("DEMO01_1.ini"))).section(QLatin1Char(';'), 8, 8);
-        client.runOk({QStringLiteral("demo-invoices"), QStringLiteral("--out"), server.tree().root(), QStringLiteral("--for"),
-                      QStringLiteral("DEMO01_1"), QStringLiteral("--suppliers"), suppliers.join(QLatin1Char(',')),
-                      QStringLiteral("--filial"), filial, QStringLiteral("--lines"), QString::number(PriceLines)});
+        const QString filial =
+            QString::fromUtf8(readSource(QStringLiteral("DEMO01_1.ini"))).section(QLatin1Char(';'), 8, 8);
+        client.runOk({QStringLiteral("demo-invoices"), QStringLiteral("--out"), server.tree().root(),
+                      QStringLiteral("--for"), QStringLiteral("DEMO01_1"), QStringLiteral("--suppliers"),
+                      suppliers.join(QLatin1Char(',')), QStringLiteral("--filial"), filial, QStringLiteral("--lines"),
+                      QString::number(PriceLines)});
     }
 
     static QByteArray readSource(const QString &name)
@@ -69,10 +72,7 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QStringList orderFiles()
-    {
-        return QDir(server.tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files);
-    }
+    QStringList orderFiles() { return QDir(server.tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files); }
 
     FtpServer server;
     TempDataDir data;
@@ -129,8 +129,9 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
         MessageBoxCloser boxes;
         window.findChild<QPushButton *>(QStringLiteral("GetBillButton"))->click();
         // The demo's second invoice carries findings of the invoice check.
-        EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Обмен завершен\n\nПроверка накладных:\nВФ-01517: цена "
-                                                        "производителя выше реестровой — 1, короткий срок годности — 1")))
+        EXPECT_TRUE(
+            boxes.texts.contains(QStringLiteral("Обмен завершен\n\nПроверка накладных:\nВФ-01517: цена "
+                                                "производителя выше реестровой — 1, короткий срок годности — 1")))
             << boxes.texts.join('|').toStdString();
     }
     window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(2);
@@ -174,7 +175,8 @@ TEST(ReadmePath, UpdateHandsOverToTheSignedDemoModuleAndEndsTheClient)
         QStringList questions;
     } ways[] = {
         {"service page", false, {moduleQuestion}},
-        {"price update", true,
+        {"price update",
+         true,
          {QStringLiteral("Вам необходимо обновить программу для продолжения работы, это может занять несколько минут"),
           moduleQuestion}},
     };
@@ -210,9 +212,11 @@ TEST(ReadmePath, UpdateHandsOverToTheSignedDemoModuleAndEndsTheClient)
         QString ran;
         for (QDeadlineTimer deadline(20000); ran.isEmpty() && !deadline.hasExpired(); QTest::qWait(20))
             ran = QString::fromUtf8(demo.data.read(QStringLiteral("update-demo.log")));
-        EXPECT_TRUE(ran.contains(QStringLiteral("модуль обновления запущен в ") + demo.data.path())) << ran.toStdString();
+        EXPECT_TRUE(ran.contains(QStringLiteral("модуль обновления запущен в ") + demo.data.path()))
+            << ran.toStdString();
         IniFile ini(demo.data.file(QStringLiteral("Config.ini")));
-        EXPECT_EQ(ini.value(QStringLiteral("Font"), QStringLiteral("FontSize")), std::optional<QString>(QStringLiteral("11")));
+        EXPECT_EQ(ini.value(QStringLiteral("Font"), QStringLiteral("FontSize")),
+                  std::optional<QString>(QStringLiteral("11")));
         EXPECT_EQ(ini.value(QStringLiteral("DataBase"), QStringLiteral("ModifyPrice")),
                   std::optional<QString>(QStringLiteral("1")));
         EXPECT_EQ(ini.value(QStringLiteral("DataBase"), QStringLiteral("ModifyAnnouncement")),

@@ -28,9 +28,10 @@ protected:
         db.exec("INSERT INTO BillList (producer, doc, data, quantity, summ) VALUES ('Вельдана', 'N1', '2026-12-01',"
                 " 2, 420)");
         for (const char *code : {"1", "2"}) {
-            db.exec("INSERT INTO Bills (producer, doc, data, code, name, price, quantity, summ, nds, cennik_counts, nline)"
-                    " VALUES ('Вельдана', 'N1', '2026-12-01', :c, :n, 105, 2, 210, 10, 1, :l)",
-                    {{"c", code}, {"n", QStringLiteral("Товар %1").arg(code)}, {"l", code}});
+            db.exec(
+                "INSERT INTO Bills (producer, doc, data, code, name, price, quantity, summ, nds, cennik_counts, nline)"
+                " VALUES ('Вельдана', 'N1', '2026-12-01', :c, :n, 105, 2, 210, 10, 1, :l)",
+                {{"c", code}, {"n", QStringLiteral("Товар %1").arg(code)}, {"l", code}});
             db.exec("INSERT INTO margin (doc, code, price, profit, income, nline) VALUES ('N1', :c, 126, 42, 252, :l)",
                     {{"c", code}, {"l", code}});
         }

@@ -28,23 +28,30 @@ Contractor longContractor()
 {
     return {QStringLiteral("Общество с ограниченной ответственностью \"Вельдана-Фарм Сибирь\""),
             QStringLiteral("634050, Томская область, г. Томск, проспект Ленина, дом 1, строение 2, офис 345"),
-            QStringLiteral("40702810000000000001"), QStringLiteral("ПАО \"Сибирский банк развития и реконструкции\""),
-            QStringLiteral("30101810000000000002"), QStringLiteral("046902002"),
-            QStringLiteral("Константинопольский К.К."), QStringLiteral("Преображенская-Волконская П.П."),
+            QStringLiteral("40702810000000000001"),
+            QStringLiteral("ПАО \"Сибирский банк развития и реконструкции\""),
+            QStringLiteral("30101810000000000002"),
+            QStringLiteral("046902002"),
+            QStringLiteral("Константинопольский К.К."),
+            QStringLiteral("Преображенская-Волконская П.П."),
             QStringLiteral("Верхнеднепровская В.В.")};
 }
 
 InvoiceRecord longInvoice()
 {
     return {QStringLiteral("ВЮ-000377/12"), QStringLiteral("01.12.2026"), QStringLiteral("Д-114/25-ОПТ"),
-            QStringLiteral("09.01.2025"), QStringLiteral("01.12.2026"), QStringLiteral("31.12.2026"),
+            QStringLiteral("09.01.2025"),   QStringLiteral("01.12.2026"), QStringLiteral("31.12.2026"),
             QStringLiteral("Вельдана")};
 }
 
 Torg12 longTorg12(int lines)
 {
-    Torg12 t{longInvoice(), longContractor(), longContractor(), QStringLiteral("12345678"),
-             QStringLiteral("ООО \"Вельдана-Фарм\", 634050, г. Томск, пр. Ленина, 1, тел. +7 (3822) 00-00-00"), {}};
+    Torg12 t{longInvoice(),
+             longContractor(),
+             longContractor(),
+             QStringLiteral("12345678"),
+             QStringLiteral("ООО \"Вельдана-Фарм\", 634050, г. Томск, пр. Ленина, 1, тел. +7 (3822) 00-00-00"),
+             {}};
     for (int i = 0; i < lines; ++i)
         t.lines.append({kLongName, kLongSeries, "100", "1234,57", "10", "12345,68", "123456,79", "0", "0", "0",
                         "1358,02", "135802,47"});
@@ -76,7 +83,8 @@ PricingSheet longPricingSheet(int lines)
 
 PriceTags longTags(int count)
 {
-    return {QStringLiteral("ООО \"Аптека Демо\", г. Томск"), QStringLiteral("ВЮ-000377/12"),
+    return {QStringLiteral("ООО \"Аптека Демо\", г. Томск"),
+            QStringLiteral("ВЮ-000377/12"),
             QStringLiteral("01.12.2026"),
             {{kLongName, "123456,78", kLongManufacturer, "Венгрия", "01.06.2027", count}}};
 }
@@ -132,8 +140,8 @@ QList<NamedDocument> everyDocument()
         docs.append({QStringLiteral("заказ, строк %1").arg(n), buildCurrentOrder(longCurrentOrder(n))});
     for (int n : {1, 10, 11, 29, 30, 33})
         docs.append({QStringLiteral("заявка, строк %1").arg(n), buildSentOrder(longSentOrder(n))});
-    docs.append({QStringLiteral("отказы"), buildImportList(QStringLiteral("Отказы по заказу от "), QDate(2026, 12, 15),
-                                                           longImportList(60))});
+    docs.append({QStringLiteral("отказы"),
+                 buildImportList(QStringLiteral("Отказы по заказу от "), QDate(2026, 12, 15), longImportList(60))});
     return docs;
 }
 
@@ -177,8 +185,8 @@ TEST(DocumentLayoutTest, EveryObjectStandsInsideTheSheetsMargin)
         for (qsizetype p = 0; p < d.doc.pages.size(); ++p) {
             const ReportPage &page = d.doc.pages[p];
             for (const ReportObject &o : page.objects) {
-                const bool inside = o.left >= kMargin && o.top >= kMargin && o.left + o.width <= page.width() - kMargin &&
-                                    o.top + o.height <= page.height() - kMargin;
+                const bool inside = o.left >= kMargin && o.top >= kMargin && o.left + o.width <= page.width() - kMargin
+                                    && o.top + o.height <= page.height() - kMargin;
                 EXPECT_TRUE(inside) << "page " << p + 1 << ": " << describe(o);
             }
         }
@@ -227,8 +235,8 @@ QSizeF measured(const ReportObject &o)
     font.setBold(o.bold);
     const double toUnits = 96 / dpi;
     const int wrap = o.wrapAnywhere ? Qt::TextWrapAnywhere : o.wordWrap ? Qt::TextWordWrap : 0;
-    const QRectF r = QFontMetricsF(font, &device)
-                         .boundingRect(QRectF(0, 0, (o.width - 2 * kTextGapX) / toUnits, 1e9), wrap, o.text);
+    const QRectF r =
+        QFontMetricsF(font, &device).boundingRect(QRectF(0, 0, (o.width - 2 * kTextGapX) / toUnits, 1e9), wrap, o.text);
     return {r.width() * toUnits, r.height() * toUnits};
 }
 
@@ -246,8 +254,8 @@ TEST(DocumentLayoutTest, ALongTextIsDrawnSmallerUntilItFitsItsBox)
         double width, height;
         QString text;
         double size;
-        bool oneLine;   // must stay on one line (a tag's price)
-        bool smaller;   // drawn below its own size
+        bool oneLine;  // must stay on one line (a tag's price)
+        bool smaller;  // drawn below its own size
     } const cases[] = {
         {"a short name keeps its size", 410, 30, "Аспирин", 8, false, false},
         {"a long name in a TORG-12 row", 410, 30, kLongName + " " + kLongName.left(60), 8, false, true},
@@ -348,18 +356,37 @@ TEST(DocumentLayoutTest, Torg12ColumnTotalsAddUpOnPaper)
         const char *totalWithoutVat, *totalVat, *total;
     } const cases[] = {
         {"the supplier's price times the quantity is not the row's sum",
-         {{"3", "95,4545", "10", "28,64", "286,36", "315"}}, 30, "8590,80", "859,20", "9450,00"},
-        {"sums of three decimals each rounding up", {{"1", "0,125", "10", "0,0125", "0,125", "0,1375"}}, 1000,
-         "130,00", "10,00", "140,00"},
-        {"decimal halves that are not binary ones", {{"1", "3047,025", "10", "304,7025", "3047,025", "3351,7275"}},
-         100, "304703,00", "30470,00", "335173,00"},
-        {"sums of three decimals each rounding down", {{"1", "0,1", "10", "0,0104", "0,1036", "0,114"}}, 1000,
-         "100,00", "10,00", "110,00"},
+         {{"3", "95,4545", "10", "28,64", "286,36", "315"}},
+         30,
+         "8590,80",
+         "859,20",
+         "9450,00"},
+        {"sums of three decimals each rounding up",
+         {{"1", "0,125", "10", "0,0125", "0,125", "0,1375"}},
+         1000,
+         "130,00",
+         "10,00",
+         "140,00"},
+        {"decimal halves that are not binary ones",
+         {{"1", "3047,025", "10", "304,7025", "3047,025", "3351,7275"}},
+         100,
+         "304703,00",
+         "30470,00",
+         "335173,00"},
+        {"sums of three decimals each rounding down",
+         {{"1", "0,1", "10", "0,0104", "0,1036", "0,114"}},
+         1000,
+         "100,00",
+         "10,00",
+         "110,00"},
         {"rates 10, 20 and 0 on many pages",
          {{"2", "45,4545", "10", "9,09", "90,91", "100"},
           {"1", "83,3333", "20", "16,667", "83,333", "100"},
           {"5", "10", "0", "", "50", "50"}},
-         40, "8969,60", "1030,40", "10000,00"},
+         40,
+         "8969,60",
+         "1030,40",
+         "10000,00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,8 +415,8 @@ TEST(DocumentLayoutTest, Torg12ColumnTotalsAddUpOnPaper)
             QMap<double, QMap<double, QString>> byTop;
             // The "Всего" cells are the bold ones, set apart by half a unit.
             for (const ReportObject &o : page.objects)
-                if (o.kind == ObjectKind::Text && (o.left == 845 || o.left == 935 || o.left == 1025) &&
-                    (o.height == 30 || (o.height == 15 && o.bold)))
+                if (o.kind == ObjectKind::Text && (o.left == 845 || o.left == 935 || o.left == 1025)
+                    && (o.height == 30 || (o.height == 15 && o.bold)))
                     byTop[o.top + (o.height == 15 ? 0.5 : 0)][o.left] = o.text;
             for (auto it = byTop.begin(); it != byTop.end(); ++it) {
                 const QMap<double, QString> &cells = it.value();
@@ -424,10 +451,10 @@ TEST(DocumentLayoutTest, NoSumIsBrokenOverTwoLines)
     Torg12 note{longInvoice(), {}, std::nullopt, {}, {}, {}};
     PricingSheet sheet{longInvoice(), {}, std::nullopt, {}, {}, {}};
     for (int i = 0; i < 1000; ++i) {
-        note.lines.append({"Товар", "A1", "250", "7425,85", "10", "19341,62", "172332,82", "", "", "", "8168,43",
-                           "191674,44"});
-        sheet.lines.append({"Товар", "Завод", "A1", "01.2028", false, "250", "7425,85", "25", "9282,30", "40172,35",
-                            "231846,13"});
+        note.lines.append(
+            {"Товар", "A1", "250", "7425,85", "10", "19341,62", "172332,82", "", "", "", "8168,43", "191674,44"});
+        sheet.lines.append(
+            {"Товар", "Завод", "A1", "01.2028", false, "250", "7425,85", "25", "9282,30", "40172,35", "231846,13"});
     }
     sheet.profitTotal = footerSum(sheet.lines, &PricingLine::profit);
     sheet.incomeTotal = footerSum(sheet.lines, &PricingLine::income);
@@ -458,9 +485,12 @@ TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
         double value;
         const char *printed;
     } const cases[] = {
-        {105, "105,00"},      {0.1, "0,10"},          {3047.025, "3047,03"}, {1.005, "1,01"},
-        {2.675, "2,68"},      {0.125, "0,13"},        {-1.005, "-1,01"},     {0.1 + 0.2, "0,30"},
-        {0.004, "0,00"},      {-0.004, "0,00"},       {1e-9, "0,00"},        {1234567.894, "1234567,89"},
+        {105, "105,00"},       {0.1, "0,10"},
+        {3047.025, "3047,03"}, {1.005, "1,01"},
+        {2.675, "2,68"},       {0.125, "0,13"},
+        {-1.005, "-1,01"},     {0.1 + 0.2, "0,30"},
+        {0.004, "0,00"},       {-0.004, "0,00"},
+        {1e-9, "0,00"},        {1234567.894, "1234567,89"},
         {33908.9, "33908,90"}, {999999999.995, "1000000000,00"},
     };
     for (const Case &c : cases)
@@ -471,11 +501,10 @@ TEST(DocumentLayoutTest, MoneyPrintsWithTwoDecimalsRoundedAsWritten)
 
     // A total that 64 bits of kopecks cannot hold stops the print instead of
     // printing "0,00" (two lines of 2 576 980 376 378 525 184 rubles did).
-    for (const QStringList &rows : {QStringList{"2576980376378525184,00", "2576980376378525184,00"},
-                                    QStringList{"1e20"}}) {
+    for (const QStringList &rows :
+         {QStringList{"2576980376378525184,00", "2576980376378525184,00"}, QStringList{"1e20"}}) {
         PrintedTotal total;
-        EXPECT_THROW(
-            for (const QString &r : rows) total.add(r, "income"), AppError) << rows.join(' ').toStdString();
+        EXPECT_THROW(for (const QString &r : rows) total.add(r, "income"), AppError) << rows.join(' ').toStdString();
     }
     PrintedTotal large;
     large.add("45035996273704,96", "income");

@@ -40,15 +40,19 @@ TEST_F(DocumentModelTest, VatColumnsFollowTheRateAndEveryOtherRateIsStandard)
         const char *sumWithoutVat;
         const char *vat;
     } const cases[] = {
-        {10, "11,00", "1,10"}, {18, "18,00", "1,80"}, {20, "18,00", "1,80"}, {22, "18,00", "1,80"},
-        {0, "100,00", "0,00"},
+        {10, "11,00", "1,10"}, {18, "18,00", "1,80"}, {20, "18,00", "1,80"},
+        {22, "18,00", "1,80"}, {0, "100,00", "0,00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.nds);
         db().exec("DELETE FROM Bills");
         db().exec("DELETE FROM margin");
         addLine("N1", "1",
-                {{"nds", c.nds}, {"nds10", 1.1}, {"SumWithNDS10", 11.0}, {"nds18", 1.8}, {"SumWithNDS18", 18.0},
+                {{"nds", c.nds},
+                 {"nds10", 1.1},
+                 {"SumWithNDS10", 11.0},
+                 {"nds18", 1.8},
+                 {"SumWithNDS18", 18.0},
                  {"summ0", 100.0}});
         const Document d = buildTorg12(readTorg12(db(), ws->settings(), "N1"));
         const QMap<double, QString> row = textsAt(d.pages[0], 435);
@@ -94,7 +98,7 @@ TEST_F(DocumentModelTest, Torg12PrintsStoredTextsAndTotals)
         EXPECT_EQ(row.value(1025), t.total);
     }
     EXPECT_EQ(textsAt(d.pages[1], 20).value(975), "Лист 2");
-    EXPECT_EQ(textsAt(d.pages[1], 165 + 25).value(500), "2");  // number of pages
+    EXPECT_EQ(textsAt(d.pages[1], 165 + 25).value(500), "2");    // number of pages
     EXPECT_EQ(textsAt(d.pages[1], 165 + 40).value(160), "три");  // records
     EXPECT_EQ(textsAt(d.pages[1], 165 + 55).value(250), "Четыреста двадцать рублей 10 копеек");
     EXPECT_TRUE(hasText(d, "ООО \"Вельдана\" г. Тверь, ул. Мира, 1, р/с № 40702810000000000001 в ПАО Банк, "
@@ -304,8 +308,8 @@ TEST_F(DocumentModelTest, GuidedImportListsTakeTwentyFiveRowsThenThirtyOne)
 {
     QList<ImportListLine> lines;
     for (int i = 1; i <= 60; ++i)
-        lines.append({QStringLiteral("Товар %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("46000000000%1").arg(i),
-                      QString::number(i)});
+        lines.append({QStringLiteral("Товар %1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("46000000000%1").arg(i), QString::number(i)});
     const Document d = buildImportList(QStringLiteral("Отказы по заказу от "), QDate(2026, 12, 15), lines);
     ASSERT_EQ(d.pages.size(), 3);
     EXPECT_EQ(textsAt(d.pages[0], 100).value(30), "Отказы по заказу от 15.12.2026");

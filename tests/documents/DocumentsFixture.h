@@ -21,12 +21,27 @@ protected:
     // `Bills` (and "retail", "percent", "profit", "income" of `margin`).
     void addLine(const QString &doc, const QString &code, const QVariantMap &overrides = {})
     {
-        QVariantMap b{{"producer", "Вельдана"}, {"doc", doc}, {"data", "2026-12-01"}, {"code", code},
-                      {"name", "Аспирин Кардио табл. 100мг №28 " + code}, {"manufacturer", "Байер [Германия]"},
-                      {"price", 105.0}, {"quantity", 2}, {"summ", 210.0}, {"ExpirationDate", "01.06.2027"},
-                      {"serial", "A123456"}, {"jnvl", 1}, {"PriceProducer", 95.45}, {"nds", 10},
-                      {"nds10", 19.09}, {"SumWithNDS10", 190.91}, {"nds18", 0.0}, {"SumWithNDS18", 0.0},
-                      {"summ0", 0.0}, {"cennik_counts", 1}, {"country", "Германия"}};
+        QVariantMap b{{"producer", "Вельдана"},
+                      {"doc", doc},
+                      {"data", "2026-12-01"},
+                      {"code", code},
+                      {"name", "Аспирин Кардио табл. 100мг №28 " + code},
+                      {"manufacturer", "Байер [Германия]"},
+                      {"price", 105.0},
+                      {"quantity", 2},
+                      {"summ", 210.0},
+                      {"ExpirationDate", "01.06.2027"},
+                      {"serial", "A123456"},
+                      {"jnvl", 1},
+                      {"PriceProducer", 95.45},
+                      {"nds", 10},
+                      {"nds10", 19.09},
+                      {"SumWithNDS10", 190.91},
+                      {"nds18", 0.0},
+                      {"SumWithNDS18", 0.0},
+                      {"summ0", 0.0},
+                      {"cennik_counts", 1},
+                      {"country", "Германия"}};
         QVariantMap m{{"retail", "126,00"}, {"percent", "20"}, {"profit", "42,00"}, {"income", "252,00"}};
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             (m.contains(it.key()) ? m : b)[it.key()] = it.value();
@@ -40,8 +55,13 @@ protected:
         db().exec("INSERT INTO Bills (" + cols.join(',') + ") VALUES (" + params.join(',') + ")", b);
         db().exec("INSERT INTO margin (doc, code, margin, percent, price, profit, income, nline)"
                   " VALUES (:doc, :code, 21, :percent, :retail, :profit, :income, :nline)",
-                  {{"doc", doc}, {"code", code}, {"percent", m["percent"]}, {"retail", m["retail"]},
-                   {"profit", m["profit"]}, {"income", m["income"]}, {"nline", b["nline"]}});
+                  {{"doc", doc},
+                   {"code", code},
+                   {"percent", m["percent"]},
+                   {"retail", m["retail"]},
+                   {"profit", m["profit"]},
+                   {"income", m["income"]},
+                   {"nline", b["nline"]}});
     }
 
     void addInvoice(const QString &doc, int lines, const QString &supplier = "Вельдана")

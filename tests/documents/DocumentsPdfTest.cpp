@@ -58,7 +58,8 @@ TEST_F(DocumentsPdfTest, Torg12WrittenWhereTheUserRunsTheCommand)
     EXPECT_TRUE(text.contains("Аспирин Кардио табл. 100мг №28 00012"));
     EXPECT_TRUE(text.contains("2520")) << "the total with VAT";  // 12 x 210
     EXPECT_TRUE(text.contains("ООО \"Вельдана\""));
-    EXPECT_EQ(pages(pdf), documents::buildTorg12(documents::readTorg12(db(), ws->settings(), "ВЛ-000123")).pages.size());
+    EXPECT_EQ(pages(pdf),
+              documents::buildTorg12(documents::readTorg12(db(), ws->settings(), "ВЛ-000123")).pages.size());
     EXPECT_EQ(pages(pdf), 2);
 
     const QString fonts = run("pdffonts", {pdf});
@@ -177,8 +178,8 @@ protected:
         addContractor(1, "Вельдана", "ООО \"Вельдана\"");
         addContractor(2, "Аптека", "ООО \"Аптека Демо\"");
         ws->settings().setInt(cfg::ClientInfoClient, 2);
-        const invoices::InvoiceHeader h{"ВФ-01482", QDate(2026, 12, 13), "Д-114/25", QDate(2025, 1, 9), "Вельдана",
-                                        "Центральный филиал"};
+        const invoices::InvoiceHeader h{"ВФ-01482",        QDate(2026, 12, 13), "Д-114/25",
+                                        QDate(2025, 1, 9), "Вельдана",          "Центральный филиал"};
         const QStringList lines = invoices::GenerateInvoiceLines(h, price::generatePriceLines(3000), 31, 7);
         out.write("VF2601482.DEMO01_1", text::encode(text::joinCrLf(lines), Encoding::Windows1251));
         SilentInteraction silent;
@@ -256,9 +257,9 @@ TEST_F(DemoInvoicePdfTest, UpdCarriesEachLinesVatAndTheSameTotals)
     const QStringList pages = pageTexts(out.file("upd.pdf"));
     ASSERT_EQ(pages.size(), 3);
     const QString first = pages[0].simplified();
-    for (const char *text : {"Универсальный передаточный документ", "Счет-фактура № ВФ-01482 от 13.12.2026",
-                             "Статус: 1", "Продавец: ООО \"Вельдана\"", "Покупатель: ООО \"Аптека Демо\"",
-                             "Российский рубль, 643", "№ п/п 1-31"})
+    for (const char *text :
+         {"Универсальный передаточный документ", "Счет-фактура № ВФ-01482 от 13.12.2026", "Статус: 1",
+          "Продавец: ООО \"Вельдана\"", "Покупатель: ООО \"Аптека Демо\"", "Российский рубль, 643", "№ п/п 1-31"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(text))) << text;
     const std::pair<int, int> rowsOfPage[] = {{1, 14}, {15, 30}, {31, 31}};
     int ten = 0, standard = 0;
@@ -321,8 +322,8 @@ TEST_F(DocumentsPdfTest, TagBarcodesScanBackAndAWrongCheckDigitPrintsNone)
         // The bars are drawn, not pasted in as a picture.
         EXPECT_EQ(run("pdfimages", {"-list", out.file("tags.pdf")}).trimmed().split('\n').size(), 2);
         EXPECT_TRUE(run("pdftotext", {out.file("tags.pdf"), "-"}).contains("ЖНВЛП"));
-        QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-f", "1", "-l", "1", out.file("tags.pdf"),
-                                       out.file("page")});
+        QProcess::execute("pdftoppm",
+                          {"-r", "300", "-gray", "-f", "1", "-l", "1", out.file("tags.pdf"), out.file("page")});
         const QString png = QDir(out.path()).entryList({"page*.pgm"}).value(0);
         ASSERT_FALSE(png.isEmpty());
         QStringList codes = run("zbarimg", {"-q", "--raw", out.file(png)}).split('\n', Qt::SkipEmptyParts);

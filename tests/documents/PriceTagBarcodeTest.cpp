@@ -7,8 +7,7 @@
 
 using namespace documents;
 
-namespace
-{
+namespace {
 
 TEST(PriceTagBarcodeTest, CheckDigit)
 {
@@ -20,14 +19,14 @@ TEST(PriceTagBarcodeTest, CheckDigit)
         {"5901234123457", true},
         {"4602565000189", true},
         {"0000000000000", true},
-        {"4602565000183", false}, // check digit off by one product
+        {"4602565000183", false},  // check digit off by one product
         {"5901234123450", false},
-        {"460256500018", false},   // twelve digits
-        {"46025650001890", false}, // fourteen
+        {"460256500018", false},    // twelve digits
+        {"46025650001890", false},  // fourteen
         {"46025650001A9", false},
-        {" 4006381333931", false}, // blanks are the reader's to trim
+        {" 4006381333931", false},  // blanks are the reader's to trim
         {"", false},
-        {"٤٠٠٦٣٨١٣٣٣٩٣١", false}, // digits of another script
+        {"٤٠٠٦٣٨١٣٣٣٩٣١", false},  // digits of another script
     };
     for (const Case &c : cases)
         EXPECT_EQ(isValidEan13(QString::fromUtf8(c.code)), c.valid) << c.code;
@@ -56,10 +55,10 @@ TEST(PriceTagBarcodeTest, SizesBarcodesAndTheVitalMark)
     struct Case {
         TagSize size;
         int perPage;
-        double module; // report units
+        double module;  // report units
     } const cases[] = {
-        {TagSize::Grid5x8, 40, 1.0},       // 0.265 mm, 80 % of 0.33 mm
-        {TagSize::Grid3x8, 24, 0.33 * mm}, // the nominal module
+        {TagSize::Grid5x8, 40, 1.0},        // 0.265 mm, 80 % of 0.33 mm
+        {TagSize::Grid3x8, 24, 0.33 * mm},  // the nominal module
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(tagSizeName(c.size).toStdString());
@@ -83,9 +82,8 @@ TEST(PriceTagBarcodeTest, SizesBarcodesAndTheVitalMark)
             double left = 1e9, right = -1e9, narrowest = 1e9;
             for (int b = 30 * t; b < 30 * (t + 1); ++b) {
                 const ReportObject &bar = *bars[b];
-                EXPECT_TRUE(bar.left >= tag.left && bar.top >= tag.top &&
-                            bar.left + bar.width <= tag.left + tag.width &&
-                            bar.top + bar.height <= tag.top + tag.height);
+                EXPECT_TRUE(bar.left >= tag.left && bar.top >= tag.top && bar.left + bar.width <= tag.left + tag.width
+                            && bar.top + bar.height <= tag.top + tag.height);
                 left = std::min(left, bar.left);
                 right = std::max(right, bar.left + bar.width);
                 narrowest = std::min(narrowest, bar.width);
@@ -124,4 +122,4 @@ TEST(PriceTagBarcodeTest, SizeNames)
     EXPECT_EQ(tagSizeName(TagSize::Grid3x8), "3x8");
 }
 
-} // namespace
+}  // namespace

@@ -80,7 +80,8 @@ TEST_F(PrinterTest, PrintsOnTheNamedPrinterTheSamePagesAsThePdf)
 
         const auto printed = print({kind, "ВЛ-000123", "--printer", cups->queue()});
         ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
-        EXPECT_TRUE(printed.out.contains("Документ отправлен на принтер " + cups->queue())) << printed.out.toStdString();
+        EXPECT_TRUE(printed.out.contains("Документ отправлен на принтер " + cups->queue()))
+            << printed.out.toStdString();
         const QString arrived = cups->waitForPdf(jobsBefore, 60000);
         ASSERT_FALSE(arrived.isEmpty()) << cups->logs().toStdString();
         EXPECT_EQ(pages(arrived), expected);

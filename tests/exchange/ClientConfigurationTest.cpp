@@ -10,14 +10,29 @@
 
 namespace {
 
-// A distributor's line: code;price;region;caps x3;name;branch;branch name;discount;legal name;5 unused;margin;margin text
+// A distributor's line: code;price;region;caps x3;name;branch;branch name;discount;legal name;5 unused;margin;margin
+// text
 QString line(const QString &branch = QStringLiteral("2"), const QString &margin = QStringLiteral("12,5"),
              int fields = 18)
 {
-    QStringList f{QStringLiteral("12345"), QStringLiteral("3"), QStringLiteral("Томская обл."), QStringLiteral("25"),
-                  QStringLiteral("20"), QStringLiteral("15"), QStringLiteral("Аптека №1"), branch,
-                  QStringLiteral("Северный"), QStringLiteral("1.5"), QStringLiteral("ООО \"Аптека №1\""),
-                  QString(), QString(), QString(), QString(), QString(), margin, margin};
+    QStringList f{QStringLiteral("12345"),
+                  QStringLiteral("3"),
+                  QStringLiteral("Томская обл."),
+                  QStringLiteral("25"),
+                  QStringLiteral("20"),
+                  QStringLiteral("15"),
+                  QStringLiteral("Аптека №1"),
+                  branch,
+                  QStringLiteral("Северный"),
+                  QStringLiteral("1.5"),
+                  QStringLiteral("ООО \"Аптека №1\""),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  QString(),
+                  margin,
+                  margin};
     return QStringList(f.mid(0, fields)).join(QLatin1Char(';'));
 }
 
@@ -61,8 +76,8 @@ TEST(ClientConfigurationValues, PharmacyMarginAndCapsByCase)
         {"own caps kept when not automatic", 18, false, true, 12.5, false, 0},
     };
     for (const Case &c : cases) {
-        const QVariantMap v = ClientConfigurationValues(fieldsOf(line(QStringLiteral("2"), QStringLiteral("12,5"), c.fields)),
-                                                        c.autojv, c.rowExists);
+        const QVariantMap v = ClientConfigurationValues(
+            fieldsOf(line(QStringLiteral("2"), QStringLiteral("12,5"), c.fields)), c.autojv, c.rowExists);
         EXPECT_DOUBLE_EQ(v.value(QStringLiteral("Pharmacy_margin")).toDouble(), c.margin) << c.what;
         EXPECT_EQ(v.contains(QStringLiteral("m50")), c.capsPresent) << c.what;
         if (c.capsPresent) {
@@ -90,7 +105,10 @@ TEST(ClientConfigurationValues, RefusesShortLinesAndUnreadableNumbers)
 class ClientConfigurationImport : public ::testing::Test {
 protected:
     ClientConfigurationImport() : ws(dir.path(), QRect(0, 0, 1000, 600)) {}
-    void writeFile(const QString &text) { dir.write(QStringLiteral("config.inf"), text::encode(text, Encoding::Windows1251)); }
+    void writeFile(const QString &text)
+    {
+        dir.write(QStringLiteral("config.inf"), text::encode(text, Encoding::Windows1251));
+    }
     ConfigRow row() { return ConfigRow(ws.db()); }
     bool fileLeft() const { return QFile::exists(dir.file(QStringLiteral("config.inf"))); }
 
@@ -117,12 +135,14 @@ TEST_F(ClientConfigurationImport, KeepsTheUsersOwnCapsWhenNotAutomatic)
     writeFile(line(QStringLiteral("0")));
     ImportClientConfiguration(ws.db(), dir.path());
     EXPECT_EQ(row().value(QStringLiteral("m50")).toInt(), 30);
-    EXPECT_EQ(ClientWindowTitle(ws.db()), QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Регион: Томская обл."));
+    EXPECT_EQ(ClientWindowTitle(ws.db()),
+              QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Регион: Томская обл."));
 }
 
 TEST_F(ClientConfigurationImport, ABrokenFileChangesNothingAndStays)
 {
-    row().set({{QStringLiteral("RegistrationCode"), QStringLiteral("11111")}, {QStringLiteral("name"), QStringLiteral("Старое")}});
+    row().set({{QStringLiteral("RegistrationCode"), QStringLiteral("11111")},
+               {QStringLiteral("name"), QStringLiteral("Старое")}});
     for (const QString &broken : {line(QStringLiteral("2"), QStringLiteral("12,5"), 10), line(QStringLiteral("x"))}) {
         writeFile(broken);
         EXPECT_THROW(ImportClientConfiguration(ws.db(), dir.path()), AppError);

@@ -23,9 +23,10 @@ TEST(ExchangeCommandLine, ConfigureThenConnectAgainstARealServer)
     TempDataDir dir;
 
     ClientProgram::Result r = client(dir.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0"),
-                                QStringLiteral("DirectFtpHost=127.0.0.1"), QStringLiteral("DirectFtpPort=%1").arg(server.port()),
-                                QStringLiteral("DirectLogin=") + FtpServer::user(),
-                                QStringLiteral("DirectPassword=") + FtpServer::password()});
+                                                  QStringLiteral("DirectFtpHost=127.0.0.1"),
+                                                  QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+                                                  QStringLiteral("DirectLogin=") + FtpServer::user(),
+                                                  QStringLiteral("DirectPassword=") + FtpServer::password()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("DirectPassword=********")));
     EXPECT_FALSE(r.out.contains(FtpServer::password()));
@@ -44,7 +45,8 @@ TEST(ExchangeCommandLine, ConfigureThenConnectAgainstARealServer)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека Филиал: Центр Регион: Демо")))
         << r.out.toStdString();
 
-    server.tree().write(QStringLiteral("announcement/DEMO01_1"), ansi(QStringLiteral("Привет;05.03.2024;10:00;Т;М;1\r\n")));
+    server.tree().write(QStringLiteral("announcement/DEMO01_1"),
+                        ansi(QStringLiteral("Привет;05.03.2024;10:00;Т;М;1\r\n")));
     r = client(dir.path(), {QStringLiteral("connect")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Регион: Демо У Вас не прочитано 1 сообщений"))) << r.out.toStdString();
@@ -55,7 +57,8 @@ TEST(ExchangeCommandLine, GlobalOptionsStandBeforeOrAfterAnyCommand)
 {
     FtpServer server;
     TempDataDir dir;
-    ASSERT_EQ(client(dir.path(), {"servers", "SFTP=0", "DirectFtpHost=127.0.0.1", QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+    ASSERT_EQ(client(dir.path(), {"servers", "SFTP=0", "DirectFtpHost=127.0.0.1",
+                                  QStringLiteral("DirectFtpPort=%1").arg(server.port()),
                                   "DirectLogin=" + FtpServer::user(), "DirectPassword=" + FtpServer::password()})
                   .exitCode,
               0);
@@ -82,7 +85,8 @@ TEST(ExchangeCommandLine, PathsAreTakenFromWhereTheCommandRuns)
 {
     TempDataDir data;
     TempDataDir caller;
-    const ClientProgram::Result r = client(data.path(), {"demo-price-archive", "--out", "sub/../price.abf", "--lines", "5"}, caller.path());
+    const ClientProgram::Result r =
+        client(data.path(), {"demo-price-archive", "--out", "sub/../price.abf", "--lines", "5"}, caller.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(caller.file(QStringLiteral("price.abf"))));
     EXPECT_FALSE(QFileInfo::exists(data.file(QStringLiteral("price.abf"))));

@@ -15,7 +15,10 @@ TEST(RemoteNames, ClientFilesAreNamedByCodeAndBranch)
         const char *code, *branch, *expected;
     };
     const Case cases[] = {
-        {"12345", "2", "12345_2"}, {"12345", "0", "12345"}, {"12345", "", "12345"}, {"12345", " 3 ", "12345_3"},
+        {"12345", "2", "12345_2"},
+        {"12345", "0", "12345"},
+        {"12345", "", "12345"},
+        {"12345", " 3 ", "12345_3"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClientFileName(QString::fromUtf8(c.code), QString::fromUtf8(c.branch)), QString::fromUtf8(c.expected))
@@ -29,12 +32,18 @@ TEST(RemoteNames, OnlyPlainNamesAreSafe)
         bool safe;
     };
     const Case cases[] = {
-        {QStringLiteral("От1.12345"), true},         {QStringLiteral("a.12345_2"), true},
-        {QStringLiteral("../Config.ini"), false},    {QStringLiteral(".."), false},
-        {QStringLiteral("a..b"), false},             {QStringLiteral("dir/name"), false},
-        {QStringLiteral("dir\\name"), false},        {QStringLiteral("tab\tname"), false},
-        {QStringLiteral("bell\x07"), false},         {QString(), false},
-        {QStringLiteral("."), false},                {QStringLiteral("del\x7F"), false},
+        {QStringLiteral("От1.12345"), true},
+        {QStringLiteral("a.12345_2"), true},
+        {QStringLiteral("../Config.ini"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a..b"), false},
+        {QStringLiteral("dir/name"), false},
+        {QStringLiteral("dir\\name"), false},
+        {QStringLiteral("tab\tname"), false},
+        {QStringLiteral("bell\x07"), false},
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral("del\x7F"), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsSafeRemoteName(c.name), c.safe) << c.name.toStdString();
@@ -47,13 +56,21 @@ TEST(RemoteNames, MasksMatchLikeAShell)
         bool match;
     };
     const Case cases[] = {
-        {"a.12345", "*.12345", true},       {"a.12345_2", "*.12345", false},  {"a.12345_2", "*.12345*", true},
-        {"От1.12345", "От*.12345", true},   {"x1.12345", "От*.12345", false}, {"abc", "a?c", true},
-        {"ac", "a?c", false},               {"anything", "*", true},          {"A.12345", "a.12345", false},
-        {"a.b.12345", "*.12345", true},     {"", "*", true},
+        {"a.12345", "*.12345", true},
+        {"a.12345_2", "*.12345", false},
+        {"a.12345_2", "*.12345*", true},
+        {"От1.12345", "От*.12345", true},
+        {"x1.12345", "От*.12345", false},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"anything", "*", true},
+        {"A.12345", "a.12345", false},
+        {"a.b.12345", "*.12345", true},
+        {"", "*", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match) << c.name << " ~ " << c.mask;
+        EXPECT_EQ(MatchesMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.match)
+            << c.name << " ~ " << c.mask;
 }
 
 // A name the local file system cannot hold with a suffix added maps to a

@@ -58,7 +58,8 @@ TEST_P(FtpModeTest, KeepsOneConnectionForAllOperations)
 
     c.changeDir(QStringLiteral("/rejections"));
     c.nlst(QStringLiteral("От*.12345*"), local.file(QStringLiteral("filelist.tmp")));
-    QStringList names = QString::fromUtf8(local.read(QStringLiteral("filelist.tmp"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList names =
+        QString::fromUtf8(local.read(QStringLiteral("filelist.tmp"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("От1.12345"), QStringLiteral("От2.12345_2")}));
 
@@ -141,7 +142,8 @@ TEST(FtpNamesTest, NamesTravelInTheServersCodePage)
         QByteArray ownNameOnDisk;
     } cases[] = {
         {"UTF-8 server", FtpServer::Utf8Names, true, QStringLiteral("Заказ.zak").toUtf8()},
-        {"Windows-1251 server", FtpServer::Windows1251Names, false, text::encode(QStringLiteral("Заказ.zak"), Encoding::Windows1251)},
+        {"Windows-1251 server", FtpServer::Windows1251Names, false,
+         text::encode(QStringLiteral("Заказ.zak"), Encoding::Windows1251)},
         {"Windows-1251 names, UTF8 offered", FtpServer::Windows1251NamesOfferingUtf8, true,
          QStringLiteral("Заказ.zak").toUtf8()},
     };
@@ -169,7 +171,8 @@ TEST(FtpNamesTest, NamesTravelInTheServersCodePage)
         client.quit();
         const QByteArray onDisk = server.tree().root().toUtf8() + '/' + c.ownNameOnDisk;
         EXPECT_EQ(::access(onDisk.constData(), F_OK), 0) << "not on disk in the expected bytes";
-        EXPECT_TRUE(QString::fromUtf8(local.read(QStringLiteral("ftp.log"))).contains(QStringLiteral("> RETR От1.12345")));
+        EXPECT_TRUE(
+            QString::fromUtf8(local.read(QStringLiteral("ftp.log"))).contains(QStringLiteral("> RETR От1.12345")));
     }
 }
 

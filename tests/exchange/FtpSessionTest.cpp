@@ -31,7 +31,8 @@ TEST_F(FtpSessionTest, PrimaryRoleFetchesFromTheServerTheSettingsChoose)
         const char *what;
         bool direct, active;
     };
-    const Case cases[] = {{"direct, passive", true, false}, {"hosted, passive", false, false}, {"direct, active", true, true}};
+    const Case cases[] = {
+        {"direct, passive", true, false}, {"hosted, passive", false, false}, {"direct, active", true, true}};
     for (const Case &c : cases) {
         fresh();
         StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
@@ -41,11 +42,14 @@ TEST_F(FtpSessionTest, PrimaryRoleFetchesFromTheServerTheSettingsChoose)
         EXPECT_TRUE(p->session.ftpWww().connected()) << c.what;
         EXPECT_FALSE(p->session.ftpHome().connected()) << c.what;
         EXPECT_TRUE(p->ui.errors.isEmpty()) << c.what << joined(p->ui.errors).toStdString();
-        EXPECT_EQ(p->ui.statuses, (QStringList{QStringLiteral("Соединяемся с сервером...."), QStringLiteral("Получаем данные...")}));
-        EXPECT_EQ(p->column(QStringLiteral("SELECT sname FROM contractors")), QStringList{QStringLiteral("Вельдана")}) << c.what;
-        EXPECT_EQ(p->host.title,
-                  QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл. У Вас не "
-                                 "прочитано 1 сообщений"))
+        EXPECT_EQ(p->ui.statuses,
+                  (QStringList{QStringLiteral("Соединяемся с сервером...."), QStringLiteral("Получаем данные...")}));
+        EXPECT_EQ(p->column(QStringLiteral("SELECT sname FROM contractors")), QStringList{QStringLiteral("Вельдана")})
+            << c.what;
+        EXPECT_EQ(
+            p->host.title,
+            QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл. У Вас не "
+                           "прочитано 1 сообщений"))
             << c.what;
         EXPECT_FALSE(tree().exists(QStringLiteral("announcement/12345_2"))) << c.what;
         EXPECT_EQ(p->session.ftpWww().currentDir(), QStringLiteral("/")) << c.what;
@@ -90,14 +94,17 @@ TEST_F(FtpSessionTest, FailuresAreReportedWithTheirMessages)
         bool configured;
     };
     const Case cases[] = {
-        {"wrong password", [](FtpSessionTest &t) { t.p->settings().setText(cfg::DirectPassword, QStringLiteral("wrong")); },
-         QString(), false, QStringLiteral("Нет интернет подключения или ошибка связи: "), false},
-        {"backup server down", [](FtpSessionTest &t) { t.p->settings().setInt(cfg::DirectFtpPort, FreeLoopbackPort()); },
+        {"wrong password",
+         [](FtpSessionTest &t) { t.p->settings().setText(cfg::DirectPassword, QStringLiteral("wrong")); }, QString(),
+         false, QStringLiteral("Нет интернет подключения или ошибка связи: "), false},
+        {"backup server down",
+         [](FtpSessionTest &t) { t.p->settings().setInt(cfg::DirectFtpPort, FreeLoopbackPort()); },
          QStringLiteral("home"), false, QStringLiteral("Нет интернет подключения или ошибка связи: "), false},
         {"no configuration file", [](FtpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("12345.ini"))); },
          QString(), true, QStringLiteral("Ошибка "), false},
-        {"no contractors file", [](FtpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("Contractors.abf"))); },
-         QString(), true, QStringLiteral("Ошибка "), true},
+        {"no contractors file",
+         [](FtpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("Contractors.abf"))); }, QString(), true,
+         QStringLiteral("Ошибка "), true},
     };
     for (const Case &c : cases) {
         fresh();
@@ -107,7 +114,8 @@ TEST_F(FtpSessionTest, FailuresAreReportedWithTheirMessages)
         c.arrange(*this);
         EXPECT_EQ(OpenFtpSession(p->session, c.role), c.result) << c.what;
         ASSERT_FALSE(p->ui.errors.isEmpty()) << c.what;
-        EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError)) << c.what << ": " << p->ui.errors.first().toStdString();
+        EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError))
+            << c.what << ": " << p->ui.errors.first().toStdString();
         EXPECT_EQ(p->host.buttonsEnabled, 1) << c.what;
         EXPECT_EQ(p->session.configurationFetched(), c.configured) << c.what;
     }

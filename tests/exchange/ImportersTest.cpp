@@ -15,7 +15,10 @@ namespace {
 class ImportTest : public ::testing::Test {
 protected:
     ImportTest() : ws(dir.path(), QRect(0, 0, 1000, 600)) {}
-    void writeAnsi(const QString &name, const QString &text) { dir.write(name, text::encode(text, Encoding::Windows1251)); }
+    void writeAnsi(const QString &name, const QString &text)
+    {
+        dir.write(name, text::encode(text, Encoding::Windows1251));
+    }
     QStringList column(const QString &sql)
     {
         QStringList out;
@@ -41,21 +44,25 @@ QString contractor(const QString &sname, int fields = 10)
 TEST_F(ImportTest, ContractorsGetIdsAndKnownShortNamesAreSkipped)
 {
     writeAnsi(QStringLiteral("Contractors.abf"), contractor(QStringLiteral("Вельдана")) + QStringLiteral("\r\n")
-                                                     + contractor(QStringLiteral("Вельдана-Юг")) + QStringLiteral("\r\n"));
+                                                     + contractor(QStringLiteral("Вельдана-Юг"))
+                                                     + QStringLiteral("\r\n"));
     ImportContractors(ws.db(), dir.file(QStringLiteral("Contractors.abf")), ui);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Contractors.abf"))));
-    EXPECT_EQ(column(QStringLiteral("SELECT id || ':' || sname || ':' || Type || ':' || Edit FROM contractors ORDER BY id")),
-              (QStringList{QStringLiteral("1:Вельдана:Поставщики:0"), QStringLiteral("2:Вельдана-Юг:Поставщики:0")}));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT id || ':' || sname || ':' || Type || ':' || Edit FROM contractors ORDER BY id")),
+        (QStringList{QStringLiteral("1:Вельдана:Поставщики:0"), QStringLiteral("2:Вельдана-Юг:Поставщики:0")}));
     EXPECT_EQ(column(QStringLiteral("SELECT StorageManager FROM contractors WHERE id = 1")),
               QStringList{QStringLiteral("Вельдана-9")});
 
     // A known short name keeps its row, whatever the file says now.
     QString changed = contractor(QStringLiteral("Вельдана"));
     changed.replace(QStringLiteral("Вельдана-1"), QStringLiteral("Другое"));
-    writeAnsi(QStringLiteral("Contractors.abf"), changed + QStringLiteral("\r\n") + contractor(QStringLiteral("Новый'Поставщик")));
+    writeAnsi(QStringLiteral("Contractors.abf"),
+              changed + QStringLiteral("\r\n") + contractor(QStringLiteral("Новый'Поставщик")));
     ImportContractors(ws.db(), dir.file(QStringLiteral("Contractors.abf")), ui);
     EXPECT_EQ(column(QStringLiteral("SELECT pname FROM contractors ORDER BY id")),
-              (QStringList{QStringLiteral("Вельдана-1"), QStringLiteral("Вельдана-Юг-1"), QStringLiteral("Новый'Поставщик-1")}));
+              (QStringList{QStringLiteral("Вельдана-1"), QStringLiteral("Вельдана-Юг-1"),
+                           QStringLiteral("Новый'Поставщик-1")}));
 }
 
 TEST_F(ImportTest, AShortContractorLineKeepsTheLinesBeforeItAndTheFile)
@@ -74,20 +81,32 @@ TEST_F(ImportTest, AShortContractorLineKeepsTheLinesBeforeItAndTheFile)
 TEST_F(ImportTest, EmptyLinesAreSkippedInAnnouncementsAndContractors)
 {
     const QString a = contractor(QStringLiteral("Альфа")), b = contractor(QStringLiteral("Бета"));
-    const QString m1 = QStringLiteral("Первое;01.03.2024;10:00;Т1;Иванов;1"), m2 = QStringLiteral("Второе;02.03.2024;11:00;Т2;Петров;1");
+    const QString m1 = QStringLiteral("Первое;01.03.2024;10:00;Т1;Иванов;1"),
+                  m2 = QStringLiteral("Второе;02.03.2024;11:00;Т2;Петров;1");
     struct Case {
         const char *what;
         QString contractors, announcements;
         QStringList messages;  // the messages stored
     } cases[] = {
-        {"trailing empty line", a + "\r\n" + b + "\r\n\r\n", m1 + "\r\n" + m2 + "\r\n\r\n", {"Первое\r\n", "Второе\r\n"}},
-        {"several trailing lines and blanks", a + "\r\n" + b + "\r\n \r\n\r\n", m1 + "\r\n" + m2 + "\r\n\r\n \r\n",
+        {"trailing empty line",
+         a + "\r\n" + b + "\r\n\r\n",
+         m1 + "\r\n" + m2 + "\r\n\r\n",
          {"Первое\r\n", "Второе\r\n"}},
-        {"empty lines in the middle", a + "\r\n\r\n\r\n" + b + "\r\n", m1 + "\r\n\r\n" + m2 + "\r\n",
+        {"several trailing lines and blanks",
+         a + "\r\n" + b + "\r\n \r\n\r\n",
+         m1 + "\r\n" + m2 + "\r\n\r\n \r\n",
          {"Первое\r\n", "Второе\r\n"}},
-        {"empty line first, bare LF", "\n" + a + "\n" + b + "\n\n", "\n" + m1 + "\n" + m2 + "\n\n",
+        {"empty lines in the middle",
+         a + "\r\n\r\n\r\n" + b + "\r\n",
+         m1 + "\r\n\r\n" + m2 + "\r\n",
          {"Первое\r\n", "Второе\r\n"}},
-        {"a blank line inside a message is part of its text", a + "\r\n" + b, "Абзац\r\n\r\n" + m2 + "\r\n\r\n",
+        {"empty line first, bare LF",
+         "\n" + a + "\n" + b + "\n\n",
+         "\n" + m1 + "\n" + m2 + "\n\n",
+         {"Первое\r\n", "Второе\r\n"}},
+        {"a blank line inside a message is part of its text",
+         a + "\r\n" + b,
+         "Абзац\r\n\r\n" + m2 + "\r\n\r\n",
          {"Абзац\r\n\r\nВторое\r\n"}},
     };
     for (const Case &c : cases) {
@@ -122,18 +141,18 @@ TEST(ParseAnnouncements, RecordsSpanLinesUntilOneOfSixFields)
          false},
         {"two lines, read status kept",
          {QStringLiteral("Первая"), QStringLiteral("Вторая;02.03.2024;11:00;Т;М;5;лишнее")},
-         {{QStringLiteral("Первая\r\nВторая\r\n"), QStringLiteral("2024-03-02"), QStringLiteral("11:00"), QStringLiteral("Т"),
-           QStringLiteral("М"), QStringLiteral("5")}},
+         {{QStringLiteral("Первая\r\nВторая\r\n"), QStringLiteral("2024-03-02"), QStringLiteral("11:00"),
+           QStringLiteral("Т"), QStringLiteral("М"), QStringLiteral("5")}},
          false},
         {"only field 0 of inner lines",
          {QStringLiteral("a;b;c"), QStringLiteral("d;x;y;z;w;1")},
-         {{QStringLiteral("a\r\nd\r\n"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("w"),
-           QStringLiteral("4")}},
+         {{QStringLiteral("a\r\nd\r\n"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"),
+           QStringLiteral("w"), QStringLiteral("4")}},
          false},
         {"last record short",
          {QStringLiteral("m;01.01.2024;t;s;p;1"), QStringLiteral("n;01.01.2024;t;s;p")},
-         {{QStringLiteral("m\r\n"), QStringLiteral("2024-01-01"), QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("p"),
-           QStringLiteral("4")}},
+         {{QStringLiteral("m\r\n"), QStringLiteral("2024-01-01"), QStringLiteral("t"), QStringLiteral("s"),
+           QStringLiteral("p"), QStringLiteral("4")}},
          true},
         {"empty file", {}, {}, false},
     };
@@ -153,7 +172,8 @@ TEST_F(ImportTest, AnnouncementIdsContinueAfterStoredRows)
     ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("announcement"))));
     EXPECT_EQ(column(QStringLiteral("SELECT id || ':' || Topic || ':' || Status FROM announcement ORDER BY id")),
-              (QStringList{QStringLiteral("0:T1:4"), QStringLiteral("1:T2:5"), QStringLiteral("2:T1:4"), QStringLiteral("3:T2:5")}));
+              (QStringList{QStringLiteral("0:T1:4"), QStringLiteral("1:T2:5"), QStringLiteral("2:T1:4"),
+                           QStringLiteral("3:T2:5")}));
     EXPECT_EQ(UnreadAnnouncements(ws.db()), 2);
     EXPECT_EQ(ui.progress.last(), 0);
 }

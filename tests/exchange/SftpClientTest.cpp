@@ -132,7 +132,8 @@ TEST_F(SftpClientTest, KeepsTheFirstHostKeyAndRefusesAChangedOne)
     c.open(account(), SftpClient::Auth::PasswordOnly);
     c.close();
     const QByteArray stored = local.read(QStringLiteral("sftp_host_keys"));
-    EXPECT_TRUE(stored.startsWith("[127.0.0.1]:" + QByteArray::number(server->port()) + " SHA256:")) << stored.constData();
+    EXPECT_TRUE(stored.startsWith("[127.0.0.1]:" + QByteArray::number(server->port()) + " SHA256:"))
+        << stored.constData();
     c.open(account(), SftpClient::Auth::PasswordOnly);  // same key: accepted
     c.close();
 

@@ -9,7 +9,8 @@
 
 namespace {
 
-const QString kBranchTitle = QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл.");
+const QString kBranchTitle =
+    QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл.");
 
 QString joined(const QStringList &l)
 {
@@ -45,8 +46,9 @@ TEST_F(SftpSessionTest, DirectSessionRunsTheSessionStartFetches)
     EXPECT_TRUE(p->session.sftp().active());
     EXPECT_TRUE(p->session.RemoteBase().isEmpty());
     EXPECT_TRUE(p->ui.errors.isEmpty()) << joined(p->ui.errors).toStdString();
-    EXPECT_EQ(p->ui.statuses, (QStringList{QStringLiteral("Подключаемся к серверу"), QStringLiteral("Получаем настройки..."),
-                                           QStringLiteral("Получаем данные..."), QStringLiteral("Подключились...")}));
+    EXPECT_EQ(p->ui.statuses,
+              (QStringList{QStringLiteral("Подключаемся к серверу"), QStringLiteral("Получаем настройки..."),
+                           QStringLiteral("Получаем данные..."), QStringLiteral("Подключились...")}));
     EXPECT_EQ(p->column(QStringLiteral("SELECT sname FROM contractors")), QStringList{QStringLiteral("Вельдана")});
     EXPECT_EQ(p->config(QStringLiteral("name")), QStringLiteral("Аптека №1"));
     EXPECT_EQ(p->config(QStringLiteral("Pharmacy_margin")).toDouble(), 12.5);
@@ -94,16 +96,20 @@ TEST_F(SftpSessionTest, FailuresAreReportedWithTheirMessages)
         int buttonsEnabled;
     };
     const Case cases[] = {
-        {"wrong password", [](SftpSessionTest &t) { t.p->settings().setText(cfg::DirectPassword, QStringLiteral("wrong")); },
-         false, QStringLiteral("Sftp connection failed with message ["), 1},
-        {"nobody listening", [](SftpSessionTest &t) { t.p->session.sftpPortField = QString::number(FreeLoopbackPort()); },
-         false, QStringLiteral("Sftp connection failed with message ["), 1},
+        {"wrong password",
+         [](SftpSessionTest &t) { t.p->settings().setText(cfg::DirectPassword, QStringLiteral("wrong")); }, false,
+         QStringLiteral("Sftp connection failed with message ["), 1},
+        {"nobody listening",
+         [](SftpSessionTest &t) { t.p->session.sftpPortField = QString::number(FreeLoopbackPort()); }, false,
+         QStringLiteral("Sftp connection failed with message ["), 1},
         {"no configuration file", [](SftpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("12345.ini"))); },
          false, QStringLiteral("Ошибка полчучения файла настроек "), 1},
-        {"no contractors file", [](SftpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("Contractors.abf"))); },
-         true, QStringLiteral("Ошибка полчучения файла Contractor.abf "), 1},
-        {"short configuration line", [](SftpSessionTest &t) { t.tree().write(QStringLiteral("12345.ini"), "12345;3;Томск\r\n"); },
-         false, QStringLiteral("Ошибка в файле настроек клиента"), 1},
+        {"no contractors file",
+         [](SftpSessionTest &t) { QFile::remove(t.tree().path(QStringLiteral("Contractors.abf"))); }, true,
+         QStringLiteral("Ошибка полчучения файла Contractor.abf "), 1},
+        {"short configuration line",
+         [](SftpSessionTest &t) { t.tree().write(QStringLiteral("12345.ini"), "12345;3;Томск\r\n"); }, false,
+         QStringLiteral("Ошибка в файле настроек клиента"), 1},
     };
     for (const Case &c : cases) {
         fresh();
@@ -112,7 +118,8 @@ TEST_F(SftpSessionTest, FailuresAreReportedWithTheirMessages)
         c.arrange(*this);
         EXPECT_EQ(OpenSftpSession(p->session), c.result) << c.what;
         ASSERT_FALSE(p->ui.errors.isEmpty()) << c.what;
-        EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError)) << c.what << ": " << p->ui.errors.first().toStdString();
+        EXPECT_TRUE(p->ui.errors.first().startsWith(c.firstError))
+            << c.what << ": " << p->ui.errors.first().toStdString();
         EXPECT_EQ(p->host.buttonsEnabled, c.buttonsEnabled) << c.what;
         EXPECT_EQ(p->config(QStringLiteral("RegistrationCode")), QStringLiteral("12345")) << c.what;
         // Only a missing contractors file lets the session go on to the configuration.
@@ -131,10 +138,11 @@ TEST_F(SftpSessionTest, ExchangeLogIsAppendedOnTheServer)
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Прайс обновлен"), QStringLiteral("Обновление Прайс-листа"));
     UploadExchangeLog(p->session, nullptr, QStringLiteral("Неверный контроль размера накладной"),
                       QStringLiteral("Получение накладных"));
-    const QByteArray first = text::encode(QStringLiteral("05.03.2024;9:07:09;Обновление Прайс-листа;Прайс обновлен;\r\n"),
-                                          Encoding::Windows1251);
-    const QByteArray second = text::encode(
-        QStringLiteral("05.03.2024;9:07:09;Получение накладных;Неверный контроль размера накладной;\r\n"), Encoding::Windows1251);
+    const QByteArray first = text::encode(
+        QStringLiteral("05.03.2024;9:07:09;Обновление Прайс-листа;Прайс обновлен;\r\n"), Encoding::Windows1251);
+    const QByteArray second =
+        text::encode(QStringLiteral("05.03.2024;9:07:09;Получение накладных;Неверный контроль размера накладной;\r\n"),
+                     Encoding::Windows1251);
     EXPECT_EQ(tree().read(QStringLiteral("log/12345_2")), first + second);
     EXPECT_EQ(p->dir.read(QStringLiteral("Log.txt")), first + second);
     EXPECT_FALSE(QFile::exists(p->dir.file(QStringLiteral("logtmp")))) << "the transfer file goes with its entry";
@@ -152,7 +160,8 @@ TEST_F(SftpSessionTest, FirstConfigurationFetchesTheFileOfTheTypedCodes)
     EXPECT_FALSE(ConfigureClient(p->session, QStringLiteral("../etc"), QStringLiteral("2")));
     EXPECT_FALSE(ConfigureClient(p->session, QStringLiteral("12345"), QStringLiteral("два")));
 
-    EXPECT_TRUE(ConfigureClient(p->session, QStringLiteral("12345"), QStringLiteral("2"))) << joined(p->ui.errors).toStdString();
+    EXPECT_TRUE(ConfigureClient(p->session, QStringLiteral("12345"), QStringLiteral("2")))
+        << joined(p->ui.errors).toStdString();
     EXPECT_EQ(p->config(QStringLiteral("RegistrationCode")), QStringLiteral("12345"));
     EXPECT_EQ(p->config(QStringLiteral("CodFilial")), QStringLiteral("2"));
     EXPECT_EQ(p->host.base, kBranchTitle);

@@ -36,7 +36,6 @@ private:
 
 class WindowExchangeTest : public FtpSuite {
 protected:
-
     MainWindow &open()
     {
         window.reset();
@@ -86,7 +85,8 @@ TEST_F(WindowExchangeTest, FirstConfigurationFromTheServicePageSetsTheTitle)
     QTest::mouseClick(find<QPushButton>("ConfigureClientButton"), Qt::LeftButton);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Настройки клиента получены")});
 
-    const QString base = QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл.");
+    const QString base =
+        QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл.");
     EXPECT_EQ(window->baseTitle(), base);
     EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщений"));
     EXPECT_EQ(window->pricePage()->announcementsNotice()->text(), QStringLiteral("У Вас есть новое сообщение"));

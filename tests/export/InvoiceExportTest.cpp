@@ -17,20 +17,49 @@ namespace {
 // "Ш" is byte 0x98 in CP866, the one byte Windows-1251 leaves undefined.
 const QString kName = QStringLiteral("Шприц инъекционный 5 мл №10");
 
-const QStringList kColumns{"NDOC",  "DATEDOC", "CODEPST", "NAME",   "QNT",    "NDS",    "PRICE1",   "PRICE1N",  "PRICE2",
-                           "PRICE2N", "GDATE", "FIRM",    "EAN13",  "SER",    "SERTIF", "GNVLS",    "REGPRC",   "NUMGTD",
-                           "SUMPAY", "nds10",  "nds18",   "SumNDS10", "SumNDS18", "SUM0", "DAG"};
-const QList<int> kWidths{30, 10, 20, 250, 20, 20, 20, 20, 20, 20, 10, 250, 20, 250, 250, 15, 15, 50, 15, 20, 20, 20, 20, 20, 20};
+const QStringList kColumns{"NDOC",     "DATEDOC",  "CODEPST", "NAME",   "QNT",    "NDS",   "PRICE1",
+                           "PRICE1N",  "PRICE2",   "PRICE2N", "GDATE",  "FIRM",   "EAN13", "SER",
+                           "SERTIF",   "GNVLS",    "REGPRC",  "NUMGTD", "SUMPAY", "nds10", "nds18",
+                           "SumNDS10", "SumNDS18", "SUM0",    "DAG"};
+const QList<int> kWidths{30,  10,  20, 250, 20, 20, 20, 20, 20, 20, 10, 250, 20,
+                         250, 250, 15, 15,  50, 15, 20, 20, 20, 20, 20, 20};
 // Columns written as they are in the DOS formats (all others go to CP866).
 const QList<int> kNotConverted{1, 2, 10, 15};
 
 // The two lines of invoice 12345 as the file must hold them.
 const QList<QStringList> kExpected{
-    {"12345", "05.03.2024", "1001", kName, "10", "10", "11", "10", "12,5", "11,36", "01.12.2026", "Фармстандарт",
-     "4601234567890", "АБ123", "РОСС RU.ФМ01.Д12345", "1", "11,2", "10130010/010124/0001234", "125", "1,14", "0",
-     "125", "0", "0", "ALT77"},
-    {"12345", "05.03.2024", "2002", "Бинт стерильный 7х14", "3", "22", "", "", "40", "32,79", "01.06.2027", "Навтекс",
-     "", "", "", "", "", "", "120", "0", "21,64", "0", "120", "0", ""},
+    {"12345",
+     "05.03.2024",
+     "1001",
+     kName,
+     "10",
+     "10",
+     "11",
+     "10",
+     "12,5",
+     "11,36",
+     "01.12.2026",
+     "Фармстандарт",
+     "4601234567890",
+     "АБ123",
+     "РОСС RU.ФМ01.Д12345",
+     "1",
+     "11,2",
+     "10130010/010124/0001234",
+     "125",
+     "1,14",
+     "0",
+     "125",
+     "0",
+     "0",
+     "ALT77"},
+    {"12345", "05.03.2024", "2002",       "Бинт стерильный 7х14",
+     "3",     "22",         "",           "",
+     "40",    "32,79",      "01.06.2027", "Навтекс",
+     "",      "",           "",           "",
+     "",      "",           "120",        "0",
+     "21,64", "0",          "120",        "0",
+     ""},
 };
 
 class InvoiceExportTest : public ::testing::Test {
@@ -41,28 +70,74 @@ protected:
         const QString insert = QStringLiteral(
             "INSERT INTO Bills (producer, doc, data, code, name, manufacturer, price, quantity, summ, ExpirationDate, "
             "ean, serial, certificate, gosprice, jnvl, PriceManufacturer, PriceManufacturerNDS, PriceProducer, nds, "
-            "nds10, SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, cennik_counts, nline) VALUES (:p, :doc, :data, :code, "
+            "nds10, SumWithNDS10, nds18, SumWithNDS18, summ0, gtd, cennik_counts, nline) VALUES (:p, :doc, :data, "
+            ":code, "
             ":name, :m, :price, :q, :summ, :exp, :ean, :ser, :cert, :gos, :jnvl, :pm, :pmn, :pp, :nds, :n10, :s10, "
             ":n18, :s18, :s0, :gtd, 1, :nline)");
-        db.exec(insert, {{"p", "Вельдана"}, {"doc", "12345"}, {"data", "2024-03-05"}, {"code", "1001"}, {"name", kName},
-                         {"m", "Фармстандарт"}, {"price", 12.5}, {"q", 10}, {"summ", 125.0}, {"exp", "2026-12-01"},
-                         {"ean", "4601234567890"}, {"ser", "АБ123"}, {"cert", "РОСС RU.ФМ01.Д12345"}, {"gos", 11.2},
-                         {"jnvl", 1}, {"pm", 10.0}, {"pmn", 11.0}, {"pp", 11.36}, {"nds", 10}, {"n10", 1.14},
-                         {"s10", 125.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", "10130010/010124/0001234"},
+        db.exec(insert, {{"p", "Вельдана"},
+                         {"doc", "12345"},
+                         {"data", "2024-03-05"},
+                         {"code", "1001"},
+                         {"name", kName},
+                         {"m", "Фармстандарт"},
+                         {"price", 12.5},
+                         {"q", 10},
+                         {"summ", 125.0},
+                         {"exp", "2026-12-01"},
+                         {"ean", "4601234567890"},
+                         {"ser", "АБ123"},
+                         {"cert", "РОСС RU.ФМ01.Д12345"},
+                         {"gos", 11.2},
+                         {"jnvl", 1},
+                         {"pm", 10.0},
+                         {"pmn", 11.0},
+                         {"pp", 11.36},
+                         {"nds", 10},
+                         {"n10", 1.14},
+                         {"s10", 125.0},
+                         {"n18", 0.0},
+                         {"s18", 0.0},
+                         {"s0", 0.0},
+                         {"gtd", "10130010/010124/0001234"},
                          {"nline", 1}});
         // A line of another invoice between the two: not exported.
-        db.exec(insert, {{"p", "Вельдана"}, {"doc", "999"}, {"data", "2024-03-04"}, {"code", "1001"}, {"name", "чужая"},
-                         {"m", ""}, {"price", 1.0}, {"q", 1}, {"summ", 1.0}, {"exp", ""}, {"ean", ""}, {"ser", ""},
-                         {"cert", ""}, {"gos", 0.0}, {"jnvl", 0}, {"pm", 0.0}, {"pmn", 0.0}, {"pp", 0.0}, {"nds", 10},
-                         {"n10", 0.0}, {"s10", 0.0}, {"n18", 0.0}, {"s18", 0.0}, {"s0", 0.0}, {"gtd", ""}, {"nline", 1}});
+        db.exec(insert, {{"p", "Вельдана"}, {"doc", "999"},    {"data", "2024-03-04"},
+                         {"code", "1001"},  {"name", "чужая"}, {"m", ""},
+                         {"price", 1.0},    {"q", 1},          {"summ", 1.0},
+                         {"exp", ""},       {"ean", ""},       {"ser", ""},
+                         {"cert", ""},      {"gos", 0.0},      {"jnvl", 0},
+                         {"pm", 0.0},       {"pmn", 0.0},      {"pp", 0.0},
+                         {"nds", 10},       {"n10", 0.0},      {"s10", 0.0},
+                         {"n18", 0.0},      {"s18", 0.0},      {"s0", 0.0},
+                         {"gtd", ""},       {"nline", 1}});
         // Rate 22 with its amounts in the "18" columns; an expiry kept as the
         // file gave it; prices the distributor left out.
-        db.exec(insert, {{"p", "Вельдана"}, {"doc", "12345"}, {"data", "2024-03-05"}, {"code", "2002"},
-                         {"name", "Бинт стерильный 7х14"}, {"m", "Навтекс"}, {"price", 40.0}, {"q", 3}, {"summ", 120.0},
-                         {"exp", "01.06.2027"}, {"ean", ""}, {"ser", QVariant()}, {"cert", QVariant()},
-                         {"gos", QVariant()}, {"jnvl", 0}, {"pm", QVariant()}, {"pmn", QVariant()}, {"pp", 32.79},
-                         {"nds", 22}, {"n10", 0.0}, {"s10", 0.0}, {"n18", 21.64}, {"s18", 120.0}, {"s0", 0.0},
-                         {"gtd", QVariant()}, {"nline", 2}});
+        db.exec(insert, {{"p", "Вельдана"},
+                         {"doc", "12345"},
+                         {"data", "2024-03-05"},
+                         {"code", "2002"},
+                         {"name", "Бинт стерильный 7х14"},
+                         {"m", "Навтекс"},
+                         {"price", 40.0},
+                         {"q", 3},
+                         {"summ", 120.0},
+                         {"exp", "01.06.2027"},
+                         {"ean", ""},
+                         {"ser", QVariant()},
+                         {"cert", QVariant()},
+                         {"gos", QVariant()},
+                         {"jnvl", 0},
+                         {"pm", QVariant()},
+                         {"pmn", QVariant()},
+                         {"pp", 32.79},
+                         {"nds", 22},
+                         {"n10", 0.0},
+                         {"s10", 0.0},
+                         {"n18", 21.64},
+                         {"s18", 120.0},
+                         {"s0", 0.0},
+                         {"gtd", QVariant()},
+                         {"nline", 2}});
         db.exec("INSERT INTO price (code, name, dag) VALUES ('1001', 'Шприц', 'ALT77'), ('3003', 'Другое', 'X')");
     }
 
@@ -131,7 +206,8 @@ TEST_F(InvoiceExportTest, FourFormatsReadBackByIndependentReaders)
                     if (!dos || kNotConverted.contains(i))
                         EXPECT_EQ(cell["value"].toString(), want) << row << ' ' << kColumns[i].toStdString();
                     else  // read into the Windows code page, the cell gives the DOS bytes
-                        EXPECT_EQ(cell["ansi"].toString(), QString::fromLatin1(text::encode(want, Encoding::Cp866).toHex()))
+                        EXPECT_EQ(cell["ansi"].toString(),
+                                  QString::fromLatin1(text::encode(want, Encoding::Cp866).toHex()))
                             << row << ' ' << kColumns[i].toStdString();
                 }
             }
@@ -219,12 +295,23 @@ TEST_F(InvoiceExportTest, XlsxHoldsNumbersDatesAndTextsAndTheRetailColumnsWhenAs
             const char *type;
             QJsonValue value;
         } const cells[] = {
-            {1, "NDOC", "s", "12345"},        {1, "DATEDOC", "d", "2024-03-05"}, {1, "CODEPST", "s", "1001"},
-            {1, "NAME", "s", kName},          {1, "QNT", "n", 10},               {1, "NDS", "n", 10},
-            {1, "PRICE2", "n", 12.5},         {1, "PRICE2N", "n", 11.36},        {1, "GDATE", "d", "2026-12-01"},
-            {1, "EAN13", "s", "4601234567890"}, {1, "GNVLS", "s", "1"},          {1, "SUMPAY", "n", 125},
-            {1, "nds10", "n", 1.14},          {1, "NUMGTD", "s", "10130010/010124/0001234"},
-            {2, "GDATE", "d", "2027-06-01"},  {2, "nds18", "n", 21.64},          {2, "NAME", "s", "Бинт стерильный 7х14"},
+            {1, "NDOC", "s", "12345"},
+            {1, "DATEDOC", "d", "2024-03-05"},
+            {1, "CODEPST", "s", "1001"},
+            {1, "NAME", "s", kName},
+            {1, "QNT", "n", 10},
+            {1, "NDS", "n", 10},
+            {1, "PRICE2", "n", 12.5},
+            {1, "PRICE2N", "n", 11.36},
+            {1, "GDATE", "d", "2026-12-01"},
+            {1, "EAN13", "s", "4601234567890"},
+            {1, "GNVLS", "s", "1"},
+            {1, "SUMPAY", "n", 125},
+            {1, "nds10", "n", 1.14},
+            {1, "NUMGTD", "s", "10130010/010124/0001234"},
+            {2, "GDATE", "d", "2027-06-01"},
+            {2, "nds18", "n", 21.64},
+            {2, "NAME", "s", "Бинт стерильный 7х14"},
         };
         for (const Cell &c : cells) {
             EXPECT_EQ(at(c.row, c.column)["type"].toString(), c.type) << c.column;

@@ -15,8 +15,7 @@
 
 using namespace price;
 
-namespace
-{
+namespace {
 
 const QStringList kColumns{"code", "name", "producer", "price", "EAN"};
 
@@ -51,7 +50,7 @@ TEST_F(PriceExportTest, DbfAndXlsHoldTheColumnsAndRowsInStoredOrder)
     const QString dbf = exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("price"), ui);
     ASSERT_EQ(dbf, dir.file("price.dbf")) << ui.errors.join('\n').toStdString();
     const QJsonObject d = readBack("dbf", dbf);
-    EXPECT_EQ(d["ldid"].toInt(), 201); // Windows-1251
+    EXPECT_EQ(d["ldid"].toInt(), 201);  // Windows-1251
     const QJsonArray fields = d["fields"].toArray();
     ASSERT_EQ(fields.size(), kColumns.size());
     for (int i = 0; i < kColumns.size(); ++i) {
@@ -86,7 +85,7 @@ TEST_F(PriceExportTest, DbfAndXlsHoldTheColumnsAndRowsInStoredOrder)
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(sheet[r + 1][0]["value"].toString(), codes[r]);
     EXPECT_EQ(sheet[3][1]["value"].toString(), "Ёршик \"Ёлка\" №1");
-    EXPECT_EQ(sheet[1][4]["value"].toString(), "4602565000183"); // a bar code stays text
+    EXPECT_EQ(sheet[1][4]["value"].toString(), "4602565000183");  // a bar code stays text
 }
 
 TEST_F(PriceExportTest, TheExtensionIsAlwaysAppendedAndAnEmptyListKeepsTheStructure)
@@ -138,10 +137,9 @@ TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
     EXPECT_EQ(run({"--format", "dbf"}).first, 2);
 }
 
-} // namespace
+}  // namespace
 
-namespace
-{
+namespace {
 
 // A workbook read back by openpyxl: numbers, texts and rows as a spreadsheet sees them.
 TEST_F(PriceExportTest, XlsxHoldsPricesAsNumbersAndCodesAsTexts)
@@ -191,4 +189,4 @@ TEST_F(PriceExportTest, XlsxTakesAListLongerThanAnOldSheet)
     EXPECT_EQ(QDir(dir.path()).entryList({"big*", ".big*"}, QDir::Files | QDir::Hidden), QStringList{"big.xlsx"});
 }
 
-} // namespace
+}  // namespace

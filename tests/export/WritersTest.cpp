@@ -41,8 +41,8 @@ QStringList filesIn(const QString &dir)
 TEST(DbfWriter, FieldsValuesAndCodePageMarkReadBackByAnIndependentReader)
 {
     TempDataDir dir;
-    for (const auto &[encoding, ldid, codec] : {std::tuple{Encoding::Cp866, 38, "cp866"},
-                                                std::tuple{Encoding::Windows1251, 201, "cp1251"}}) {
+    for (const auto &[encoding, ldid, codec] :
+         {std::tuple{Encoding::Cp866, 38, "cp866"}, std::tuple{Encoding::Windows1251, 201, "cp1251"}}) {
         SCOPED_TRACE(codec);
         const QString path = dir.file(QStringLiteral("mixed_%1.dbf").arg(ldid));
         DbfWriter writer(encoding);
@@ -55,8 +55,11 @@ TEST(DbfWriter, FieldsValuesAndCodePageMarkReadBackByAnIndependentReader)
             << r[QStringLiteral("codepage")].toString().toStdString();
         const QJsonArray fields = r[QStringLiteral("fields")].toArray();
         ASSERT_EQ(fields.size(), 5);
-        const QList<std::tuple<QString, QString, int, int>> expected = {
-            {"name", "C", 12, 0}, {"price", "N", 10, 2}, {"qty", "N", 5, 0}, {"until", "D", 8, 0}, {"vital", "L", 1, 0}};
+        const QList<std::tuple<QString, QString, int, int>> expected = {{"name", "C", 12, 0},
+                                                                        {"price", "N", 10, 2},
+                                                                        {"qty", "N", 5, 0},
+                                                                        {"until", "D", 8, 0},
+                                                                        {"vital", "L", 1, 0}};
         for (int i = 0; i < 5; ++i) {
             const auto &[name, type, width, decimals] = expected[i];
             EXPECT_EQ(fields[i][QStringLiteral("name")].toString().toLower(), name);
@@ -119,11 +122,8 @@ TEST(XlsWriter, CaptionsInBoldTypedCellsSheetNameAndFooter)
         EXPECT_FALSE(rows[1][c][QStringLiteral("bold")].toBool()) << c;
     }
     // xlrd cell types: 1 text, 2 number, 3 date, 4 boolean, 0 empty.
-    const QList<std::pair<int, QJsonValue>> first = {{1, QStringLiteral("Анальгин таблетки")},
-                                                     {2, 12.5},
-                                                     {2, 3.0},
-                                                     {3, QStringLiteral("2026-12-01")},
-                                                     {4, 1}};
+    const QList<std::pair<int, QJsonValue>> first = {
+        {1, QStringLiteral("Анальгин таблетки")}, {2, 12.5}, {2, 3.0}, {3, QStringLiteral("2026-12-01")}, {4, 1}};
     for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(rows[1][c][QStringLiteral("type")].toInt(), first[c].first) << c;
         EXPECT_EQ(rows[1][c][QStringLiteral("value")], first[c].second) << c;
@@ -169,7 +169,8 @@ TEST(Writers, AFailedWriteLeavesNoFileAndKeepsAnOlderOne)
     dir.write(QStringLiteral("plain"), "not a directory");
     Table t = mixedTable();
     // A directory that does not exist, a "directory" that is a file: nothing is written.
-    for (const QString &path : {dir.file(QStringLiteral("missing/out.dbf")), dir.file(QStringLiteral("plain/out.dbf"))}) {
+    for (const QString &path :
+         {dir.file(QStringLiteral("missing/out.dbf")), dir.file(QStringLiteral("plain/out.dbf"))}) {
         for (bool dbf : {true, false}) {
             try {
                 dbf ? DbfWriter(Encoding::Cp866).write(t, path) : XlsWriter().write(t, path);

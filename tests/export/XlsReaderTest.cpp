@@ -91,7 +91,7 @@ QByteArray bof(quint16 version, quint16 type)
 // BOF and EOF.
 struct Book {
     quint16 version = 0x0600;
-    QByteArray globals; // records after the BOF, before the sheet list
+    QByteArray globals;  // records after the BOF, before the sheet list
     QList<QPair<quint8, QByteArray>> sheets;
 
     QByteArray stream() const
@@ -149,8 +149,8 @@ QByteArray miniCompound(const QByteArray &stream)
     container += QByteArray(sectors * 512 - container.size(), '\0');
 
     QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, '\0') + u16(0x3E) + u16(3)
-                        + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(10, '\0') + u32(1) + u32(1) + u32(0)
-                        + u32(4096) + u32(2) + u32(1) + u32(0xFFFFFFFE) + u32(0) + u32(0);
+                        + u16(0xFFFE) + u16(9) + u16(6) + QByteArray(10, '\0') + u32(1) + u32(1) + u32(0) + u32(4096)
+                        + u32(2) + u32(1) + u32(0xFFFFFFFE) + u32(0) + u32(0);
     while (header.size() < 512)
         header += u32(0xFFFFFFFF);
     QByteArray fat = u32(0xFFFFFFFD) + u32(0xFFFFFFFE) + u32(0xFFFFFFFE);
@@ -216,16 +216,16 @@ TEST(XlsReader, ReadsAnIndependentWritersWorkbookOnItsActiveSheet)
 TEST(XlsReader, ReadsTheRecordKindsExcelWrites)
 {
     const QByteArray sst =
-        record(0x00FC, u32(3) + u32(3) + u16(4) + char(0) + "ab")               // cut after two characters...
-        + record(0x003C, QByteArray(1, '\x01') + u16(0x042F) + u16(0x042E))      // ...and the rest is UTF-16
+        record(0x00FC, u32(3) + u32(3) + u16(4) + char(0) + "ab")                       // cut after two characters...
+        + record(0x003C, QByteArray(1, '\x01') + u16(0x042F) + u16(0x042E))             // ...and the rest is UTF-16
         + record(0x003C, u16(1) + char(0x0C) + u16(1) + u32(3) + "x" + u32(0) + "ext")  // runs and phonetic data
         + record(0x003C, unicode(QStringLiteral("Ёж"), true));
-    const QByteArray sstCells = record(0x00FD, cell(0, 0) + u32(0)) + record(0x00FD, cell(0, 1) + u32(1))
-                                + record(0x00FD, cell(0, 2) + u32(2));
+    const QByteArray sstCells =
+        record(0x00FD, cell(0, 0) + u32(0)) + record(0x00FD, cell(0, 1) + u32(1)) + record(0x00FD, cell(0, 2) + u32(2));
     const QByteArray numbers =
-        record(0x027E, cell(0, 0) + u32((42u << 2) | 2))                          // RK integer
-        + record(0x027E, cell(0, 1) + u32((quint32(-123) << 2) | 3))              // RK hundredths
-        + record(0x027E, cell(0, 2) + u32(0x3FE00000))                            // RK double 0.5
+        record(0x027E, cell(0, 0) + u32((42u << 2) | 2))              // RK integer
+        + record(0x027E, cell(0, 1) + u32((quint32(-123) << 2) | 3))  // RK hundredths
+        + record(0x027E, cell(0, 2) + u32(0x3FE00000))                // RK double 0.5
         + record(0x00BD, u16(1) + u16(3) + u16(15) + u32((7u << 2) | 2) + u16(15) + u32((8u << 2) | 2) + u16(4))
         + record(0x0203, cell(2, 0) + f64(-7.25));
     const QByteArray formulas =
@@ -235,10 +235,12 @@ TEST(XlsReader, ReadsTheRecordKindsExcelWrites)
         + record(0x0006, cell(0, 2) + QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8) + QByteArray(6, '\0'))
         + record(0x0006, cell(0, 3) + QByteArray("\x02\x00\x07\x00\x00\x00\xFF\xFF", 8) + QByteArray(6, '\0'))
         + record(0x0205, cell(1, 0) + char(0) + char(0)) + record(0x0205, cell(1, 1) + char(0x2A) + char(1));
-    const QByteArray cp1251 = record(0x0204, cell(0, 0) + u16(7) + text::encode(QStringLiteral("Аспирин"), Encoding::Windows1251));
-    const QByteArray cp866 = record(0x0204, cell(0, 0) + u16(4) + text::encode(QStringLiteral("Бинт"), Encoding::Cp866));
-    const QByteArray chartInside = record(0x0204, cell(0, 0) + unicode(QStringLiteral("до"), true)) + bof(0x0600, 0x0020)
-                                   + record(0x0203, cell(5, 5) + f64(1)) + record(0x000A, {})
+    const QByteArray cp1251 =
+        record(0x0204, cell(0, 0) + u16(7) + text::encode(QStringLiteral("Аспирин"), Encoding::Windows1251));
+    const QByteArray cp866 =
+        record(0x0204, cell(0, 0) + u16(4) + text::encode(QStringLiteral("Бинт"), Encoding::Cp866));
+    const QByteArray chartInside = record(0x0204, cell(0, 0) + unicode(QStringLiteral("до"), true))
+                                   + bof(0x0600, 0x0020) + record(0x0203, cell(5, 5) + f64(1)) + record(0x000A, {})
                                    + record(0x0204, cell(1, 0) + unicode(QStringLiteral("после"), true));
 
     Book activeSecond;
@@ -252,19 +254,23 @@ TEST(XlsReader, ReadsTheRecordKindsExcelWrites)
         QByteArray file;
         QStringList cells;
     } cases[] = {
-        {"shared strings cut at a seam, with runs and phonetic data", oneSheet(sstCells, sst),
+        {"shared strings cut at a seam, with runs and phonetic data",
+         oneSheet(sstCells, sst),
          {"0:0=abЯЮ", "0:1=x", "0:2=Ёж"}},
         {"RK, MULRK and NUMBER", oneSheet(numbers), {"0:0=42", "0:1=-1.23", "0:2=0.5", "1:3=7", "1:4=8", "2:0=-7.25"}},
-        {"formula results (number, text, logical, error) and BOOLERR", oneSheet(formulas),
+        {"formula results (number, text, logical, error) and BOOLERR",
+         oneSheet(formulas),
          {"0:0=3.5", "0:1=итог", "0:2=true", "1:0=false"}},
         {"Excel 5.0 in Windows-1251", oneSheet(cp1251, record(0x0042, u16(1251)), 0x0500), {"0:0=Аспирин"}},
         {"Excel 5.0 in CP866", oneSheet(cp866, record(0x0042, u16(866)), 0x0500), {"0:0=Бинт"}},
         {"a chart inside the sheet is passed over", oneSheet(chartInside), {"0:0=до", "1:0=после"}},
         {"the active tab is read", activeSecond.file(), {"0:0=2"}},
         {"an active chart: the first worksheet", activeChart.file(), {"0:0=1"}},
-        {"a last sector cut short reads as padded", oneSheet(numbers).chopped(100),
+        {"a last sector cut short reads as padded",
+         oneSheet(numbers).chopped(100),
          {"0:0=42", "0:1=-1.23", "0:2=0.5", "1:3=7", "1:4=8", "2:0=-7.25"}},
-        {"a workbook in the mini stream", miniCompound(Book{0x0600, {}, {{0, numbers}}}.stream()),
+        {"a workbook in the mini stream",
+         miniCompound(Book{0x0600, {}, {{0, numbers}}}.stream()),
          {"0:0=42", "0:1=-1.23", "0:2=0.5", "1:3=7", "1:4=8", "2:0=-7.25"}},
     };
     for (const auto &c : cases) {
@@ -306,9 +312,12 @@ TEST(XlsReader, RefusesADamagedWorkbookWithItsReason)
          "повреждена структура файла (нет корневого каталога)"},
         {"not a compound file", QByteArray(600, 'x'), "повреждена структура файла (нет заголовка)"},
         {"cut off", good.left(3000), "повреждена структура файла (сектор за концом файла)"},
-        {"a sector chain that loops", patched({{fat + 4 * 3, u32(1)}}), "повреждена структура файла (цепочка секторов)"},
-        {"a sector number beyond the FAT", patched({{fat + 4 * 3, u32(90000)}}), "повреждена структура файла (цепочка секторов)"},
-        {"a directory tree that loops", patched({{directory + 76, u32(2)}, {directory + 256 + 68, u32(2)}}), "повреждена структура файла (каталог)"},
+        {"a sector chain that loops", patched({{fat + 4 * 3, u32(1)}}),
+         "повреждена структура файла (цепочка секторов)"},
+        {"a sector number beyond the FAT", patched({{fat + 4 * 3, u32(90000)}}),
+         "повреждена структура файла (цепочка секторов)"},
+        {"a directory tree that loops", patched({{directory + 76, u32(2)}, {directory + 256 + 68, u32(2)}}),
+         "повреждена структура файла (каталог)"},
         {"a stream larger than the file", patched({{directory + 128 + 120, u32(1u << 30)}}),
          "повреждена структура файла (поток больше файла)"},
         {"no workbook stream", compoundFile(QStringLiteral("Other"), Book{}.stream()), "в файле нет книги Excel"},
@@ -322,8 +331,8 @@ TEST(XlsReader, RefusesADamagedWorkbookWithItsReason)
          "повреждена запись 0x0204 книги"},
         {"a MULRK of a broken length", oneSheet(record(0x00BD, cell(0, 0) + u32(2) + u16(1) + u16(0))),
          "повреждена запись 0x00bd книги"},
-        {"a record longer than the stream", compoundFile(QStringLiteral("Workbook"), bof(0x0600, 5) + u16(0x00FC) + u16(9000)),
-         "книга обрывается"},
+        {"a record longer than the stream",
+         compoundFile(QStringLiteral("Workbook"), bof(0x0600, 5) + u16(0x00FC) + u16(9000)), "книга обрывается"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -149,7 +149,8 @@ TEST_F(InvoiceChecksUiTest, FlaggedLinesTakeTheColourOfTheirKindAndTheFindingAsT
             continue;
         }
         EXPECT_EQ(cell(c.code, Qt::BackgroundRole).value<QColor>(), c.mustAct ? act : note);
-        EXPECT_TRUE(cell(c.code, Qt::ToolTipRole).toString().contains(tip)) << cell(c.code, Qt::ToolTipRole).toString().toStdString();
+        EXPECT_TRUE(cell(c.code, Qt::ToolTipRole).toString().contains(tip))
+            << cell(c.code, Qt::ToolTipRole).toString().toStdString();
     }
 }
 
@@ -171,8 +172,8 @@ TEST_F(InvoiceChecksUiTest, PricingLowersTheRetailToTheCeilingAndTheCheckFollows
 {
     find<QPushButton>("MarginButton")->click();
     QApplication::processEvents();
-    EXPECT_EQ(kinds(), QStringList({"Цена производителя выше реестровой (1)", "Короткий срок годности (1)",
-                                    "Рост цены (1)"}));
+    EXPECT_EQ(kinds(),
+              QStringList({"Цена производителя выше реестровой (1)", "Короткий срок годности (1)", "Рост цены (1)"}));
     EXPECT_FALSE(cell("CEIL", Qt::BackgroundRole).isValid());
     EXPECT_LT(MarginOf(ws->db(), kDoc, QStringLiteral("CEIL")).price.toDouble(), 200);
 }

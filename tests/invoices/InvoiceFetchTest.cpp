@@ -37,7 +37,10 @@ protected:
         StockDistributor(tree(), QString(), QStringLiteral("12345_2"));
         p->setClient(QStringLiteral("12345"), 2);
     }
-    QString serverLog(const QString &file = QStringLiteral("12345")) { return text::decode(tree().read("log/" + file)); }
+    QString serverLog(const QString &file = QStringLiteral("12345"))
+    {
+        return text::decode(tree().read("log/" + file));
+    }
     // While the invoice moves, the distributor puts another file of that name
     // in its place: the transfer finishes on the old one (all of its bytes
     // have come), the size on the server is the new one's.
@@ -49,7 +52,8 @@ protected:
                 return;
             done = true;
             tree().write("swap.tmp", replacement);
-            ASSERT_EQ(std::rename(tree().path("swap.tmp").toUtf8().constData(), tree().path(name).toUtf8().constData()), 0);
+            ASSERT_EQ(std::rename(tree().path("swap.tmp").toUtf8().constData(), tree().path(name).toUtf8().constData()),
+                      0);
         };
         auto sftpProgress = p->session.sftp().onProgress;
         p->session.sftp().onProgress = [=](qint64 done, qint64 total) mutable {
@@ -220,9 +224,9 @@ TEST_P(InvoiceFetchTest, AnEmptyServerSaysSo)
     const auto out = GetBillButtonClick(p->session);
     EXPECT_TRUE(out.opened);
     EXPECT_EQ(out.imported, 0);
-    EXPECT_EQ(p->ui.questions, QStringList{GetParam() == Protocol::Sftp
-                                               ? "На сервере нет готовых накладных"
-                                               : "На сервере нет готовых накладных, проверить на запасном?"});
+    EXPECT_EQ(p->ui.questions,
+              QStringList{GetParam() == Protocol::Sftp ? "На сервере нет готовых накладных"
+                                                       : "На сервере нет готовых накладных, проверить на запасном?"});
     EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
 }
 
@@ -238,7 +242,8 @@ TEST_P(InvoiceFetchTest, AnotherPharmacysInvoicesStayOnTheServer)
         const QString own = branch ? QStringLiteral("Н-1.12345_2") : QStringLiteral("Н-1.12345");
         QStringList others{"B.123456", "E.12345.old", "Н-5.123456_2", "Н-6.12345_2.bak"};
         if (branch)  // another branch's, and the main pharmacy's own
-            others << "Н-7.12345_3" << "Н-8.12345";
+            others << "Н-7.12345_3"
+                   << "Н-8.12345";
         tree().write(own, invoice("Д-1"));
         for (const QString &name : others)
             tree().write(name, invoice("Д-" + name));
@@ -323,7 +328,6 @@ TEST_P(ServerKeepsTest, AFailedServerDeleteIsReported)
 
 INSTANTIATE_TEST_SUITE_P(Sftp, ServerKeepsTest, ::testing::Values(Protocol::Sftp), ProtocolName);
 
-
 // Main mode over FTP lists the branches' invoices too (the mask ends in "*").
 class MainModeFtpTest : public InvoiceFetchTest {};
 
@@ -353,7 +357,7 @@ protected:
         InvoiceFetchTest::SetUp();
         backup().clear();
         backup().mkdir("log");
-        p->ftp(*backupFtp(), true);             // the direct server's FTP service: the backup role
+        p->ftp(*backupFtp(), true);            // the direct server's FTP service: the backup role
         p->ftp(*OrdersServers::ftp(), false);  // the hosted server: the primary role
     }
     DistributorTree &backup() { return backupFtp()->tree(); }

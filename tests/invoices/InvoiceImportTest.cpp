@@ -24,10 +24,7 @@ protected:
         dir.write(name, bytes);
         return ImportInvoiceFile(db(), dir.file(name), ui);
     }
-    QVariant value(const QString &sql)
-    {
-        return db().scalar(sql);
-    }
+    QVariant value(const QString &sql) { return db().scalar(sql); }
     QStringList column(const QString &sql)
     {
         QStringList out;
@@ -92,28 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Conversion{"PriceWithPoint", 5, "105.50", "price", 105.5},
         Conversion{"PriceWithComma", 5, "105,50", "price", 105.5},
-        Conversion{"SumWithPoint", 7, "1234.56", "summ", 1234.56},
-        Conversion{"QuantityWhole", 6, "12", "quantity", 12},
+        Conversion{"SumWithPoint", 7, "1234.56", "summ", 1234.56}, Conversion{"QuantityWhole", 6, "12", "quantity", 12},
         Conversion{"RegisteredPrice", 12, "92.40", "gosprice", 92.4},
         Conversion{"RegisteredPriceEmptyIsNone", 12, "", "gosprice", QVariant()},
         Conversion{"MakerPriceWithVat", 14, "95.10", "PriceManufacturerNDS", 95.1},
         Conversion{"MakerPriceWithoutVat", 15, "86.45", "PriceManufacturer", 86.45},
         Conversion{"SupplierPriceWithoutVat", 16, "95.45", "PriceProducer", 95.45},
-        Conversion{"Vat10Amount", 18, "19.09", "nds10", 19.09},
-        Conversion{"Vat10AmountBlank", 18, " ", "nds10", 0.0},
+        Conversion{"Vat10Amount", 18, "19.09", "nds10", 19.09}, Conversion{"Vat10AmountBlank", 18, " ", "nds10", 0.0},
         Conversion{"Vat10SumBlank", 19, " ", "SumWithNDS10", 0.0},
         Conversion{"StandardVatAmountBlank", 20, " ", "nds18", 0.0},
         Conversion{"StandardVatAmount", 20, "37.87", "nds18", 37.87},
         Conversion{"StandardVatSum", 21, "172.13", "SumWithNDS18", 172.13},
-        Conversion{"ZeroRateSumBlank", 22, " ", "summ0", 0.0},
-        Conversion{"VatRate22", 17, "22", "nds", 22},
-        Conversion{"VatRate20", 17, "20", "nds", 20},
-        Conversion{"VatRate10", 17, "10", "nds", 10},
+        Conversion{"ZeroRateSumBlank", 22, " ", "summ0", 0.0}, Conversion{"VatRate22", 17, "22", "nds", 22},
+        Conversion{"VatRate20", 17, "20", "nds", 20}, Conversion{"VatRate10", 17, "10", "nds", 10},
         Conversion{"ApostrophesOut", 4, "O'Neil L'Oreal (Франция)", "manufacturer", "ONeil LOreal (Франция)"},
-        Conversion{"VitalOne", 13, "1", "jnvl", 1},
-        Conversion{"VitalZero", 13, "0", "jnvl", 0},
-        Conversion{"VitalEmpty", 13, "", "jnvl", 0},
-        Conversion{"VitalTrueIsNotOne", 13, "True", "jnvl", 0},
+        Conversion{"VitalOne", 13, "1", "jnvl", 1}, Conversion{"VitalZero", 13, "0", "jnvl", 0},
+        Conversion{"VitalEmpty", 13, "", "jnvl", 0}, Conversion{"VitalTrueIsNotOne", 13, "True", "jnvl", 0},
         Conversion{"VitalBlankOneIsNotOne", 13, " 1", "jnvl", 0},
         Conversion{"InvoiceDateIso", 2, "05.03.2024", "data", "2024-03-05"},
         Conversion{"ExpiryDateIso", 8, "01.06.2027", "ExpirationDate", "2027-06-01"},
@@ -125,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InvoiceImportTest, EveryLineGetsItsNumberOnePriceTagAndAnEmptyPricingRow)
 {
     // Product 100 in two series.
-    import(InvoiceFile({InvoiceLine("Д-1", "100").set(10, "A"), InvoiceLine("Д-1", "200"),
-                        InvoiceLine("Д-1", "100").set(10, "B")}));
+    import(InvoiceFile(
+        {InvoiceLine("Д-1", "100").set(10, "A"), InvoiceLine("Д-1", "200"), InvoiceLine("Д-1", "100").set(10, "B")}));
     EXPECT_EQ(column("SELECT nline || '|' || code || '|' || serial || '|' || cennik_counts FROM Bills ORDER BY nline"),
               (QStringList{"1|100|A|1", "2|200|A123456|1", "3|100|B|1"}));
     EXPECT_EQ(column("SELECT doc || '|' || nline || '|' || code FROM margin ORDER BY nline"),
@@ -203,20 +194,20 @@ INSTANTIATE_TEST_SUITE_P(HalfToEven, InvoiceTotalTest,
                          ::testing::Values(Total{{"100.25", "0.25"}, 100}, Total{{"101.5"}, 102},
                                            Total{{"1234.20", "0.30"}, 1234}, Total{{"1235.25", "0.25"}, 1236},
                                            Total{{"0.1", "0.2", "0.2"}, 0}, Total{{"2.5"}, 2}, Total{{"3.5"}, 4},
-                                           Total{{"99.51"}, 100}, Total{{"1234.49"}, 1234},
-                                           Total{{"-0.5"}, 0}, Total{{"10.005", "10.005"}, 20}));
+                                           Total{{"99.51"}, 100}, Total{{"1234.49"}, 1234}, Total{{"-0.5"}, 0},
+                                           Total{{"10.005", "10.005"}, 20}));
 
 TEST_F(InvoiceImportTest, TheListRowTakesTheHeaderFromTheLastLineAndCountsLines)
 {
-    const auto out = import(InvoiceFile({InvoiceLine("Д-7", "100").set(28, "Старый").set(29, "Филиал 1"),
-                                         InvoiceLine("Д-7", "200")
-                                             .set(24, "Д-2/26")
-                                             .set(25, "10.01.2026")
-                                             .set(26, "06.03.2024")
-                                             .set(27, "до 05.04.2024")
-                                             .set(28, "Вельдана")
-                                             .set(29, "Северный")})
-                            + "\r\n\r\n");  // blank lines at the end are no invoice lines
+    const auto out = import(
+        InvoiceFile({InvoiceLine("Д-7", "100").set(28, "Старый").set(29, "Филиал 1"), InvoiceLine("Д-7", "200")
+                                                                                          .set(24, "Д-2/26")
+                                                                                          .set(25, "10.01.2026")
+                                                                                          .set(26, "06.03.2024")
+                                                                                          .set(27, "до 05.04.2024")
+                                                                                          .set(28, "Вельдана")
+                                                                                          .set(29, "Северный")})
+        + "\r\n\r\n");  // blank lines at the end are no invoice lines
     EXPECT_EQ(out.doc, "Д-7");
     EXPECT_EQ(out.lines, 2);
     EXPECT_EQ(column("SELECT producer || '|' || filial || '|' || doc || '|' || data || '|' || quantity || '|' || "
@@ -251,9 +242,9 @@ TEST_F(InvoiceImportTest, ReImportReplacesLinesPricingAndListRowOfThatInvoiceOnl
 
 struct Redownload {
     const char *label;
-    bool priced;               // the stored copy was priced
+    bool priced;                                     // the stored copy was priced
     std::function<InvoiceLine(InvoiceLine)> change;  // of the second line of the new file
-    QList<bool> answers;       // to "Заменить?"
+    QList<bool> answers;                             // to "Заменить?"
     invoices::ImportOutcome outcome;
 };
 
@@ -295,17 +286,28 @@ InvoiceLine same(InvoiceLine l)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RedownloadTest,
-    ::testing::Values(
-        Redownload{"SamePriced", true, same, {}, invoices::ImportOutcome::AlreadyLoaded},
-        Redownload{"SameUnpriced", false, same, {}, invoices::ImportOutcome::AlreadyLoaded},
-        Redownload{"QuantityChangedPricedReplaced", true, [](InvoiceLine l) { return l.set(6, "3"); }, {true},
-                   invoices::ImportOutcome::Stored},
-        Redownload{"SeriesChangedPricedKept", true, [](InvoiceLine l) { return l.set(10, "Б-2"); }, {false},
-                   invoices::ImportOutcome::KeptStored},
-        Redownload{"SupplierChangedPricedKept", true, [](InvoiceLine l) { return l.set(28, "Другой"); }, {false},
-                   invoices::ImportOutcome::KeptStored},
-        Redownload{"PriceChangedUnpricedReplaced", false, [](InvoiceLine l) { return l.set(5, "106.00"); }, {},
-                   invoices::ImportOutcome::Stored}),
+    ::testing::Values(Redownload{"SamePriced", true, same, {}, invoices::ImportOutcome::AlreadyLoaded},
+                      Redownload{"SameUnpriced", false, same, {}, invoices::ImportOutcome::AlreadyLoaded},
+                      Redownload{"QuantityChangedPricedReplaced",
+                                 true,
+                                 [](InvoiceLine l) { return l.set(6, "3"); },
+                                 {true},
+                                 invoices::ImportOutcome::Stored},
+                      Redownload{"SeriesChangedPricedKept",
+                                 true,
+                                 [](InvoiceLine l) { return l.set(10, "Б-2"); },
+                                 {false},
+                                 invoices::ImportOutcome::KeptStored},
+                      Redownload{"SupplierChangedPricedKept",
+                                 true,
+                                 [](InvoiceLine l) { return l.set(28, "Другой"); },
+                                 {false},
+                                 invoices::ImportOutcome::KeptStored},
+                      Redownload{"PriceChangedUnpricedReplaced",
+                                 false,
+                                 [](InvoiceLine l) { return l.set(5, "106.00"); },
+                                 {},
+                                 invoices::ImportOutcome::Stored}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(InvoiceImportTest, AStoredInvoiceWithALineMoreOrLessIsNotTheSame)
@@ -362,8 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "строка 2"},
         BadFile{"PriceNotANumber",
                 [] {
-                    return InvoiceFile(
-                        {InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410"), InvoiceLine("Д-1", "420").set(5, "1O5.00")});
+                    return InvoiceFile({InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410"),
+                                        InvoiceLine("Д-1", "420").set(5, "1O5.00")});
                 },
                 "строка 3"},
         BadFile{"SumNotANumber", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(7, "abc")}); }, "строка 1"},
@@ -383,11 +385,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "цена производителя без НДС «2e9» больше"},
         BadFile{"AbsurdVatAmount", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(20, "3000000000")}); },
                 "НДС по основной ставке «3000000000» больше"},
-        BadFile{"TwoInvoiceNumbers",
-                [] {
-                    return InvoiceFile({InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410"), InvoiceLine("Д-9", "420")});
-                },
-                "строка 3: в файле две накладные, № Д-1 и № Д-9"},
+        BadFile{
+            "TwoInvoiceNumbers",
+            [] {
+                return InvoiceFile({InvoiceLine("Д-1", "400"), InvoiceLine("Д-1", "410"), InvoiceLine("Д-9", "420")});
+            },
+            "строка 3: в файле две накладные, № Д-1 и № Д-9"},
         BadFile{"VatAmountNotANumber", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(20, "н/д")}); },
                 "строка 1"},
         BadFile{"InvoiceDateNotADate", [] { return InvoiceFile({InvoiceLine("Д-1", "400").set(2, "32.13.2024")}); },

@@ -18,8 +18,8 @@ protected:
     void store(const QString &doc, const QDate &date, const QString &supplier, int lines, quint32 seed)
     {
         static const std::vector<price::PriceLine> goods = price::generatePriceLines(3000);
-        invoices::InvoiceHeader h{doc, date, QStringLiteral("Д-114/25"), QDate(2025, 1, 9), supplier,
-                                  QStringLiteral("Центральный филиал")};
+        invoices::InvoiceHeader h{
+            doc, date, QStringLiteral("Д-114/25"), QDate(2025, 1, 9), supplier, QStringLiteral("Центральный филиал")};
         const QString file = doc + QStringLiteral(".DEMO01_1");
         dir.write(file, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, lines, seed)),
                                      Encoding::Windows1251));

@@ -43,10 +43,7 @@ protected:
     }
     void showTab() { find<QTabWidget>("PageControl1")->setCurrentIndex(2); }
     int col(const char *name) const { return page->model()->rows().column(QString::fromUtf8(name)); }
-    QString cell(int row, const char *column) const
-    {
-        return page->model()->index(row, col(column)).data().toString();
-    }
+    QString cell(int row, const char *column) const { return page->model()->index(row, col(column)).data().toString(); }
     bool bold(int row, const char *column) const
     {
         return page->model()->index(row, col(column)).data(Qt::FontRole).value<QFont>().bold();
@@ -103,8 +100,8 @@ TEST_F(InvoicesUiTest, EnterOpensEnterAgainNothingEscapeBack)
     EXPECT_EQ(cell(0, "Наименование"), "Аспирин Кардио");  // by name
     EXPECT_EQ(cell(0, "ЦенаСНДС"), "105,00");
     EXPECT_EQ(cell(0, "Годен"), "01.06.2027");
-    for (const char *hidden : {"doc", "data", "Код", "manufacturer", "ExpirationDate", "ean", "serial", "certificate",
-                               "producer"})
+    for (const char *hidden :
+         {"doc", "data", "Код", "manufacturer", "ExpirationDate", "ean", "serial", "certificate", "producer"})
         EXPECT_TRUE(grid->isColumnHidden(col(hidden))) << hidden;
     EXPECT_FALSE(grid->isColumnHidden(col("КолЦенников")));
 
@@ -141,7 +138,7 @@ TEST_F(InvoicesUiTest, WidthsAreSharesOfTheGridAndFollowItsSize)
     };
     expectShares({{"Поставщик", 0.2}, {"Документ", 0.2}, {"Дата", 0.1}, {"Сумма", 0.1}});
     open(0);
-    const QList<QPair<const char *, double>> lines{{"Годен", 0.05}, {"ПроизБезНДС", 0.055}, {"ЦенаСНДС", 0.055},
+    const QList<QPair<const char *, double>> lines{{"Годен", 0.05},  {"ПроизБезНДС", 0.055}, {"ЦенаСНДС", 0.055},
                                                    {"Колво", 0.035}, {"Сумма", 0.05},        {"%", 0.04}};
     // The tags column needs more than its share for its title: the name gives it.
     auto expectNameGivesToTags = [this] {
@@ -167,7 +164,8 @@ TEST_F(InvoicesUiTest, ANarrowGridCutsTheNameRatherThanNumbersAndDates)
     const int width = grid->viewport()->width();
     const QFontMetrics fm = grid->fontMetrics();
     EXPECT_GT(grid->columnWidth(col("Годен")), fm.horizontalAdvance("01.06.2027"));
-    EXPECT_GT(grid->columnWidth(col("Сумма")), page->footer()->fontMetrics().horizontalAdvance(page->footer()->text(col("Сумма"))));
+    EXPECT_GT(grid->columnWidth(col("Сумма")),
+              page->footer()->fontMetrics().horizontalAdvance(page->footer()->text(col("Сумма"))));
     EXPECT_LT(grid->columnWidth(col("Наименование")), int(std::nearbyint(width * 0.27)));
     // The name leads the tip; the invoice check's findings of the line follow it.
     EXPECT_EQ(page->model()->index(0, col("Наименование")).data(Qt::ToolTipRole).toString().split('\n').first(),
@@ -176,8 +174,10 @@ TEST_F(InvoicesUiTest, ANarrowGridCutsTheNameRatherThanNumbersAndDates)
 
 TEST_F(InvoicesUiTest, FootersSumWholeColumnsThePercentToo)
 {
-    ws->db().exec("UPDATE margin SET margin = 5, percent = 25, price = 131.25, profit = 10, income = 262.5 WHERE code = '100'");
-    ws->db().exec("UPDATE margin SET margin = 6, percent = 30.5, price = 136.5, profit = 12, income = 409.5 WHERE code = '200'");
+    ws->db().exec(
+        "UPDATE margin SET margin = 5, percent = 25, price = 131.25, profit = 10, income = 262.5 WHERE code = '100'");
+    ws->db().exec(
+        "UPDATE margin SET margin = 6, percent = 30.5, price = 136.5, profit = 12, income = 409.5 WHERE code = '200'");
     showTab();
     open(0);
     GridFooter *footer = page->footer();
@@ -265,7 +265,8 @@ TEST_F(InvoicesUiTest, RightClickInLinesModeAsksForThePriceArchiveOfThatLine)
 {
     showTab();
     QSignalSpy archive(page, &InvoicesPage::priceArchiveRequested);
-    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(page->model()->index(0, col("Документ"))).center());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {},
+                      grid->visualRect(page->model()->index(0, col("Документ"))).center());
     EXPECT_EQ(archive.count(), 0);  // the list has no archive
     open(0);
     // The window answers with the modal archive dialog: close it when it shows.

@@ -60,7 +60,8 @@ protected:
         demo.write = [this](const QString &relative, const QByteArray &bytes) { tree().write(relative, bytes); };
         demo.mkdir = [this](const QString &relative) { tree().mkdir(relative); };
         demo.priceLines = priceLines;
-        demo.servers = QStringList{QStringLiteral("SFTP=1"), QStringLiteral("DirectConnection=1"),
+        demo.servers = QStringList{QStringLiteral("SFTP=1"),
+                                   QStringLiteral("DirectConnection=1"),
                                    QStringLiteral("DirectSftpHost=127.0.0.1"),
                                    QStringLiteral("DirectSftpPort=%1").arg(server->port()),
                                    QStringLiteral("DirectLogin=") + SshServer::user(),
@@ -208,9 +209,10 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
         const auto db = openDatabase();
         if (db->scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt() > 0)
             return;
-        db->exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) "
-                                "SELECT code, 1 + rowid % 7, (1 + rowid % 7) * pricebs FROM price ORDER BY rowid LIMIT %1")
-                     .arg(kLines));
+        db->exec(
+            QStringLiteral("INSERT INTO ordernow (code, quantity, summ) "
+                           "SELECT code, 1 + rowid % 7, (1 + rowid % 7) * pricebs FROM price ORDER BY rowid LIMIT %1")
+                .arg(kLines));
     };
     struct State {
         int current = 0;  // lines of the current order
@@ -334,8 +336,8 @@ protected:
     // Each file: fully stored, or not at all and still to be had (on the
     // server or in the data directory). With `exactlyOnce` (after a run to
     // the end) every file is stored, once, and nothing is left behind.
-    void checkFiles(const std::vector<PublishedFile> &files, const QString &dir, int lines, const StoredLines &storedLines,
-                    bool exactlyOnce, const std::string &when)
+    void checkFiles(const std::vector<PublishedFile> &files, const QString &dir, int lines,
+                    const StoredLines &storedLines, bool exactlyOnce, const std::string &when)
     {
         SCOPED_TRACE(when);
         QHash<QString, int> stored;
@@ -403,14 +405,22 @@ TEST_F(ReceivedFilesKill, RejectionFileIsStoredOnceOrStillToBeHad)
     auto publish = [&](int batch) {
         std::vector<PublishedFile> files;
         for (int i = 0; i < kFiles; ++i) {
-            PublishedFile f{QStringLiteral("От%1-%2.DEMO01_1").arg(batch).arg(i), QStringLiteral("З-%1-%2").arg(batch).arg(i)};
+            PublishedFile f{QStringLiteral("От%1-%2.DEMO01_1").arg(batch).arg(i),
+                            QStringLiteral("З-%1-%2").arg(batch).arg(i)};
             QStringList lines;
             for (int l = 0; l < kLines; ++l)
-                lines << QStringList{f.doc, goods[size_t(l)].code, QStringLiteral("05.12.2026"), goods[size_t(l)].name,
-                                     goods[size_t(l)].producer, QStringLiteral("S%1").arg(l), QStringLiteral("12.50"),
-                                     QStringLiteral("2"), QStringLiteral("5")}
+                lines << QStringList{f.doc,
+                                     goods[size_t(l)].code,
+                                     QStringLiteral("05.12.2026"),
+                                     goods[size_t(l)].name,
+                                     goods[size_t(l)].producer,
+                                     QStringLiteral("S%1").arg(l),
+                                     QStringLiteral("12.50"),
+                                     QStringLiteral("2"),
+                                     QStringLiteral("5")}
                              .join(QLatin1Char('\t'));
-            tree().write(QStringLiteral("rejections/") + f.name, text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+            tree().write(QStringLiteral("rejections/") + f.name,
+                         text::encode(text::joinCrLf(lines), Encoding::Windows1251));
             files.push_back(f);
         }
         return files;
@@ -441,7 +451,8 @@ TEST_F(ReceivedFilesKill, InvoiceIsStoredWholeOrStillToBeHad)
             h.supplier = QStringLiteral("Вельдана");
             h.filial = QStringLiteral("Аптека 1");
             const PublishedFile f{QStringLiteral("INV%1-%2.DEMO01_1").arg(batch).arg(i), h.doc};
-            tree().write(f.name, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, kLines, quint32(batch * 100 + i))),
+            tree().write(f.name, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, kLines,
+                                                                                            quint32(batch * 100 + i))),
                                               Encoding::Windows1251));
             files.push_back(f);
         }
@@ -449,8 +460,10 @@ TEST_F(ReceivedFilesKill, InvoiceIsStoredWholeOrStillToBeHad)
     };
     // An invoice is its list row with all its lines and their pricing rows, or nothing of it.
     auto stored = [](Database &db) {
-        const QHash<QString, int> listed = countsBy(db, QStringLiteral("SELECT doc, count(*) FROM BillList GROUP BY doc"));
-        const QHash<QString, int> pricing = countsBy(db, QStringLiteral("SELECT doc, count(*) FROM margin GROUP BY doc"));
+        const QHash<QString, int> listed =
+            countsBy(db, QStringLiteral("SELECT doc, count(*) FROM BillList GROUP BY doc"));
+        const QHash<QString, int> pricing =
+            countsBy(db, QStringLiteral("SELECT doc, count(*) FROM margin GROUP BY doc"));
         QHash<QString, int> lines = countsBy(db, QStringLiteral("SELECT doc, count(*) FROM Bills GROUP BY doc"));
         for (auto it = lines.begin(); it != lines.end(); ++it) {
             EXPECT_LE(listed.value(it.key()), 1) << it.key().toStdString();
@@ -460,8 +473,8 @@ TEST_F(ReceivedFilesKill, InvoiceIsStoredWholeOrStillToBeHad)
         }
         return lines;
     };
-    run("invoices-fetch", {QStringLiteral("invoices-fetch")}, QStringLiteral("Обмен завершен"), publish, QString(), kLines,
-        stored);
+    run("invoices-fetch", {QStringLiteral("invoices-fetch")}, QStringLiteral("Обмен завершен"), publish, QString(),
+        kLines, stored);
 }
 
 }  // namespace

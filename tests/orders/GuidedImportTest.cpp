@@ -9,18 +9,17 @@
 
 using namespace orders;
 
-namespace
-{
+namespace {
 
 const std::vector<Goods> kGoods{
     {"P1", "Аспирин табл. 500мг №10", "4600000000011"},
     {"P2", "Анальгин табл. 500мг №10", "4600000000028", "10,50"},
     {"P3", "Бинт стерильный 7х14", "4600000000035"},
-    {"P4", "Бинт стерильный 7х14", "4600000000042"}, // the same name twice
+    {"P4", "Бинт стерильный 7х14", "4600000000042"},  // the same name twice
     {"P5", "Вата хирургическая 100г", "4600000000059"},
-    {"P6", "Йод 5% 10мл", ""}, // the same name, first without a bar code
+    {"P6", "Йод 5% 10мл", ""},  // the same name, first without a bar code
     {"P7", "Йод 5% 10мл", "4600000000073"},
-    {"P8", "Зелёнка 1% 10мл", "4600000000066"}, // one bar code on two goods
+    {"P8", "Зелёнка 1% 10мл", "4600000000066"},  // one bar code on two goods
     {"P9", "Зелёнка 1% 10мл фл.", "4600000000066"},
 };
 
@@ -168,7 +167,7 @@ TEST(GuidedImport, TypingRunsInTheReadyList)
     EXPECT_EQ(quantity(), QStringLiteral("1"));
     press(ReadyTyping::Key::Digit, u'2', 2900);
     EXPECT_EQ(quantity(), QStringLiteral("12"));
-    press(ReadyTyping::Key::Digit, u'5', 5900 + 100); // more than 3 s after the 2
+    press(ReadyTyping::Key::Digit, u'5', 5900 + 100);  // more than 3 s after the 2
     EXPECT_EQ(quantity(), QStringLiteral("5"));
     press(ReadyTyping::Key::Clear, QChar(), 20000);
     EXPECT_EQ(f.ready(), (QStringList{"P5|"}));
@@ -186,10 +185,10 @@ struct Pick {
 struct LinesCase {
     const char *what;
     QStringList file;
-    QList<Pick> picks;             // choices made after loading
-    QStringList ready;             // code|quantity
-    QStringList choices;           // Строка|Код|Наименование|Кол
-    QList<QStringList> candidates; // codes offered for each line of `choices`
+    QList<Pick> picks;              // choices made after loading
+    QStringList ready;              // code|quantity
+    QStringList choices;            // Строка|Код|Наименование|Кол
+    QList<QStringList> candidates;  // codes offered for each line of `choices`
     bool asksNotAllChosen;
 };
 
@@ -282,7 +281,7 @@ TEST(GuidedImport, AnOlderLoadKeyedByCodeStillShows)
     f.db().exec(QStringLiteral("INSERT INTO LoadOrderFromFile VALUES ('782', 'Зелёнка', '4600000000066', '10'), "
                                "('784', 'Бинт', '4600000000035', '8'), ('784', 'Бинт', '4600000000042', '8')"));
     GuidedImport reopened(f.db());
-    const ResultRows lines = reopened.choices(); // by name: Бинт, Зелёнка
+    const ResultRows lines = reopened.choices();  // by name: Бинт, Зелёнка
     ASSERT_EQ(lines.rows.size(), 2);
     EXPECT_EQ(reopened.candidates(lines.value(0, QStringLiteral("Строка")).toInt()).rows.size(), 2);
     reopened.assign(QStringLiteral("P8"), lines.value(1, QStringLiteral("Строка")).toInt(), 10, 10);
@@ -317,12 +316,12 @@ TEST(GuidedImport, ReadsTheEncodingsEditorsWrite)
 
 struct LoadCase {
     const char *what;
-    bool pendingChoice;      // a line still needs a choice
-    bool orderHasQuantities; // ordernow holds a line with a quantity
+    bool pendingChoice;       // a line still needs a choice
+    bool orderHasQuantities;  // ordernow holds a line with a quantity
     QList<bool> answers;
     QStringList questions;
     bool loaded;
-    QStringList order; // ordernow afterwards: code|quantity|summ
+    QStringList order;  // ordernow afterwards: code|quantity|summ
 };
 
 TEST(GuidedImport, LoadingIntoTheCurrentOrderAsksItsTwoQuestions)
@@ -386,4 +385,4 @@ TEST(GuidedImport, ABadLineLoadsNothingAndKeepsThePreviousLoad)
     }
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,7 @@ struct Goods {
     const char *dag = " ";
 };
 
-class ImportFixture
-{
+class ImportFixture {
 public:
     explicit ImportFixture(const std::vector<Goods> &goods)
     {

@@ -19,8 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // An order another program made from the demo price list: lines by code, by
 // bar code, by "~" bar codes, by name, some unknown and some ambiguous.
@@ -102,7 +101,7 @@ TEST(LoadOrderForm, LoadsARealisticFileAndSplitsALine)
             QSpinBox *spin = form.quantityDialog()->spin();
             EXPECT_GE(spin->value(), 1);
             spin->setValue(quantity);
-            QTest::keyClick(spin, Qt::Key_Return); // Enter is "Ok"
+            QTest::keyClick(spin, Qt::Key_Return);  // Enter is "Ok"
         });
         form.DBGridEh3DblClick();
     };
@@ -124,4 +123,4 @@ TEST(LoadOrderForm, LoadsARealisticFileAndSplitsALine)
     }
 }
 
-} // namespace
+}  // namespace

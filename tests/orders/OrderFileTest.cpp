@@ -28,7 +28,8 @@ TEST(OrderFile, GuidIsTheRegistryFormInUpperCase)
 {
     const QString g = NewOrderGuid();
     EXPECT_EQ(g.size(), 38);
-    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$").match(g).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$").match(g).hasMatch())
         << g.toStdString();
     EXPECT_NE(g, NewOrderGuid());
 }

@@ -22,8 +22,8 @@ public:
         db.exec("INSERT INTO orderlist (id, OrderDate, OrderTime, quantity, summ, status, message, guid) VALUES "
                 "(:id, :d, '10:00:00', 3, 260.03, 'Отправлено!', :m, '{0A1B2C3D-0000-1111-2222-333344445555}')",
                 {{"id", id}, {"d", date}, {"m", message}});
-        for (const auto &[code, price, q, sum] : {std::tuple{"1", "105,00", 2, 210.0}, std::tuple{"3", "10,01", 3, 30.03},
-                                                  std::tuple{"2", "8,00", 1, 8.0}})
+        for (const auto &[code, price, q, sum] :
+             {std::tuple{"1", "105,00", 2, 210.0}, std::tuple{"3", "10,01", 3, 30.03}, std::tuple{"2", "8,00", 1, 8.0}})
             db.exec("INSERT INTO orders (id, code, name, price, quantity, summ) VALUES (:id, :c, 'товар', :p, :q, :s)",
                     {{"id", id}, {"c", code}, {"p", price}, {"q", q}, {"s", sum}});
     }
@@ -37,9 +37,11 @@ TEST_P(OrderHistoryTest, ReSendTwiceOnOneDayOverwritesOneFile)
     EXPECT_EQ(p->ui.questions.last(), "Вы действительно хотите повторно отправить текущий заказ?");
     EXPECT_EQ(p->ui.messages.last(), "Заявка отправлена!!!");
     EXPECT_EQ(p->column("SELECT status FROM orderlist"), QStringList{"Повтор!2024.03.05/14.07.09"});
-    EXPECT_EQ(text::decode(tree().read("12345_05.03.2024.zak")),
-              "1;105,00;2;210;100;05.03.2024;14.07.09;Повтор!2024.03.05/14.07.09;{0A1B2C3D-0000-1111-2222-333344445555};\r\n"
-              "3;10,01;3;30,03;9,53;05.03.2024;14.07.09;Повтор!2024.03.05/14.07.09;{0A1B2C3D-0000-1111-2222-333344445555};\r\n");
+    EXPECT_EQ(
+        text::decode(tree().read("12345_05.03.2024.zak")),
+        "1;105,00;2;210;100;05.03.2024;14.07.09;Повтор!2024.03.05/14.07.09;{0A1B2C3D-0000-1111-2222-333344445555};\r\n"
+        "3;10,01;3;30,03;9,53;05.03.2024;14.07.09;Повтор!2024.03.05/"
+        "14.07.09;{0A1B2C3D-0000-1111-2222-333344445555};\r\n");
 
     // A note is kept and the stamp follows it; the stored note never changes.
     p->ws.db().exec("UPDATE orderlist SET message='Срочно'");
@@ -47,8 +49,10 @@ TEST_P(OrderHistoryTest, ReSendTwiceOnOneDayOverwritesOneFile)
     p->ui.answers = {true};
     ASSERT_TRUE(ReSendOrderButtonClick(p->session, 7));
     EXPECT_EQ(rootFiles(".zak"), QStringList{"12345_05.03.2024.zak"});
-    EXPECT_TRUE(text::decode(tree().read("12345_05.03.2024.zak")).contains(";18.00.01;Срочно Повтор!2024.03.05/18.00.01;"));
-    EXPECT_EQ(p->column("SELECT status || '|' || message FROM orderlist"), QStringList{"Повтор!2024.03.05/18.00.01|Срочно"});
+    EXPECT_TRUE(
+        text::decode(tree().read("12345_05.03.2024.zak")).contains(";18.00.01;Срочно Повтор!2024.03.05/18.00.01;"));
+    EXPECT_EQ(p->column("SELECT status || '|' || message FROM orderlist"),
+              QStringList{"Повтор!2024.03.05/18.00.01|Срочно"});
     EXPECT_FALSE(QFile::exists(p->dir.file("12345_05.03.2024.zak")));
 }
 
@@ -69,8 +73,8 @@ TEST_P(OrderHistoryLocalTest, ListOfAPeriodAndLinesOfAnOrder)
     EXPECT_TRUE(ShowOrderList(p->ws.db(), QDate(2024, 3, 5), QDate(2024, 3, 1)).isEmpty());
 
     const ResultRows lines = OrderLinesOf(p->ws.db(), 8);
-    EXPECT_EQ(lines.columns, (QStringList{"№", "Код", "Наименование", "Производитель", "Годен", "Цена", "Колво", "Сумма",
-                                          "Остаток", "Фасовка", "Мин\\заказ"}));
+    EXPECT_EQ(lines.columns, (QStringList{"№", "Код", "Наименование", "Производитель", "Годен", "Цена", "Колво",
+                                          "Сумма", "Остаток", "Фасовка", "Мин\\заказ"}));
     EXPECT_EQ(lines.rows.size(), 3);
     EXPECT_DOUBLE_EQ(lines.sum("Колво"), 6);
 }

@@ -8,8 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 const std::vector<Goods> kGoods{
     {"101", "Аспирин табл. 500мг №10", "4600000000011", "12,50", "A-101"},
@@ -19,11 +18,11 @@ const std::vector<Goods> kGoods{
 TEST(OrderImportCommand, ReadsTheFileAsItsContentSaysAndListsTheLines)
 {
     struct Case {
-        const char *fixture; // a writers' fixture, or nullptr for text with unknown codes
+        const char *fixture;  // a writers' fixture, or nullptr for text with unknown codes
         const char *name;
         int exitCode;
-        const char *notFound; // the line printed for the goods not in the price list
-        const char *last;     // the last line printed (stdout, or stderr on failure)
+        const char *notFound;  // the line printed for the goods not in the price list
+        const char *last;      // the last line printed (stdout, or stderr on failure)
     };
     const char *imported = "Заявка импортированна!!! Строк в заказе: 2, нет в прайсе: 1";
     const Case cases[] = {
@@ -51,4 +50,4 @@ TEST(OrderImportCommand, ReadsTheFileAsItsContentSaysAndListsTheLines)
     }
 }
 
-} // namespace
+}  // namespace

@@ -22,8 +22,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace
-{
+namespace {
 
 // Answers the next file dialog with `name` typed into it, `filter` chosen.
 void answerFileDialog(const QString &name, int filter = 0)
@@ -74,8 +73,7 @@ void answerResultDialog(const std::shared_ptr<ResultSeen> &seen)
     });
 }
 
-class OrderImportWindowTest : public WindowFixture
-{
+class OrderImportWindowTest : public WindowFixture {
 protected:
     void fill()
     {
@@ -176,4 +174,4 @@ TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindow)
     form->close();
 }
 
-} // namespace
+}  // namespace

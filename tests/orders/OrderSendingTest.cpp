@@ -111,7 +111,8 @@ TEST_P(OrderSendingTest, AnEarlierSendThatWasNotRecordedIsRecordedNotSentTwice)
         h.guid = orders::NewOrderGuid();
         const QByteArray bytes =
             orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", c.quantityOfLine3, 30.03, 9.53}}, h);
-        const QString name = orders::OrderFileFinalName(orders::OrderFileBaseName("12345", QString(), earlier), bytes.size());
+        const QString name =
+            orders::OrderFileFinalName(orders::OrderFileBaseName("12345", QString(), earlier), bytes.size());
         p->dir.write(name, bytes);
         tree().write(name, c.wholeOnServer ? bytes : bytes.left(10));
         if (c.recorded)
@@ -128,8 +129,9 @@ TEST_P(OrderSendingTest, AnEarlierSendThatWasNotRecordedIsRecordedNotSentTwice)
         if (c.takenAsSent) {
             EXPECT_EQ(out.guid, h.guid);
             EXPECT_EQ(onServer, QStringList{name});
-            EXPECT_EQ(p->column("SELECT OrderDate || ' ' || OrderTime || '|' || quantity || '|' || guid FROM orderlist"),
-                      QStringList{"2024-03-05 14:06:09|2|" + h.guid});
+            EXPECT_EQ(
+                p->column("SELECT OrderDate || ' ' || OrderTime || '|' || quantity || '|' || guid FROM orderlist"),
+                QStringList{"2024-03-05 14:06:09|2|" + h.guid});
         } else {
             EXPECT_NE(out.guid, h.guid);
             // The new order's file; the earlier one stays only when it was recorded.
@@ -163,13 +165,14 @@ TEST_P(OrderSendingTest, AServerThatDoesNotKeepTheWholeFileRefusesTheOrder)
     orders::OrderFileHeader h = orders::OrderFileMoment(p->clock.now());
     h.note = "memo";
     h.guid = QString(38, 'X');
-    const qint64 size = orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", 3, 30.03, 9.53}}, h).size();
+    const qint64 size =
+        orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", 3, 30.03, 9.53}}, h).size();
     const QString name = QString("12345_2024.03.05_14.07.09@%1.zak").arg(size);
     ASSERT_TRUE(QFile::link("/dev/null", tree().path(name)));
 
     EXPECT_EQ(SendOrderButtonClick(p->session, "memo").result, SendOutcome::Failed);
-    EXPECT_TRUE(p->ui.errors.contains(
-        "Отправка не удалась.Проверьте Интеренет соединение и попробуйте отправить заказ снова"))
+    EXPECT_TRUE(
+        p->ui.errors.contains("Отправка не удалась.Проверьте Интеренет соединение и попробуйте отправить заказ снова"))
         << p->ui.errors.join('|').toStdString();
     EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"2"});
     EXPECT_EQ(p->column("SELECT count(*) FROM orders"), QStringList{"0"});

@@ -33,10 +33,12 @@ protected:
             db.exec("INSERT INTO orderlist (id, OrderDate, OrderTime, quantity, summ, status, guid) VALUES "
                     "(:id, '2024-03-04', :t, 2, 18.5, 'Отправлено!', '{G}')",
                     {{"id", id}, {"t", QString("1%1:00:00").arg(id)}});
-            db.exec("INSERT INTO orders (id, code, name, price, quantity, summ) VALUES (:id, '1', 'Аспирин', '10,00', 1, 10)",
+            db.exec("INSERT INTO orders (id, code, name, price, quantity, summ) VALUES (:id, '1', 'Аспирин', '10,00', "
+                    "1, 10)",
                     {{"id", id}});
-            db.exec("INSERT INTO orders (id, code, name, price, quantity, summ) VALUES (:id, '2', 'Бинт', '8,50', 1, 8.5)",
-                    {{"id", id}});
+            db.exec(
+                "INSERT INTO orders (id, code, name, price, quantity, summ) VALUES (:id, '2', 'Бинт', '8,50', 1, 8.5)",
+                {{"id", id}});
         }
         db.exec("INSERT INTO price (code, name, price, pricebs) VALUES ('1', 'Аспирин', '11,00', 10)");
         db.exec("INSERT INTO price (code, name, price, pricebs) VALUES ('2', 'Бинт', '9,00', 8)");

@@ -17,8 +17,7 @@
 
 using namespace orders;
 
-namespace
-{
+namespace {
 
 const std::vector<Goods> kGoods{
     {"101", "Аспирин табл. 500мг №10", "4600000000011", "12,50", "A-101"},
@@ -280,7 +279,7 @@ TEST(QuickImport, TheContentChoosesTheReader)
 {
     struct Case {
         const char *what;
-        const char *fixture; // a writers' fixture, or nullptr for the text below
+        const char *fixture;  // a writers' fixture, or nullptr for the text below
         const char *name;
         ImportType format;
     };
@@ -402,10 +401,10 @@ TEST(OrderSheet, XlsxCellsLandInTheirColumns)
     writeXlsx(path, orderSheetXml(), sharedStringsXml());
     const OrderSheet s = readXlsx(path);
     EXPECT_EQ(s.cell(0, 2), QStringLiteral("Количество"));
-    EXPECT_EQ(s.cell(2, 0), QStringLiteral("A-102")); // rich text in runs
+    EXPECT_EQ(s.cell(2, 0), QStringLiteral("A-102"));  // rich text in runs
     EXPECT_EQ(s.cell(2, 1), QStringLiteral("Анальгин"));
-    EXPECT_EQ(s.cell(3, 0), QString()); // row 4 is missing
+    EXPECT_EQ(s.cell(3, 0), QString());  // row 4 is missing
     EXPECT_EQ(s.cell(4, 0), QStringLiteral("Z-999"));
 }
 
-} // namespace
+}  // namespace

@@ -105,7 +105,8 @@ TEST_P(RejectionFetchTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
     tree().write("rejections/От1.12345", rejection("Д-1", "11"));
     QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const auto out = GetRejectionButtonClick(p->session);
-    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(tree().path("rejections"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(out.imported, 0);
     EXPECT_TRUE(tree().exists("rejections/От1.12345"));
     EXPECT_TRUE(QFile::exists(p->dir.file("От1.12345")));
@@ -161,7 +162,8 @@ TEST_P(RejectionFetchTest, WhatAnEarlierFetchLeftIsStoredOnce)
         QDir().mkpath(p->dir.file("received"));
         p->dir.write(QStringLiteral("received/") + QString::fromUtf8(c.local), c.localBytes);
         if (c.storedWithNote) {
-            rejections::ImportRejectionFile(p->ws.db(), p->dir.file(QStringLiteral("received/") + QString::fromUtf8(c.local)),
+            rejections::ImportRejectionFile(p->ws.db(),
+                                            p->dir.file(QStringLiteral("received/") + QString::fromUtf8(c.local)),
                                             p->ui, QStringLiteral("received/От1.12345"));
         }
         GetRejectionButtonClick(p->session);

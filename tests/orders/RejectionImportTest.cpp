@@ -24,11 +24,12 @@ TEST(RejectionImport, StoresEveryLineWithSumsAndTheDistributorAsSupplier)
     Pharmacy p;
     p.dir.write("От1.12345", ansi(kLine1 + "\r\n" + kLine2 + "\r\n"));
     EXPECT_EQ(ImportRejectionFile(p.ws.db(), p.dir.file("От1.12345"), p.ui).rows, 2);
-    EXPECT_EQ(p.column("SELECT doc || '|' || code || '|' || data || '|' || name || '|' || manufacturer || '|' || serial "
-                       "|| '|' || price || '|' || quantity_reject || '|' || quantity || '|' || producer || '|' || "
-                       "summ_reject || '|' || summ FROM Rejection ORDER BY code"),
-              (QStringList{"Д-17|101|2024-03-04|Анальгин|ОКей Фарм|С12|12.5|2|5|ООО Вельдана|25.0|62.5",
-                           "Д-17|102|2024-03-04|Бинт|Новосибхимфарм|Б7|3.0|1|1|ООО Вельдана|3.0|3.0"}));
+    EXPECT_EQ(
+        p.column("SELECT doc || '|' || code || '|' || data || '|' || name || '|' || manufacturer || '|' || serial "
+                 "|| '|' || price || '|' || quantity_reject || '|' || quantity || '|' || producer || '|' || "
+                 "summ_reject || '|' || summ FROM Rejection ORDER BY code"),
+        (QStringList{"Д-17|101|2024-03-04|Анальгин|ОКей Фарм|С12|12.5|2|5|ООО Вельдана|25.0|62.5",
+                     "Д-17|102|2024-03-04|Бинт|Новосибхимфарм|Б7|3.0|1|1|ООО Вельдана|3.0|3.0"}));
     EXPECT_EQ(p.ui.progress.last(), 0);
 }
 
@@ -90,13 +91,15 @@ TEST(RejectionImport, DatesInTheFormsTheWorkstationReads)
     Pharmacy p;
     QString file;
     for (const auto &c : cases)
-        file += QStringLiteral("%1\t1\t%2\tЙод\tФарм\tС1\t10.00\t1\t1\r\n").arg(QString::fromUtf8(c.given), QString::fromUtf8(c.given));
+        file += QStringLiteral("%1\t1\t%2\tЙод\tФарм\tС1\t10.00\t1\t1\r\n")
+                    .arg(QString::fromUtf8(c.given), QString::fromUtf8(c.given));
     p.dir.write("От5.12345", ansi(file));
     const ImportedRejections r = ImportRejectionFile(p.ws.db(), p.dir.file("От5.12345"), p.ui);
     EXPECT_EQ(r.rows, int(std::size(cases)));
     for (const auto &c : cases)
-        EXPECT_EQ(p.column(QStringLiteral("SELECT data FROM Rejection WHERE doc = '%1'").arg(QString::fromUtf8(c.given))),
-                  QStringList{QString::fromUtf8(c.stored)})
+        EXPECT_EQ(
+            p.column(QStringLiteral("SELECT data FROM Rejection WHERE doc = '%1'").arg(QString::fromUtf8(c.given))),
+            QStringList{QString::fromUtf8(c.stored)})
             << "given «" << c.given << "»";
     EXPECT_EQ(r.unreadDates, 6);
     ASSERT_FALSE(p.ui.statuses.isEmpty());
@@ -140,13 +143,14 @@ TEST(RejectionFiles, MaskAndNameTest)
     const struct {
         const char *name, *branch;
         bool taken;
-    } cases[] = {{"От1.123", "", true},      {"От1.123", "0", true},    {"От3.1234", "", false},
+    } cases[] = {{"От1.123", "", true},      {"От1.123", "0", true},     {"От3.1234", "", false},
                  {"От1.124", "", false},     {"От1.123.old", "", false}, {"От1.123_4", "", false},
-                 {"Н-1.123", "", false},     {"От1.123_4", "4", true},  {"От1.123_5", "4", false},
+                 {"Н-1.123", "", false},     {"От1.123_4", "4", true},   {"От1.123_5", "4", false},
                  {"От1.123_45", "4", false}, {"От1.1234_4", "4", false}, {"От1.123", "4", false}};
     for (const auto &c : cases) {
         const QString name = QString::fromUtf8(c.name);
-        const bool taken = MatchesMask(name, RejectionMask("123", c.branch)) && IsRejectionFileFor(name, "123", c.branch);
+        const bool taken =
+            MatchesMask(name, RejectionMask("123", c.branch)) && IsRejectionFileFor(name, "123", c.branch);
         EXPECT_EQ(taken, c.taken) << c.name << " " << c.branch;
     }
 }

@@ -21,8 +21,9 @@ public:
         if (!p)
             return;
         int id = 0;
-        for (const auto &[guid, status] : {std::pair{kSent, "Отправлено!"}, std::pair{kResent, "Повтор!2024.03.05/10.00.00"},
-                                           std::pair{kWaiting, "Отправлено!"}, std::pair{kAccepted, "Принят!"}})
+        for (const auto &[guid, status] :
+             {std::pair{kSent, "Отправлено!"}, std::pair{kResent, "Повтор!2024.03.05/10.00.00"},
+              std::pair{kWaiting, "Отправлено!"}, std::pair{kAccepted, "Принят!"}})
             p->ws.db().exec("INSERT INTO orderlist (id, status, guid) VALUES (:id, :s, :g)",
                             {{"id", ++id}, {"s", QString::fromUtf8(status)}, {"g", guid}});
         for (const QString &g : {kSent, kResent, kAccepted})
@@ -228,7 +229,8 @@ TEST_P(StatusPollTestServerKeeps, AFileTheServerKeepsIsKeptAndSaid)
     tree().write("rejections/От1.12345", rejection("Д-1"));
     QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     run();
-    QFile::setPermissions(tree().path("rejections"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(tree().path("rejections"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(tree().exists("rejections/От1.12345"));
     EXPECT_TRUE(QFile::exists(p->dir.file("От1.12345")));
     EXPECT_FALSE(QFile::exists(p->dir.file("poller/От1.12345")));

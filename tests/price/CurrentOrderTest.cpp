@@ -56,8 +56,8 @@ TEST(CurrentOrder, ViewJoinsPriceFiltersByGroupsAndSortsByNameThenCode)
 
     const OrderLines all = order.load({});
     EXPECT_EQ(codes(all), (QStringList{"105", "101", "101", "103"})) << "999 is not in the price list";
-    EXPECT_EQ(all.columnNames, (QStringList{"Код", "Наименование", "Производитель", "Годен", "Остаток", "Цена",
-                                            "Колво", "Сумма", "Мин\\заказ", "Фасовка", "Холод", "ЦенаБС"}));
+    EXPECT_EQ(all.columnNames, (QStringList{"Код", "Наименование", "Производитель", "Годен", "Остаток", "Цена", "Колво",
+                                            "Сумма", "Мин\\заказ", "Фасовка", "Холод", "ЦенаБС"}));
     EXPECT_EQ(all.totalQuantity(), 8);
     EXPECT_DOUBLE_EQ(all.totalSum(), 2 * 31.5 + 20);
 
@@ -99,8 +99,8 @@ TEST(OrderLinesModel, LinesUnderTheirMinimumAreRedOverColdBlue)
     };
     const QColor red(Qt::red), blue(0, 191, 255);
     const Case cases[] = {
-        {"10", 5, " ", red},          {"10", 10, " ", QColor()},   {"10", std::nullopt, " ", QColor()},
-        {"10", 5, "Холод", red},      {"10", 12, "Холод", blue},   {"0", 0, " ", QColor()},
+        {"10", 5, " ", red},       {"10", 10, " ", QColor()}, {"10", std::nullopt, " ", QColor()},
+        {"10", 5, "Холод", red},   {"10", 12, "Холод", blue}, {"0", 0, " ", QColor()},
         {"abc", 1, " ", QColor()},
     };
     for (const Case &c : cases) {

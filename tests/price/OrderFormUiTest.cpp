@@ -28,16 +28,16 @@ protected:
         ASSERT_TRUE(orderForm()->isVisible());
     }
     void closeOrder() { pressKey(orderGrid(), Qt::Key_Escape); }
-    QString currentOrderCode() const
-    {
-        return orderForm()->model()->line(orderGrid()->currentIndex().row()).code;
-    }
+    QString currentOrderCode() const { return orderForm()->model()->line(orderGrid()->currentIndex().row()).code; }
     void selectOrderLine(const char *code) const
     {
         const int row = orderForm()->model()->lines().find(QString::fromLatin1(code));
         orderGrid()->setCurrentIndex(orderGrid()->model()->index(row, 1));
     }
-    int ordernowRows() { return data->workspace().db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(); }
+    int ordernowRows()
+    {
+        return data->workspace().db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt();
+    }
 };
 
 }  // namespace

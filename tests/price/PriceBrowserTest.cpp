@@ -107,9 +107,13 @@ TEST(PriceBrowser, NarrowColumnsGetWhatTheyNeedAtTheNamesExpense)
         QList<int> widths;
     } cases[] = {
         {"everything fits its share", 1000, QList<int>(16, 30), shares},
-        {"expiry and stock need more", 1000, {0, 80, 0, 95, 0, 0, 62, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"expiry and stock need more",
+         1000,
+         {0, 80, 0, 95, 0, 0, 62, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          {0, 383, 250, 95, 60, 0, 62, 0, 0, 40, 60, 0, 0, 0, 0, 0}},
-        {"the name keeps its own caption", 300, {0, 90, 60, 80, 60, 0, 60, 0, 0, 30, 60, 0, 0, 0, 0, 0},
+        {"the name keeps its own caption",
+         300,
+         {0, 90, 60, 80, 60, 0, 60, 0, 0, 30, 60, 0, 0, 0, 0, 0},
          {0, 90, 75, 80, 60, 0, 60, 0, 0, 30, 60, 0, 0, 0, 0, 0}},
     };
     for (const auto &c : cases)
@@ -150,7 +154,8 @@ TEST(PriceBrowser, PriceTableOfAnOlderLayoutAsksForAPriceUpdate)
     EXPECT_EQ(browser.RefreshPriceGrid(ui), PriceBrowser::Result::StructureChanged);
     db.exec(QStringLiteral("DROP TABLE price"));
     EXPECT_EQ(browser.RefreshPriceGrid(ui), PriceBrowser::Result::StructureChanged);
-    EXPECT_EQ(ui.messages, QStringList(2, QStringLiteral("Поменялась структура базы данных необходимо обновить прайс лист")));
+    EXPECT_EQ(ui.messages,
+              QStringList(2, QStringLiteral("Поменялась структура базы данных необходимо обновить прайс лист")));
     EXPECT_EQ(model.rowCount(), 7) << "the grid keeps what it showed";
 }
 

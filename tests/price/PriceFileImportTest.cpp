@@ -17,8 +17,8 @@ QString line(const QString &name, const QString &code, const QString &price, con
              const QString &jv = "False", const QString &prepacking = "10")
 {
     // name;code;pack;expiry;producer;balance;price;prepacking;prn;jv;limit;gr;dag;dopinfo;stock;EAN;Cold
-    return QStringList{name, code, "уп", "01.01.2028", producer, ">100", price, prepacking, " ", jv, "0", "1",
-                       "A" + code, " ", " ", "4601234567890", " "}
+    return QStringList{name, code, "уп", "01.01.2028", producer, ">100", price,           prepacking, " ",
+                       jv,   "0",  "1",  "A" + code,   " ",      " ",    "4601234567890", " "}
         .join(';');
 }
 
@@ -51,8 +51,8 @@ TEST(PriceArchive, NamesFollowThePriceCategory)
     const struct {
         int number;
         const char *name;
-    } cases[] = {{0, "PriceOb.abf"},  {1, "PriceMax.abf"}, {2, "PriceMin.abf"}, {3, "Price2.abf"},
-                 {9, "Price8.abf"},   {10, "Price11.abf"}, {11, "Price12.abf"}};
+    } cases[] = {{0, "PriceOb.abf"}, {1, "PriceMax.abf"}, {2, "PriceMin.abf"}, {3, "Price2.abf"},
+                 {9, "Price8.abf"},  {10, "Price11.abf"}, {11, "Price12.abf"}};
     for (const auto &c : cases)
         EXPECT_EQ(price::archiveName(c.number), QString::fromLatin1(c.name)) << c.number;
 }
@@ -129,9 +129,14 @@ TEST(PriceArithmetic, DiscountAndPharmacyMargin)
         const char *field;
         double discount, margin;
     } bad[] = {
-        {"", 0, -1}, {"abc", 0, -1}, {"1.2.3", 0, -1}, {"12р", 0, -1},
+        {"", 0, -1},
+        {"abc", 0, -1},
+        {"1.2.3", 0, -1},
+        {"12р", 0, -1},
         // Too large to print as a price and read back, with the discount or the margin.
-        {"1e308", 5, -1}, {"1e60", 0, -1}, {"1e56", 0, 1000},
+        {"1e308", 5, -1},
+        {"1e60", 0, -1},
+        {"1e56", 0, 1000},
     };
     for (const auto &c : bad)
         EXPECT_FALSE(price::linePrices(QString::fromUtf8(c.field), c.discount, c.margin).has_value()) << c.field;
@@ -139,8 +144,22 @@ TEST(PriceArithmetic, DiscountAndPharmacyMargin)
 
 TEST_F(PriceFileImportTest, EveryFieldLandsInItsColumn)
 {
-    const QString l = QStringList{"Аспирин таб. 500мг №10", "000123", "уп", "01.02.2028", "Байер'' АГ", "15",
-                                  "100.00", "20", "!", "True", "2", "3", "ALT-1", "инфо", "акция", "4601234567890",
+    const QString l = QStringList{"Аспирин таб. 500мг №10",
+                                  "000123",
+                                  "уп",
+                                  "01.02.2028",
+                                  "Байер'' АГ",
+                                  "15",
+                                  "100.00",
+                                  "20",
+                                  "!",
+                                  "True",
+                                  "2",
+                                  "3",
+                                  "ALT-1",
+                                  "инфо",
+                                  "акция",
+                                  "4601234567890",
                                   "+2+8"}
                           .join(';');
     EXPECT_EQ(import(ansi({l}), 5, -1), 1);
@@ -148,12 +167,24 @@ TEST_F(PriceFileImportTest, EveryFieldLandsInItsColumn)
         const char *column;
         QVariant value;
     } expected[] = {
-        {"code", "000123"},   {"name", "Аспирин таб. 500мг №10"}, {"producer", "Байер АГ"},
-        {"price", "105,00"},  {"ExpirationDate", "01.02.2028"},  {"pack", "уп"},
-        {"balance", "15"},    {"prepacking", "20"},             {"prn", "!"},
-        {"jv", 1},            {"limit", "2"},                    {"gr", "3"},
-        {"pricebs", 100.0},   {"dag", "ALT-1"},                  {"dopinfo", "инфо"},
-        {"stock", "акция"},   {"EAN", "4601234567890"},          {"Cold", "+2+8"},
+        {"code", "000123"},
+        {"name", "Аспирин таб. 500мг №10"},
+        {"producer", "Байер АГ"},
+        {"price", "105,00"},
+        {"ExpirationDate", "01.02.2028"},
+        {"pack", "уп"},
+        {"balance", "15"},
+        {"prepacking", "20"},
+        {"prn", "!"},
+        {"jv", 1},
+        {"limit", "2"},
+        {"gr", "3"},
+        {"pricebs", 100.0},
+        {"dag", "ALT-1"},
+        {"dopinfo", "инфо"},
+        {"stock", "акция"},
+        {"EAN", "4601234567890"},
+        {"Cold", "+2+8"},
     };
     for (const auto &e : expected)
         EXPECT_EQ(column("000123", e.column).toString(), e.value.toString()) << e.column;

@@ -80,12 +80,12 @@ TEST_F(PriceModelTest, LocateFindsTheFirstShownNameBeginningWithTheText)
 TEST_F(PriceModelTest, RowBackgroundFollowsMarksWithTheLaterMarkWinning)
 {
     const std::pair<const char *, QColor> cases[] = {
-        {"101", QColor(Qt::yellow)},       // ДопИнфо
-        {"102", QColor(0, 191, 255)},      // Холод
-        {"103", QColor(255, 168, 18)},     // all three: orange
-        {"104", QColor()},                 // no marks: white stays
-        {"105", QColor(255, 168, 18)},     // Акция
-        {"107", QColor(Qt::yellow)},       // an empty text counts as set
+        {"101", QColor(Qt::yellow)},    // ДопИнфо
+        {"102", QColor(0, 191, 255)},   // Холод
+        {"103", QColor(255, 168, 18)},  // all three: orange
+        {"104", QColor()},              // no marks: white stays
+        {"105", QColor(255, 168, 18)},  // Акция
+        {"107", QColor(Qt::yellow)},    // an empty text counts as set
     };
     for (const auto &[code, colour] : cases) {
         const int row = rowOf(code);
@@ -114,8 +114,8 @@ TEST_F(PriceModelTest, PriceColumnsAreBoldAndTheRetailPriceBlue)
 TEST_F(PriceModelTest, DescriptionPanelLines)
 {
     const GoodsDescription plain = describeGoods(model, rowOf("101"));
-    EXPECT_EQ(plain.goods, (QStringList{"Код: 101", "Производитель: Озон ООО (Россия)", "Штрих-код:4601234567893",
-                                        "Фасовка: 50"}));
+    EXPECT_EQ(plain.goods,
+              (QStringList{"Код: 101", "Производитель: Озон ООО (Россия)", "Штрих-код:4601234567893", "Фасовка: 50"}));
     EXPECT_EQ(plain.more, (QStringList{"Дополнительная информация:", "Новинка"}));
     EXPECT_EQ(plain.stock, QString());
 
@@ -153,14 +153,14 @@ TEST_F(PriceModelTest, NameFilterForgivesTheKeyboardLayoutOnlyWhenTheTextFindsNo
         const char *note;
     };
     const Case cases[] = {
-        {"fcgbhby", {"101"}, "аспирин"},             // Latin typed for Cyrillic goods
-        {"Fcgb", {"101"}, "Аспи"},                   // case kept
-        {"FcGbHbY", {"101"}, "АсПиРиН"},             // mixed case
-        {"Дэщкуфд", {"105"}, "L'oreal"},             // Cyrillic typed for Latin goods
+        {"fcgbhby", {"101"}, "аспирин"},  // Latin typed for Cyrillic goods
+        {"Fcgb", {"101"}, "Аспи"},        // case kept
+        {"FcGbHbY", {"101"}, "АсПиРиН"},  // mixed case
+        {"Дэщкуфд", {"105"}, "L'oreal"},  // Cyrillic typed for Latin goods
         {"удыуму", {"105"}, "elseve"},
-        {"ас", {"101", "102", "104"}, ""},           // found as typed: no second try
-        {"l'o", {"105"}, ""},                        // Latin found as typed
-        {"zzzz", {}, ""},                            // nothing either way
+        {"ас", {"101", "102", "104"}, ""},  // found as typed: no second try
+        {"l'o", {"105"}, ""},               // Latin found as typed
+        {"zzzz", {}, ""},                   // nothing either way
         {"", {"101", "102", "103", "104", "105", "106", "107"}, ""},
     };
     for (const Case &c : cases) {
@@ -177,7 +177,8 @@ TEST_F(PriceModelTest, NameFilterForgivesTheKeyboardLayoutOnlyWhenTheTextFindsNo
 TEST_F(PriceModelTest, EachKeystrokeNarrowsLikeAFreshFilter)
 {
     // Typing on, deleting back, retyping: every state shows what a fresh filter would.
-    const char *steps[] = {"а", "ас", "аск", "аскорбиновая", "аск", "т", "та", "таб", "табл", "", "и", "ин", "инс", "fcg"};
+    const char *steps[] = {"а",    "ас", "аск", "аскорбиновая", "аск", "т",  "та", "таб",
+                           "табл", "",   "и",   "ин",           "инс", "fcg"};
     for (const char *step : steps) {
         model.setNameFilter(QString::fromUtf8(step));
         const QStringList incremental = shownCodes();

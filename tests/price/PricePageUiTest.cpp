@@ -103,7 +103,8 @@ TEST_F(PriceWindowTest, ColumnsShowTheirCaptionsAndTextsWholeAtAnyWindowWidth)
         int width, height, fontSize;
         bool pharmacyPrice;
     } cases[] = {
-        {1008, 600, 8, true}, {1008, 600, 8, false}, {1008, 600, 12, true}, {1920, 1080, 8, true}, {1920, 1080, 14, false},
+        {1008, 600, 8, true},  {1008, 600, 8, false},   {1008, 600, 12, true},
+        {1920, 1080, 8, true}, {1920, 1080, 14, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " font " << c.fontSize << " pharmacy price "
@@ -158,7 +159,9 @@ TEST_F(PriceWindowTest, RowColoursComeFromTheMarks)
 {
     const QAbstractItemModel *m = priceGrid()->model();
     auto colourOf = [&](const char *code) {
-        return m->index(int(shownCodes().indexOf(QString::fromLatin1(code))), 1).data(Qt::BackgroundRole).value<QColor>();
+        return m->index(int(shownCodes().indexOf(QString::fromLatin1(code))), 1)
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
     };
     EXPECT_EQ(colourOf("101"), QColor(Qt::yellow));
     EXPECT_EQ(colourOf("102"), QColor(0, 191, 255));

@@ -9,8 +9,8 @@ namespace {
 
 QString goods(const QString &name, const QString &code, const QString &price)
 {
-    return QStringList{name, code, "уп", "01.01.2028", "Фарм'стандарт", "10", price, "10", " ", "False", "0", "1",
-                       "D" + code, " ", " ", "4601234567890", " "}
+    return QStringList{name, code,       "уп", "01.01.2028", "Фарм'стандарт", "10", price, "10", " ", "False", "0",
+                       "1",  "D" + code, " ",  " ",          "4601234567890", " "}
         .join(';');
 }
 
@@ -19,8 +19,7 @@ QByteArray archive(const QStringList &lines)
     return price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251));
 }
 
-const QStringList kNewList{goods("Аспирин", "1", "100.00"), goods("Валидол", "2", "8.00"),
-                           goods("Йод", "3", "10.01")};
+const QStringList kNewList{goods("Аспирин", "1", "100.00"), goods("Валидол", "2", "8.00"), goods("Йод", "3", "10.01")};
 
 // Client 12345 of price category 3: its archive is Price2.abf.
 void stock(const DistributorTree &tree, const QString &base, const QByteArray &priceArchive)
@@ -130,8 +129,9 @@ TEST_F(PriceUpdateSftpTest, VersionCheckAsksOnlyWhenTheServerHasAnotherVersion)
     tree().write(QStringLiteral("version"), "1.9.46\r\n");
     p->ui.answers = {false};
     EXPECT_EQ(price::PriceUpdateButtonClick(p->session, true), price::PriceUpdateResult::Updated);
-    EXPECT_EQ(p->ui.questions,
-              QStringList{"Вам необходимо обновить программу для продолжения работы, это может занять несколько минут"});
+    EXPECT_EQ(
+        p->ui.questions,
+        QStringList{"Вам необходимо обновить программу для продолжения работы, это может занять несколько минут"});
 
     p->ws.db().exec(QStringLiteral("DELETE FROM price"));
     p->ui.answers = {true};

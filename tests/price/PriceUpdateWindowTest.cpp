@@ -19,8 +19,23 @@ TEST(PriceUpdateWindow, TheButtonLoadsTheDistributorsListIntoTheGrid)
     StockDistributor(server.tree(), QString());
     QStringList lines;
     for (int i = 0; i < 40; ++i)
-        lines << QStringList{QStringLiteral("Товар %1").arg(i), QString::number(100 + i), "уп", "01.01.2028", "Фарм",
-                             "10", "12.50", "10", " ", "False", "0", "1", "D", " ", " ", "4601234567890", " "}
+        lines << QStringList{QStringLiteral("Товар %1").arg(i),
+                             QString::number(100 + i),
+                             "уп",
+                             "01.01.2028",
+                             "Фарм",
+                             "10",
+                             "12.50",
+                             "10",
+                             " ",
+                             "False",
+                             "0",
+                             "1",
+                             "D",
+                             " ",
+                             " ",
+                             "4601234567890",
+                             " "}
                      .join(';');
     server.tree().write(QStringLiteral("Price2.abf"),
                         price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251)));

@@ -23,8 +23,7 @@ protected:
     explicit PriceWindowTest(std::unique_ptr<PriceFixture> data = std::make_unique<PriceFixture>());
     ~PriceWindowTest() override;
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *w = top->findChild<T *>(QString::fromLatin1(name));
         if (!w)

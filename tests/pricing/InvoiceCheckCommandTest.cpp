@@ -6,11 +6,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-class InvoiceCheckCommandTest : public ::testing::Test
-{
+class InvoiceCheckCommandTest : public ::testing::Test {
 protected:
     InvoiceCheckCommandTest()
     {
@@ -53,4 +51,4 @@ TEST_F(InvoiceCheckCommandTest, ExitCodeHoldsOnlyForRegisterOrCeiling)
     EXPECT_EQ(client({"invoice-check"}).first, 2);
 }
 
-} // namespace
+}  // namespace

@@ -22,13 +22,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 const QString kDoc = QStringLiteral("ВФ-3");
 
-class InvoiceCheckPanelTest : public ::testing::Test
-{
+class InvoiceCheckPanelTest : public ::testing::Test {
 protected:
     InvoiceCheckPanelTest() : ws(dir.path(), QRect(0, 0, 1000, 600)), clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)))
     {
@@ -66,7 +64,7 @@ TEST_F(InvoiceCheckPanelTest, ListsFindingsByKindAndGoesToTheLine)
     EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(1), QStringLiteral("C"));
 
     QSignalSpy spy(&panel, &InvoiceCheckPanel::lineActivated);
-    Q_EMIT tree->itemDoubleClicked(tree->topLevelItem(0), 0); // a kind is no line
+    Q_EMIT tree->itemDoubleClicked(tree->topLevelItem(0), 0);  // a kind is no line
     Q_EMIT tree->itemDoubleClicked(tree->topLevelItem(1)->child(0), 2);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), expiring);
@@ -109,7 +107,7 @@ TEST_F(InvoiceCheckPanelTest, ChartOfTheArchiveHasSupplierAndRetailPrices)
     ASSERT_TRUE(supplier && retail);
     EXPECT_EQ(supplier->count(), 2);
     EXPECT_DOUBLE_EQ(supplier->at(1).y(), 110);
-    EXPECT_EQ(retail->count(), 1); // the second purchase is not priced yet
+    EXPECT_EQ(retail->count(), 1);  // the second purchase is not priced yet
     EXPECT_DOUBLE_EQ(retail->at(0).y(), 120);
 }
 
@@ -128,8 +126,11 @@ TEST_F(InvoiceCheckPanelTest, DISABLED_CheckScreenshot)
     QString first;
     const QDate dates[] = {QDate(2026, 12, 13), QDate(2026, 12, 15)};
     for (int n = 0; n < 2; ++n) {
-        const invoices::InvoiceHeader h{n == 0 ? QStringLiteral("ВФ-01482") : QStringLiteral("ВФ-01517"), dates[n],
-                                        QStringLiteral("Д-114/25"), QDate(2025, 1, 9), QStringLiteral("Вельдана"),
+        const invoices::InvoiceHeader h{n == 0 ? QStringLiteral("ВФ-01482") : QStringLiteral("ВФ-01517"),
+                                        dates[n],
+                                        QStringLiteral("Д-114/25"),
+                                        QDate(2025, 1, 9),
+                                        QStringLiteral("Вельдана"),
                                         QStringLiteral("Центральный филиал")};
         QStringList lines = invoices::GenerateInvoiceLines(h, goods, n == 0 ? 31 : 12, quint32(7 + n));
         if (n == 0)
@@ -160,4 +161,4 @@ TEST_F(InvoiceCheckPanelTest, DISABLED_CheckScreenshot)
     chart.grab().save(qEnvironmentVariable("CHECK_SCREENSHOTS") + QStringLiteral("/price_chart.png"));
 }
 
-} // namespace
+}  // namespace

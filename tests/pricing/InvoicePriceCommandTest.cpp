@@ -26,15 +26,18 @@ protected:
                                 {QStringLiteral("jvtype"), 3},
                                 {QStringLiteral("o50d500"), 20}});
         AddInvoiceHeader(ws.db(), QStringLiteral("ВФ-1"), 2);
-        AddLine(ws.db(), QStringLiteral("ВФ-1"), {QStringLiteral("A"), 0, 0, 0, 123.45, 3, 0, QStringLiteral("Аспирин")});
-        AddLine(ws.db(), QStringLiteral("ВФ-1"), {QStringLiteral("B"), 0, 87.39, 0, 95.14, 2, 1, QStringLiteral("Бисопролол")});
+        AddLine(ws.db(), QStringLiteral("ВФ-1"),
+                {QStringLiteral("A"), 0, 0, 0, 123.45, 3, 0, QStringLiteral("Аспирин")});
+        AddLine(ws.db(), QStringLiteral("ВФ-1"),
+                {QStringLiteral("B"), 0, 87.39, 0, 95.14, 2, 1, QStringLiteral("Бисопролол")});
     }
     Result client(const QStringList &args)
     {
         QProcess p;
         p.start(QStringLiteral(VELDANA_CLIENT_BINARY), QStringList{"--data-dir", dir.path()} + args);
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     double stored(const char *column, const char *code)
     {

@@ -27,7 +27,10 @@ protected:
     }
     Database &db() { return ws.db(); }
     int add(const TestLine &l) { return AddLine(db(), kDoc, l); }
-    std::optional<pricing::PricingRun> price(const PricingSettings &s) { return pricing::PriceInvoice(db(), s, kDoc, ui); }
+    std::optional<pricing::PricingRun> price(const PricingSettings &s)
+    {
+        return pricing::PriceInvoice(db(), s, kDoc, ui);
+    }
     StoredMargin margin(const QString &code) { return MarginOf(db(), kDoc, code); }
     int storageRows() { return db().scalar(QStringLiteral("SELECT count(*) FROM storage")).toInt(); }
     static PricingSettings flat(int percent, int priceType = 4, int roundType = 0)
@@ -327,14 +330,10 @@ TEST_F(PriceInvoiceTest, LinesWithoutThePriceTheirTypeNeedsAreLeftUnpriced)
         int vital;
         const char *types;
     } lines[] = {
-        {"V-NOMANUF", 0, 0, 96, 104, 1, "xxxx......"},
-        {"O-NOMANUF", 0, 0, 96, 104, 0, ".........."},
-        {"V-NOMANUFVAT", 80, 0, 96, 104, 1, "x.x......."},
-        {"V-NOSUPPLIER", 80, 88, 0, 104, 1, ".xx..x.xx."},
-        {"O-NOSUPPLIER", 80, 88, 0, 104, 0, ".xx..x.xx."},
-        {"V-NOSUPPLIERVAT", 80, 88, 96, 0, 1, "x..xx.xxxx"},
-        {"O-NOSUPPLIERVAT", 80, 88, 96, 0, 0, "xxxxx.xxxx"},
-        {"O-ALL", 80, 88, 96, 104, 0, ".........."},
+        {"V-NOMANUF", 0, 0, 96, 104, 1, "xxxx......"},       {"O-NOMANUF", 0, 0, 96, 104, 0, ".........."},
+        {"V-NOMANUFVAT", 80, 0, 96, 104, 1, "x.x......."},   {"V-NOSUPPLIER", 80, 88, 0, 104, 1, ".xx..x.xx."},
+        {"O-NOSUPPLIER", 80, 88, 0, 104, 0, ".xx..x.xx."},   {"V-NOSUPPLIERVAT", 80, 88, 96, 0, 1, "x..xx.xxxx"},
+        {"O-NOSUPPLIERVAT", 80, 88, 96, 0, 0, "xxxxx.xxxx"}, {"O-ALL", 80, 88, 96, 104, 0, ".........."},
     };
     // Caps high enough never to matter, by "ЦенаСНДС" (0 on two lines: first band).
     ConfigRow(db()).set({{QStringLiteral("m50"), 90}, {QStringLiteral("o50d500"), 90}, {QStringLiteral("o500"), 90}});
@@ -352,9 +351,10 @@ TEST_F(PriceInvoiceTest, LinesWithoutThePriceTheirTypeNeedsAreLeftUnpriced)
             unpriced += expectUnpriced ? 1 : 0;
             const QString code = QString::fromLatin1(l.code);
             EXPECT_EQ(margin(code).percent.isNull(), expectUnpriced) << l.code;
-            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM storage WHERE code=:c"), {{QStringLiteral("c"), code}})
-                          .toInt(),
-                      expectUnpriced ? 0 : 1)
+            EXPECT_EQ(
+                db().scalar(QStringLiteral("SELECT count(*) FROM storage WHERE code=:c"), {{QStringLiteral("c"), code}})
+                    .toInt(),
+                expectUnpriced ? 0 : 1)
                 << l.code;
         }
         EXPECT_EQ(run->unpriceable, unpriced);

@@ -16,33 +16,36 @@ struct TestLine {
 };
 
 // Returns the line's number: the next one of its invoice.
-inline int AddLine(Database &db, const QString &doc, const TestLine &l, const QString &date = QStringLiteral("2026-12-15"))
+inline int AddLine(Database &db, const QString &doc, const TestLine &l,
+                   const QString &date = QStringLiteral("2026-12-15"))
 {
     const int nline = db.scalar(QStringLiteral("SELECT IFNULL(max(nline), 0) + 1 FROM Bills WHERE doc=:doc"),
                                 {{QStringLiteral("doc"), doc}})
                           .toInt();
-    db.exec(QStringLiteral("INSERT INTO Bills (producer, doc, data, code, name, manufacturer, PriceManufacturer,\n"
-                           " PriceManufacturerNDS, PriceProducer, price, quantity, summ, jnvl, cennik_counts, nline)\n"
-                           " VALUES ('Вельдана', :doc, :data, :code, :name, 'Фармстандарт', :m, :mv, :s, :sv, :q, :summ,\n"
-                           " :j, 1, :n)"),
-            {{QStringLiteral("doc"), doc},
-             {QStringLiteral("n"), nline},
-             {QStringLiteral("data"), date},
-             {QStringLiteral("code"), l.code},
-             {QStringLiteral("name"), l.name.isEmpty() ? QStringLiteral("Товар ") + l.code : l.name},
-             {QStringLiteral("m"), l.manufacturerNoVat},
-             {QStringLiteral("mv"), l.manufacturerVat},
-             {QStringLiteral("s"), l.supplierNoVat},
-             {QStringLiteral("sv"), l.supplierVat},
-             {QStringLiteral("q"), l.quantity},
-             {QStringLiteral("summ"), l.supplierVat * l.quantity},
-             {QStringLiteral("j"), l.vital}});
+    db.exec(
+        QStringLiteral("INSERT INTO Bills (producer, doc, data, code, name, manufacturer, PriceManufacturer,\n"
+                       " PriceManufacturerNDS, PriceProducer, price, quantity, summ, jnvl, cennik_counts, nline)\n"
+                       " VALUES ('Вельдана', :doc, :data, :code, :name, 'Фармстандарт', :m, :mv, :s, :sv, :q, :summ,\n"
+                       " :j, 1, :n)"),
+        {{QStringLiteral("doc"), doc},
+         {QStringLiteral("n"), nline},
+         {QStringLiteral("data"), date},
+         {QStringLiteral("code"), l.code},
+         {QStringLiteral("name"), l.name.isEmpty() ? QStringLiteral("Товар ") + l.code : l.name},
+         {QStringLiteral("m"), l.manufacturerNoVat},
+         {QStringLiteral("mv"), l.manufacturerVat},
+         {QStringLiteral("s"), l.supplierNoVat},
+         {QStringLiteral("sv"), l.supplierVat},
+         {QStringLiteral("q"), l.quantity},
+         {QStringLiteral("summ"), l.supplierVat * l.quantity},
+         {QStringLiteral("j"), l.vital}});
     db.exec(QStringLiteral("INSERT INTO margin (doc, code, nline) VALUES (:doc, :code, :n)"),
             {{QStringLiteral("doc"), doc}, {QStringLiteral("code"), l.code}, {QStringLiteral("n"), nline}});
     return nline;
 }
 
-inline void AddInvoiceHeader(Database &db, const QString &doc, int lines, const QString &date = QStringLiteral("2026-12-15"))
+inline void AddInvoiceHeader(Database &db, const QString &doc, int lines,
+                             const QString &date = QStringLiteral("2026-12-15"))
 {
     db.exec(QStringLiteral("INSERT INTO BillList (producer, doc, data, quantity, summ, filial)\n"
                            " VALUES ('Вельдана', :doc, :data, :q, 0, 'Центральный филиал')"),
@@ -55,8 +58,8 @@ struct StoredMargin {
 
 inline StoredMargin MarginWhere(Database &db, const QString &where, const QVariantMap &params)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT percent, margin, price, profit, income FROM margin\n WHERE ") + where,
-                          params);
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT percent, margin, price, profit, income FROM margin\n WHERE ") + where, params);
     if (!q.next())
         return {};
     return {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
@@ -71,5 +74,6 @@ inline StoredMargin MarginOf(Database &db, const QString &doc, const QString &co
 
 inline StoredMargin MarginOf(Database &db, const QString &doc, int nline)
 {
-    return MarginWhere(db, QStringLiteral("doc=:doc and nline=:n"), {{QStringLiteral("doc"), doc}, {QStringLiteral("n"), nline}});
+    return MarginWhere(db, QStringLiteral("doc=:doc and nline=:n"),
+                       {{QStringLiteral("doc"), doc}, {QStringLiteral("n"), nline}});
 }

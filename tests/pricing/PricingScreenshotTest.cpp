@@ -25,15 +25,19 @@ TEST_F(PricingScreenshotTest, DISABLED_Screenshot)
 {
     open();
     window->resize(1280, 760);
-    ConfigRow(ws->db()).set({{QStringLiteral("m50"), 25}, {QStringLiteral("o50d500"), 20}, {QStringLiteral("o500"), 15},
+    ConfigRow(ws->db()).set({{QStringLiteral("m50"), 25},
+                             {QStringLiteral("o50d500"), 20},
+                             {QStringLiteral("o500"), 15},
                              {QStringLiteral("Region"), QStringLiteral("Московская область")}});
     // As a session would have brought them before the window showed.
     window->findChild<PricingSettingsPanel *>()->loadCapsAndRegion();
     const std::vector<price::PriceLine> goods = price::generatePriceLines(3000);
-    invoices::InvoiceHeader h{QStringLiteral("ВФ-01482"), QDate(2026, 12, 13), QStringLiteral("Д-114/25"),
-                              QDate(2025, 1, 9), QStringLiteral("Вельдана"), QStringLiteral("Центральный филиал")};
+    invoices::InvoiceHeader h{QStringLiteral("ВФ-01482"), QDate(2026, 12, 13),
+                              QStringLiteral("Д-114/25"), QDate(2025, 1, 9),
+                              QStringLiteral("Вельдана"), QStringLiteral("Центральный филиал")};
     const QString file = QStringLiteral("ВФ-01482.DEMO01_1");
-    dir.write(file, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, 24, 7)), Encoding::Windows1251));
+    dir.write(file,
+              text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, 24, 7)), Encoding::Windows1251));
     SilentInteraction silent;
     invoices::ImportInvoiceFile(ws->db(), dir.file(file), silent);
 

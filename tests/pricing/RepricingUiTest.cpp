@@ -139,7 +139,8 @@ TEST_F(RepricingUiTest, TypingOnOneSeriesOfAProductLeavesItsOtherSeries)
     EXPECT_DOUBLE_EQ(m.percent.toDouble(), 5);
     EXPECT_DOUBLE_EQ(m.price.toDouble(), 115.5);
     EXPECT_TRUE(MarginOf(ws->db(), kDoc, 1).percent.isNull());
-    EXPECT_EQ(page->model()->index(1, page->model()->rows().column(QStringLiteral("Розница"))).data().toString(), "115,50");
+    EXPECT_EQ(page->model()->index(1, page->model()->rows().column(QStringLiteral("Розница"))).data().toString(),
+              "115,50");
     EXPECT_EQ(page->model()->index(0, page->model()->rows().column(QStringLiteral("Розница"))).data().toString(), "");
 }
 
@@ -278,7 +279,8 @@ TEST_F(RepricingUiTest, TagCountIsStoredNeverBelowZeroAndRemembered)
     click("ORD", "КолЦенников");
     auto count = [this](const char *code) {
         return ws->db()
-            .scalar(QStringLiteral("SELECT cennik_counts FROM Bills WHERE code=:c"), {{QStringLiteral("c"), QString::fromLatin1(code)}})
+            .scalar(QStringLiteral("SELECT cennik_counts FROM Bills WHERE code=:c"),
+                    {{QStringLiteral("c"), QString::fromLatin1(code)}})
             .toInt();
     };
     EXPECT_EQ(count("ORD"), 3);
@@ -303,7 +305,8 @@ TEST_F(RepricingUiTest, TagCountIsStoredNeverBelowZeroAndRemembered)
 TEST_F(RepricingUiTest, RightButtonShowsTheProductsLinesFromEveryInvoice)
 {
     AddInvoiceHeader(ws->db(), QStringLiteral("ВФ-3"), 1, QStringLiteral("2026-11-20"));
-    AddLine(ws->db(), QStringLiteral("ВФ-3"), {QStringLiteral("ORD"), 90, 99, 100, 110, 4, 0, QStringLiteral("Аспирин Кардио")},
+    AddLine(ws->db(), QStringLiteral("ВФ-3"),
+            {QStringLiteral("ORD"), 90, 99, 100, 110, 4, 0, QStringLiteral("Аспирин Кардио")},
             QStringLiteral("2026-11-20"));
     AddLine(ws->db(), QStringLiteral("ВФ-3"), {QStringLiteral("OTHER"), 1, 1, 1, 1, 1, 0});
     QStringList docs, prices;

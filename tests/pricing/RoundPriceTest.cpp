@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using pricing::RoundPrice;
 using pricing::RoundingScale;
+using pricing::RoundPrice;
 
 namespace {
 
@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{1.005, 100, false, 1.00}, RoundCase{57.125, 100, false, 57.13}, RoundCase{57.125, 100, true, 57.12},
         // Half away from zero on both sides.
         RoundCase{-57.125, 100, false, -57.13}, RoundCase{-57.125, 100, true, -57.12},
-        RoundCase{-1.25, 10, false, -1.3}, RoundCase{-1.24, 10, false, -1.2},
-        RoundCase{2.5, 1, false, 3}, RoundCase{-2.5, 1, false, -3}, RoundCase{2.4999, 1, false, 2},
+        RoundCase{-1.25, 10, false, -1.3}, RoundCase{-1.24, 10, false, -1.2}, RoundCase{2.5, 1, false, 3},
+        RoundCase{-2.5, 1, false, -3}, RoundCase{2.4999, 1, false, 2},
         // The three scales.
         RoundCase{154.3125, 10, false, 154.3}, RoundCase{154.36, 10, false, 154.4}, RoundCase{154.39, 10, true, 154.3},
         RoundCase{154.5, 1, false, 155}, RoundCase{154.99, 1, true, 154}, RoundCase{108.2485, 100, false, 108.25},

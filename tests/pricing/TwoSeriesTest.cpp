@@ -59,7 +59,7 @@ protected:
         QStringList out;
         for (int r = 0; r < rows.rows.size(); ++r) {
             const QVariant v = rows.value(r, QString::fromUtf8(column));
-            out << (v.isNull()                           ? QStringLiteral("-")
+            out << (v.isNull()                        ? QStringLiteral("-")
                     : v.typeId() == QMetaType::Double ? num::fixed2(v.toDouble())
                                                       : v.toString());
         }
@@ -124,24 +124,24 @@ TEST_P(RepricingOneSeriesTest, LeavesTheOtherSeriesAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RepricingOneSeriesTest,
-    ::testing::Values(
-        Repricing{"TypedPercentOnB", 2,
-                  [](Database &db, Interaction &ui, int l) {
-                      pricing::TypePercent(db, twentyPercent(), kDoc, l, QStringLiteral("5"), ui);
-                  },
-                  "115,50"},
-        Repricing{"TypedPercentOnA", 1,
-                  [](Database &db, Interaction &ui, int l) {
-                      pricing::TypePercent(db, twentyPercent(), kDoc, l, QStringLiteral("5"), ui);
-                  },
-                  "105,00"},
-        Repricing{"EnteredPriceOnB", 2,
-                  [](Database &db, Interaction &ui, int l) {
-                      pricing::EnterRetailPrice(db, twentyPercent(), kDoc, l, QStringLiteral("150"), ui);
-                  },
-                  "150,00"},
-        Repricing{"ClearedA", 1,
-                  [](Database &db, Interaction &, int l) { pricing::ClearLinePricing(db, kDoc, l); }, "-"}),
+    ::testing::Values(Repricing{"TypedPercentOnB", 2,
+                                [](Database &db, Interaction &ui, int l) {
+                                    pricing::TypePercent(db, twentyPercent(), kDoc, l, QStringLiteral("5"), ui);
+                                },
+                                "115,50"},
+                      Repricing{"TypedPercentOnA", 1,
+                                [](Database &db, Interaction &ui, int l) {
+                                    pricing::TypePercent(db, twentyPercent(), kDoc, l, QStringLiteral("5"), ui);
+                                },
+                                "105,00"},
+                      Repricing{"EnteredPriceOnB", 2,
+                                [](Database &db, Interaction &ui, int l) {
+                                    pricing::EnterRetailPrice(db, twentyPercent(), kDoc, l, QStringLiteral("150"), ui);
+                                },
+                                "150,00"},
+                      Repricing{"ClearedA", 1,
+                                [](Database &db, Interaction &, int l) { pricing::ClearLinePricing(db, kDoc, l); },
+                                "-"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(TwoSeriesTest, PriceTagCountsBelongToOneLine)

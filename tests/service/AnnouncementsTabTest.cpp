@@ -17,7 +17,11 @@ protected:
     {
         ws->db().exec(QStringLiteral("INSERT INTO announcement (id, Message, Data, Times, Topic, Manager, Status)"
                                      " VALUES (:id, :m, :d, '10:00', :t, 'Менеджер', :s)"),
-                      {{"id", id}, {"m", topic + QStringLiteral(" текст\r\nвторая строка\r\n")}, {"d", date}, {"t", topic}, {"s", status}});
+                      {{"id", id},
+                       {"m", topic + QStringLiteral(" текст\r\nвторая строка\r\n")},
+                       {"d", date},
+                       {"t", topic},
+                       {"s", status}});
     }
 };
 

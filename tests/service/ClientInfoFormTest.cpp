@@ -16,8 +16,9 @@ protected:
     {
         writeConfig("");
         open();
-        ws->db().exec(QStringLiteral("INSERT INTO contractors (id, sname, pname, Type) VALUES (1, 'Вельдана', 'ООО', 'Поставщики'),"
-                                     " (2, 'Аптека 1', 'ООО Аптека', 'Покупатели'), (3, 'Аптека 2', 'ИП', 'Покупатели')"));
+        ws->db().exec(QStringLiteral(
+            "INSERT INTO contractors (id, sname, pname, Type) VALUES (1, 'Вельдана', 'ООО', 'Поставщики'),"
+            " (2, 'Аптека 1', 'ООО Аптека', 'Покупатели'), (3, 'Аптека 2', 'ИП', 'Покупатели')"));
         form = window->clientInfoForm();
     }
     // Opens the dialog from the service page and runs `body` while it shows.
@@ -88,7 +89,8 @@ TEST_F(ClientInfoFormTest, NewSaveDeleteAndChoose)
         form->findChild<QPushButton *>("Button1")->click();
         EXPECT_EQ(ids(), (QStringList{"2", "3"}));
         EXPECT_EQ(ws->db().scalar("SELECT count(*) FROM contractors WHERE id = 3").toInt(), 1);
-        EXPECT_EQ(ws->db().scalar("SELECT Type FROM contractors WHERE id = 3").toString(), QStringLiteral("Покупатели"));
+        EXPECT_EQ(ws->db().scalar("SELECT Type FROM contractors WHERE id = 3").toString(),
+                  QStringLiteral("Покупатели"));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Новый"));
         form->findChild<QPushButton *>("Button1")->click();
         EXPECT_EQ(ids(), (QStringList{"2", "3", "4"}));

@@ -41,7 +41,8 @@ const Damage kDamages[] = {
     {"truncated at a page", [](QByteArray b) { return b.left(b.size() / kPage / 2 * kPage); }, false},
     {"header overwritten", [](QByteArray b) { return overwritten(b, 0, 100); }, false},
     {"page 1 overwritten", [](QByteArray b) { return overwritten(b, 0, kPage); }, false},
-    {"a middle page overwritten", [](QByteArray b) { return overwritten(b, b.size() / kPage / 2 * kPage, kPage); }, true},
+    {"a middle page overwritten", [](QByteArray b) { return overwritten(b, b.size() / kPage / 2 * kPage, kPage); },
+     true},
 };
 
 class DamagedDatabase : public ::testing::TestWithParam<Damage> {

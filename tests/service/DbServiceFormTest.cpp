@@ -68,7 +68,8 @@ TEST_F(DbServiceFormTest, TheRestoreListShowsTheCopiesNewestFirstAndKeepsTheRepl
             if (auto *d = qobject_cast<RestoreCopyDialog *>(QApplication::activeModalWidget())) {
                 auto *list = d->findChild<BackupCopyList *>(QStringLiteral("BackupCopies"));
                 for (int i = 0; i < list->topLevelItemCount(); ++i)
-                    listed << list->topLevelItem(i)->text(0) + QLatin1Char('|') + list->topLevelItem(i)->text(1).left(10);
+                    listed << list->topLevelItem(i)->text(0) + QLatin1Char('|')
+                                  + list->topLevelItem(i)->text(1).left(10);
                 d->findChild<QPushButton *>(QStringLiteral("RestoreButton"))->click();
             }
         });
@@ -80,12 +81,14 @@ TEST_F(DbServiceFormTest, TheRestoreListShowsTheCopiesNewestFirstAndKeepsTheRepl
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(listed, QStringList{QStringLiteral("base_15.12.2026|") + today});
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Восстановлена копиия из "))) << boxes.texts.first().toStdString();
+    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Восстановлена копиия из ")))
+        << boxes.texts.first().toStdString();
     boxes.texts.clear();
     EXPECT_EQ(ConfigRow(ws->db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("OLD"));
     const QStringList replaced = QDir(dir.path()).entryList({QStringLiteral("base_replaced_15.12.2026_09-30-05")});
     EXPECT_EQ(replaced.size(), 1);
-    EXPECT_TRUE(form->findChild<QLabel *>(QStringLiteral("StatusText"))->text().contains(QStringLiteral("base_replaced_")));
+    EXPECT_TRUE(
+        form->findChild<QLabel *>(QStringLiteral("StatusText"))->text().contains(QStringLiteral("base_replaced_")));
 }
 
 // The start on a base.abs that does not open: the dialog offers the newest
@@ -106,7 +109,8 @@ TEST_F(DbServiceFormTest, AStartOnADamagedDatabaseOffersTheNewestCopy)
     Workspace damaged(dir.path(), QRect(), QStringLiteral("base"), nullptr, Workspace::OnDamage::KeepDamaged);
     ASSERT_FALSE(damaged.databaseDamage().isEmpty());
     DamagedDatabaseDialog dialog(damaged, clock);
-    EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("DamageText"))->text().contains(QStringLiteral("повреждена")));
+    EXPECT_TRUE(
+        dialog.findChild<QLabel *>(QStringLiteral("DamageText"))->text().contains(QStringLiteral("повреждена")));
     QTimer::singleShot(0, [&] { dialog.findChild<QPushButton *>(QStringLiteral("RestoreButton"))->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     ASSERT_EQ(boxes.texts.size(), 1);

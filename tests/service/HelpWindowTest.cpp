@@ -35,8 +35,8 @@ protected:
         const QString script = bin.file(QStringLiteral("x11vnc"));
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + recordFile().toUtf8() + ".part'\n/bin/mv '" +
-                recordFile().toUtf8() + ".part' '" + recordFile().toUtf8() + "'\n");
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + recordFile().toUtf8() + ".part'\n/bin/mv '"
+                + recordFile().toUtf8() + ".part' '" + recordFile().toUtf8() + "'\n");
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
         qputenv("PATH", bin.path().toUtf8());
@@ -107,11 +107,11 @@ TEST_F(HelpWindow, AlternativeHelpSharesTheScreenWithTheOperatorsHost)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting.toStdString());
         QFile::remove(recordFile());
-        openFor("RemoteHelpHost=help.veldana.test\r\nRemoteSupportAddress=https://support.veldana.test/\r\n" + c.setting);
+        openFor("RemoteHelpHost=help.veldana.test\r\nRemoteSupportAddress=https://support.veldana.test/\r\n"
+                + c.setting);
         pressHelp(true);
-        EXPECT_EQ(x11vncArguments(10000),
-                  (QStringList{"-connect", c.connect, "-rfbport", "0", "-once", "-timeout", "60", "-nopw", "-quiet",
-                               "-display", ":78"}));
+        EXPECT_EQ(x11vncArguments(10000), (QStringList{"-connect", c.connect, "-rfbport", "0", "-once", "-timeout",
+                                                       "60", "-nopw", "-quiet", "-display", ":78"}));
         EXPECT_EQ(boxes.texts, c.boxes);
         EXPECT_TRUE(desktop.urls.isEmpty());
         boxes.texts.clear();
@@ -158,7 +158,8 @@ TEST_F(HelpWindow, WhatIsMissingIsNamedAndNothingStarts)
     const Case cases[] = {
         {"RemoteHelpHost=help.veldana.test\r\n", true, true, QStringLiteral("установите пакет x11vnc")},
         {"", true, false, QStringLiteral("Не задан адрес удалённой помощи")},
-        {"RemoteHelpHost=help.veldana.test\r\n", false, false, QStringLiteral("Не задана программа удалённой поддержки")},
+        {"RemoteHelpHost=help.veldana.test\r\n", false, false,
+         QStringLiteral("Не задана программа удалённой поддержки")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says.toStdString());

@@ -55,7 +55,8 @@ TEST_F(MaintenanceTest, TwoBackupsOnOneDayLeaveOneFileWithTheLaterContent)
     addOrders(3);
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(17, 0, 0)));
     EXPECT_EQ(maintenance::BackupDatabase(*ws, clock, ui), first);
-    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Создана копиия от 15.12.2026"), QStringLiteral("Создана копиия от 15.12.2026")}));
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Создана копиия от 15.12.2026"),
+                                        QStringLiteral("Создана копиия от 15.12.2026")}));
     EXPECT_TRUE(ui.progress.contains(100));
     EXPECT_EQ(ui.progress.last(), 0);
 
@@ -103,7 +104,8 @@ TEST_F(MaintenanceTest, RestoreRefusesWhatIsNotASoundCopyAndLeavesBaseAbsByteIde
     const QByteArray before = liveBytes();
     for (const char *name : {"damaged_copy", "text_file", "foreign.db", "missing_file"}) {
         ui.messages.clear();
-        EXPECT_THROW(maintenance::RestoreDatabase(*ws, dir.file(QString::fromLatin1(name)), clock, ui), AppError) << name;
+        EXPECT_THROW(maintenance::RestoreDatabase(*ws, dir.file(QString::fromLatin1(name)), clock, ui), AppError)
+            << name;
         EXPECT_TRUE(ui.messages.isEmpty()) << name;
         EXPECT_EQ(liveBytes(), before) << name;
         EXPECT_EQ(count(QStringLiteral("orders")), 50) << name;
@@ -141,7 +143,8 @@ TEST_F(MaintenanceTest, RestoreOfACopyWithItsJournalBesideBringsTheJournalsRowsT
         ASSERT_GT(QFileInfo(other + QStringLiteral("-wal")).size(), 0);
         TempDataDir usb;
         for (const char *suffix : {"", "-wal"})
-            ASSERT_TRUE(QFile::copy(other + QLatin1String(suffix), usb.file(QStringLiteral("base.abs") + QLatin1String(suffix))));
+            ASSERT_TRUE(QFile::copy(other + QLatin1String(suffix),
+                                    usb.file(QStringLiteral("base.abs") + QLatin1String(suffix))));
         maintenance::RestoreDatabase(*ws, usb.file(QStringLiteral("base.abs")), clock, ui);
         EXPECT_TRUE(QFile::exists(usb.file(QStringLiteral("base.abs-wal"))));
     }
@@ -229,8 +232,9 @@ TEST_F(MaintenanceTest, RepairEndsOnRowidsOutOfOrder)
     {
         Database::Transaction tx(db());
         for (int i = 1; i <= 2000; ++i)
-            db().exec(QStringLiteral("INSERT INTO notes (t) VALUES (:t)"),
-                      {{"t", QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')) + QString(200, QLatin1Char('x'))}});
+            db().exec(
+                QStringLiteral("INSERT INTO notes (t) VALUES (:t)"),
+                {{"t", QStringLiteral("ROW%1").arg(i, 5, 10, QLatin1Char('0')) + QString(200, QLatin1Char('x'))}});
         tx.commit();
     }
     ws.reset();
@@ -298,7 +302,8 @@ TEST_F(MaintenanceTest, RepairBesideAnotherConnectionWithJournalPagesLosesNothin
         maintenance::RepairDatabase(*ws, clock, ui);
         FAIL() << "repaired under another connection";
     } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("используется другим подключением"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("используется другим подключением")))
+            << e.message().toStdString();
     }
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("base_damaged_*")}).isEmpty());
     EXPECT_EQ(count(QStringLiteral("ordernow")), 1);
@@ -337,14 +342,16 @@ TEST_F(MaintenanceTest, CopiesAreListedNewestFirstAndCopiesBeforeAnUpdateKeepThe
     for (const auto &a : ages) {
         QFile f(dir.file(QString::fromLatin1(a.name)));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * a.minutesAgo), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * a.minutesAgo), QFileDevice::FileModificationTime));
     }
     QStringList names;
     for (const maintenance::BackupCopy &c : maintenance::ListBackupCopies(dir.path())) {
         names << c.name;
         EXPECT_EQ(c.size, QFileInfo(c.path).size());
     }
-    EXPECT_EQ(names, (QStringList{"base_auto_15.12.2026_11-30-05", "base_15.12.2026", "base_auto_15.12.2026_12-00-00"}));
+    EXPECT_EQ(names,
+              (QStringList{"base_auto_15.12.2026_11-30-05", "base_15.12.2026", "base_auto_15.12.2026_12-00-00"}));
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
@@ -363,7 +370,8 @@ TEST(MaintenanceOfAFileThatIsNoDatabase, RepairStartsAnEmptyDatabaseAndKeepsTheF
     EXPECT_TRUE(ws.databaseDamage().isEmpty());
     EXPECT_EQ(ws.db().scalar(QStringLiteral("SELECT count(*) FROM config")).toInt(), 1);
     EXPECT_EQ(dir.read(QStringLiteral("base_damaged_15.12.2026_10-00-00")), letter);
-    EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("создана новая пустая база данных"))) << ui.messages.last().toStdString();
+    EXPECT_TRUE(ui.messages.last().contains(QStringLiteral("создана новая пустая база данных")))
+        << ui.messages.last().toStdString();
 }
 
 // base.abs emptied (a crash, a failed copy), with or without its journal

@@ -51,7 +51,8 @@ TEST(DataDirectory, InstalledCopyKeepsItsDataPerUser)
     QDir(root.path()).mkpath(QStringLiteral("usr/share/veldana-client/guide"));
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", root.file(QStringLiteral("home")).toUtf8());
-    EXPECT_EQ(resolveDataDirectory(QString(), root.file(QStringLiteral("portable"))), root.file(QStringLiteral("portable")));
+    EXPECT_EQ(resolveDataDirectory(QString(), root.file(QStringLiteral("portable"))),
+              root.file(QStringLiteral("portable")));
     EXPECT_EQ(resolveDataDirectory(QString(), root.file(QStringLiteral("usr/bin"))),
               root.file(QStringLiteral("home/veldana-client")));
     qputenv("XDG_DATA_HOME", oldXdg);

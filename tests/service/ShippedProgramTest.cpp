@@ -37,13 +37,12 @@ TEST(Installation, PutsProgramGuideEntryAndIconWhereTheDesktopLooks)
     env.insert(QStringLiteral("HOME"), root.file(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root.file(QStringLiteral("home/.local/share")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Ran install = run(QStringLiteral(VELDANA_CMAKE),
-                            {"--install", VELDANA_BUILD_DIR, "--prefix", prefix}, env);
+    const Ran install = run(QStringLiteral(VELDANA_CMAKE), {"--install", VELDANA_BUILD_DIR, "--prefix", prefix}, env);
     ASSERT_EQ(install.code, 0) << install.err.toStdString();
 
-    for (const char *file : {"bin/veldana-client", "share/veldana-client/guide/index.html",
-                             "share/applications/veldana-client.desktop",
-                             "share/icons/hicolor/scalable/apps/veldana-client.svg"})
+    for (const char *file :
+         {"bin/veldana-client", "share/veldana-client/guide/index.html", "share/applications/veldana-client.desktop",
+          "share/icons/hicolor/scalable/apps/veldana-client.svg"})
         EXPECT_TRUE(QFile::exists(prefix + QLatin1Char('/') + QLatin1String(file))) << file;
     // Every picture the guide shows is installed with it.
     QFile guide(prefix + QStringLiteral("/share/veldana-client/guide/index.html"));
@@ -54,7 +53,8 @@ TEST(Installation, PutsProgramGuideEntryAndIconWhereTheDesktopLooks)
     while ((at = html.indexOf(QLatin1String("src=\""), at)) >= 0) {
         at += 5;
         const QString name = html.mid(at, html.indexOf(QLatin1Char('"'), at) - at);
-        EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("/share/veldana-client/guide/") + name)) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("/share/veldana-client/guide/") + name))
+            << name.toStdString();
         ++pictures;
     }
     EXPECT_GT(pictures, 0);
@@ -124,11 +124,13 @@ TEST(Installation, DebianPackageCarriesTheProgramAndNamesWhatItNeeds)
     const QString deb = out.file(QStringLiteral("veldana-client_1.9.45_amd64.deb"));
     ASSERT_TRUE(QFile::exists(deb));
 
-    const Ran fields = run(QStringLiteral("dpkg-deb"), {"--field", deb, "Package", "Version", "Depends", "Recommends"}, env);
+    const Ran fields =
+        run(QStringLiteral("dpkg-deb"), {"--field", deb, "Package", "Version", "Depends", "Recommends"}, env);
     ASSERT_EQ(fields.code, 0) << fields.err.toStdString();
-    EXPECT_TRUE(fields.out.contains(QLatin1String("Package: veldana-client\nVersion: 1.9.45\n"))) << fields.out.toStdString();
-    for (const char *package : {"libqt6widgets6", "libqt6sql6-sqlite", "libssh-4", "libcurl4", "libsodium23", "libsqlite3-0",
-                                "fonts-liberation", "x11vnc"})
+    EXPECT_TRUE(fields.out.contains(QLatin1String("Package: veldana-client\nVersion: 1.9.45\n")))
+        << fields.out.toStdString();
+    for (const char *package : {"libqt6widgets6", "libqt6sql6-sqlite", "libssh-4", "libcurl4", "libsodium23",
+                                "libsqlite3-0", "fonts-liberation", "x11vnc"})
         EXPECT_TRUE(fields.out.contains(QLatin1String(package))) << package;
 
     const Ran files = run(QStringLiteral("dpkg-deb"), {"--contents", deb}, env);

@@ -27,15 +27,32 @@ TEST(Settings, FirstRunWritesEveryFirstRunValue)
         const char *key;
         const char *value;
     } expected[] = {
-        {"Form info", "Left", "10"},       {"Form info", "Top", "20"},         {"Form info", "Width", "1100"},
-        {"Form info", "Height", "700"},    {"Font", "FontSize", "8"},          {"Calculate", "rascen", "0"},
-        {"Calculate", "b50", "20"},        {"Calculate", "f50to500", "20"},    {"Calculate", "f500to1000", "20"},
-        {"Calculate", "f1000to3000", "20"}, {"Calculate", "f3000to7000", "20"}, {"Calculate", "f10000", "20"},
-        {"Calculate", "max_b50", ""},      {"Calculate", "max_f50to500", ""},  {"Calculate", "max_f500", ""},
-        {"Calculate", "jv_auto", "1"},     {"Price", "PriceLastUpdate", ""},   {"DataBase", "ModifyPrice", "0"},
-        {"DataBase", "ModifyAnnouncement", "1"}, {"Proxy", "server", ""},      {"Proxy", "port", ""},
-        {"Proxy", "login", ""},            {"Proxy", "password", ""},          {"Proxy", "enable", "0"},
-        {"Connection", "DirectConnection", "1"}, {"Connection", "SFTP", "1"},
+        {"Form info", "Left", "10"},
+        {"Form info", "Top", "20"},
+        {"Form info", "Width", "1100"},
+        {"Form info", "Height", "700"},
+        {"Font", "FontSize", "8"},
+        {"Calculate", "rascen", "0"},
+        {"Calculate", "b50", "20"},
+        {"Calculate", "f50to500", "20"},
+        {"Calculate", "f500to1000", "20"},
+        {"Calculate", "f1000to3000", "20"},
+        {"Calculate", "f3000to7000", "20"},
+        {"Calculate", "f10000", "20"},
+        {"Calculate", "max_b50", ""},
+        {"Calculate", "max_f50to500", ""},
+        {"Calculate", "max_f500", ""},
+        {"Calculate", "jv_auto", "1"},
+        {"Price", "PriceLastUpdate", ""},
+        {"DataBase", "ModifyPrice", "0"},
+        {"DataBase", "ModifyAnnouncement", "1"},
+        {"Proxy", "server", ""},
+        {"Proxy", "port", ""},
+        {"Proxy", "login", ""},
+        {"Proxy", "password", ""},
+        {"Proxy", "enable", "0"},
+        {"Connection", "DirectConnection", "1"},
+        {"Connection", "SFTP", "1"},
     };
     for (const auto &e : expected)
         EXPECT_EQ(file.value(QString::fromUtf8(e.section), QString::fromUtf8(e.key)),
@@ -50,8 +67,9 @@ TEST(Settings, FirstRunWritesEveryFirstRunValue)
 TEST(Settings, MissingOrGarbageValuesReadAsDefaultsAndUnknownEntriesSurvive)
 {
     TempDataDir dir;
-    dir.write(QStringLiteral("Config.ini"), "; a comment\r\n[font]\r\nfontsize=abc\r\n[Calculate]\r\nKindOfPrice=\r\n"
-                                            "jv_auto=maybe\r\nrascen=True\r\n[Mine]\r\nkeep=me\r\n[Proxy]\r\ntype=4\r\n");
+    dir.write(QStringLiteral("Config.ini"),
+              "; a comment\r\n[font]\r\nfontsize=abc\r\n[Calculate]\r\nKindOfPrice=\r\n"
+              "jv_auto=maybe\r\nrascen=True\r\n[Mine]\r\nkeep=me\r\n[Proxy]\r\ntype=4\r\n");
     Settings s(dir.file(QStringLiteral("Config.ini")));
     EXPECT_FALSE(s.isNew());
     EXPECT_EQ(s.intValue(cfg::FontSize), 8);

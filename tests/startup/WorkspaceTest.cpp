@@ -14,7 +14,8 @@ namespace {
 QStringList columnsOf(Database &db, const QString &table)
 {
     QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT name, type FROM pragma_table_info(:t)"), {{QStringLiteral("t"), table}});
     while (q.next())
         out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
     // SQLite spells the standard type names in capitals.

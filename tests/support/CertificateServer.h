@@ -10,8 +10,7 @@
 // The demo distributor's certificate service (scripts/demo-distributor/
 // certificates.py) on a free port of 127.0.0.1, serving a directory of this
 // test: answers/<code>.json and img/<name>. Started once the files are in place.
-class CertificateServer
-{
+class CertificateServer {
 public:
     CertificateServer();
     ~CertificateServer();
@@ -31,7 +30,9 @@ public:
     QString caFile() const { return m_dir.file(QStringLiteral("tls/cert.pem")); }
     QString base() const
     {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+        return QStringLiteral("%1://127.0.0.1:%2")
+            .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+            .arg(m_port);
     }
     // Every request so far, in order.
     QList<QJsonObject> requests() const;

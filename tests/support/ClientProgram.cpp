@@ -32,9 +32,9 @@ ClientProgram::Result ClientProgram::runOk(const QStringList &args, int limitMs)
 {
     const Result r = run(args, limitMs);
     if (!r.finished || r.exitCode != 0)
-        throw std::runtime_error((args.join(QLatin1Char(' ')) + QStringLiteral(" ended with %1: ").arg(r.exitCode) + r.out
-                                  + r.err)
-                                     .toStdString());
+        throw std::runtime_error(
+            (args.join(QLatin1Char(' ')) + QStringLiteral(" ended with %1: ").arg(r.exitCode) + r.out + r.err)
+                .toStdString());
     return r;
 }
 
@@ -73,6 +73,6 @@ void PrepareDemoPharmacy(const ClientProgram &client, const DemoPharmacy &demo)
         throw std::runtime_error("no price archive");
     demo.write(demo.priceArchive, f.readAll());
     client.runOk(QStringList{QStringLiteral("servers")} + demo.servers);
-    client.runOk({QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"), QStringLiteral("--branch"),
-                  QStringLiteral("1")});
+    client.runOk({QStringLiteral("configure"), QStringLiteral("--client"), QStringLiteral("DEMO01"),
+                  QStringLiteral("--branch"), QStringLiteral("1")});
 }

@@ -108,17 +108,16 @@ void CupsServer::start()
                                  "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
                                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
                       .arg(m_port))
-        && writeFile(root + QStringLiteral("/conf/cups-files.conf"),
-                     QStringLiteral("SystemGroup root\n"
-                                    "ServerRoot %1/conf\n"
-                                    "RequestRoot %1/spool\n"
-                                    "CacheDir %1/cache\n"
-                                    "StateDir %1/state\n"
-                                    "TempDir %1/tmp\n"
-                                    "AccessLog %1/log/access_log\n"
-                                    "ErrorLog %1/log/error_log\n"
-                                    "PageLog %1/log/page_log\n")
-                         .arg(root));
+        && writeFile(root + QStringLiteral("/conf/cups-files.conf"), QStringLiteral("SystemGroup root\n"
+                                                                                    "ServerRoot %1/conf\n"
+                                                                                    "RequestRoot %1/spool\n"
+                                                                                    "CacheDir %1/cache\n"
+                                                                                    "StateDir %1/state\n"
+                                                                                    "TempDir %1/tmp\n"
+                                                                                    "AccessLog %1/log/access_log\n"
+                                                                                    "ErrorLog %1/log/error_log\n"
+                                                                                    "PageLog %1/log/page_log\n")
+                                                                         .arg(root));
     // Everything the backend writes stays under the temporary directory.
     m_backendConf = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_queue);
     if (!written
@@ -133,9 +132,9 @@ void CupsServer::start()
     m_cupsd = std::make_unique<QProcess>();
     m_cupsd->setProcessChannelMode(QProcess::MergedChannels);
     m_cupsd->setStandardOutputFile(root + QStringLiteral("/log/cupsd.out"));
-    m_cupsd->start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"),
-                                                 root + QStringLiteral("/conf/cupsd.conf"), QStringLiteral("-s"),
-                                                 root + QStringLiteral("/conf/cups-files.conf")});
+    m_cupsd->start(QString::fromLatin1(kCupsd),
+                   {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/conf/cupsd.conf"),
+                    QStringLiteral("-s"), root + QStringLiteral("/conf/cups-files.conf")});
     if (!m_cupsd->waitForStarted(10000))
         throw QStringLiteral("cupsd не запускается: %1").arg(m_cupsd->errorString());
     bool up = false;

@@ -45,20 +45,19 @@ public:
         addGoods(QStringLiteral("2"), QStringLiteral("Валидол"), QStringLiteral("8,40"), 8);
         addGoods(QStringLiteral("3"), QStringLiteral("Йод"), QStringLiteral("10,01"), 9.53);
     }
-    DistributorTree &tree()
-    {
-        return GetParam() == Protocol::Sftp ? OrdersServers::ssh()->tree() : ftpServer().tree();
-    }
+    DistributorTree &tree() { return GetParam() == Protocol::Sftp ? OrdersServers::ssh()->tree() : ftpServer().tree(); }
     FtpServer &ftpServer() const
     {
         return GetParam() == Protocol::FtpWindows1251 ? *OrdersServers::ftpWindows1251() : *OrdersServers::ftp();
     }
-    void addGoods(const QString &code, const QString &name, const QString &price, double pricebs, const QString &group = "1")
+    void addGoods(const QString &code, const QString &name, const QString &price, double pricebs,
+                  const QString &group = "1")
     {
-        p->ws.db().exec(QStringLiteral("INSERT INTO price (code, name, producer, price, ExpirationDate, balance, "
-                                       "prepacking, \"limit\", gr, pricebs, Cold) VALUES (:code, :name, 'Фарм''стандарт', "
-                                       ":price, '01.01.2028', '10', '1', '0', :gr, :pricebs, ' ')"),
-                        {{"code", code}, {"name", name}, {"price", price}, {"gr", group}, {"pricebs", pricebs}});
+        p->ws.db().exec(
+            QStringLiteral("INSERT INTO price (code, name, producer, price, ExpirationDate, balance, "
+                           "prepacking, \"limit\", gr, pricebs, Cold) VALUES (:code, :name, 'Фарм''стандарт', "
+                           ":price, '01.01.2028', '10', '1', '0', :gr, :pricebs, ' ')"),
+            {{"code", code}, {"name", name}, {"price", price}, {"gr", group}, {"pricebs", pricebs}});
     }
     void orderLine(const QString &code, const QVariant &quantity, double sum = 0)
     {

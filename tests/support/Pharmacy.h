@@ -77,14 +77,18 @@ struct Pharmacy {
 };
 
 // What a distributor keeps for client 12345 (branch 2 or none) under `base`.
-inline void StockDistributor(const DistributorTree &tree, const QString &base, const QString &file = QStringLiteral("12345"))
+inline void StockDistributor(const DistributorTree &tree, const QString &base,
+                             const QString &file = QStringLiteral("12345"))
 {
     auto ansi = [](const QString &t) { return text::encode(t, Encoding::Windows1251); };
     const QString branch = file.contains(QLatin1Char('_')) ? file.section(QLatin1Char('_'), 1) : QStringLiteral("0");
     tree.write(base + QStringLiteral("Contractors.abf"),
-               ansi(QStringLiteral("Вельдана\tООО \"Вельдана\"\tг. Томск\t407\tБанк\t301\t046\tДиректор\tБухгалтер\tКладовщик\r\n")));
-    tree.write(base + file + QStringLiteral(".ini"),
-               ansi(QStringLiteral("12345;3;Томская обл.;25;20;15;Аптека №1;%1;Северный;0;ООО Аптека;;;;;;12,5;12,5\r\n").arg(branch)));
+               ansi(QStringLiteral(
+                   "Вельдана\tООО \"Вельдана\"\tг. Томск\t407\tБанк\t301\t046\tДиректор\tБухгалтер\tКладовщик\r\n")));
+    tree.write(
+        base + file + QStringLiteral(".ini"),
+        ansi(QStringLiteral("12345;3;Томская обл.;25;20;15;Аптека №1;%1;Северный;0;ООО Аптека;;;;;;12,5;12,5\r\n")
+                 .arg(branch)));
     tree.write(base + QStringLiteral("announcement/") + file,
                ansi(QStringLiteral("Добрый день!\r\nНовый прайс;05.03.2024;10:00;Прайс;Петрова;1\r\n")));
     tree.mkdir(QStringLiteral("log"));  // the log directory is never under RemoteBase

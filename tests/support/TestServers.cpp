@@ -173,9 +173,10 @@ public:
         removeStaleAccounts();
         if (!getpwnam(name.toUtf8().constData()))
             runAccountTool(QStringLiteral("/usr/sbin/useradd"),
-                           {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/nonexistent"), QStringLiteral("-s"),
-                            QStringLiteral("/usr/sbin/nologin"), name});
-        runAccountTool(QStringLiteral("/usr/sbin/chpasswd"), {}, (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
+                           {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/nonexistent"),
+                            QStringLiteral("-s"), QStringLiteral("/usr/sbin/nologin"), name});
+        runAccountTool(QStringLiteral("/usr/sbin/chpasswd"), {},
+                       (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
         m_made = true;
     }
 
@@ -310,8 +311,7 @@ void DistributorTree::mkdir(const QString &relative) const
 
 QByteArray DistributorTree::diskPath(const QString &relative) const
 {
-    return m_root.toUtf8() + '/'
-           + (m_windows1251 ? text::encode(relative, Encoding::Windows1251) : relative.toUtf8());
+    return m_root.toUtf8() + '/' + (m_windows1251 ? text::encode(relative, Encoding::Windows1251) : relative.toUtf8());
 }
 
 void DistributorTree::write(const QString &relative, const QByteArray &bytes) const
@@ -362,16 +362,16 @@ SshServer::SshServer(Auth auth) : m_auth(auth), m_tree(m_dir.path() + QStringLit
     TestAccount::get().ensure();
     // The account must be able to reach the tree inside our private directory.
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::ExeOther);
     QDir().mkpath(m_tree.root());
     m_tree.setOwner(user());
     m_tree.own(m_tree.root());
     QDir().mkpath(QStringLiteral("/run/sshd"));
     m_port = FreeLoopbackPort();
-    run(QStringLiteral("/usr/bin/ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                                                QStringLiteral("-N"), QString(), QStringLiteral("-f"),
-                                                m_dir.filePath(QStringLiteral("host_key"))});
+    run(QStringLiteral("/usr/bin/ssh-keygen"),
+        {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
+         QStringLiteral("-f"), m_dir.filePath(QStringLiteral("host_key"))});
     start();
 }
 
@@ -397,8 +397,9 @@ void SshServer::start()
                                password ? QStringLiteral("yes") : QStringLiteral("no"),
                                password ? QStringLiteral("no") : QStringLiteral("yes"), user(), m_tree.root()));
     run(QStringLiteral("/usr/sbin/sshd"), {QStringLiteral("-t"), QStringLiteral("-f"), config});
-    m_process.start(QStringLiteral("/usr/sbin/sshd"), {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config},
-                    m_port, m_dir.filePath(QStringLiteral("sshd.log")));
+    m_process.start(QStringLiteral("/usr/sbin/sshd"),
+                    {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config}, m_port,
+                    m_dir.filePath(QStringLiteral("sshd.log")));
 }
 
 void SshServer::restartWithNewKey()
@@ -464,9 +465,10 @@ FtpServer::FtpServer(Names names) : m_tree(m_dir.path() + QStringLiteral("/tree"
         return;
     }
     m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), user(), QStringLiteral("-P"),
-                     password(), QStringLiteral("-d"), m_tree.root(), QStringLiteral("-w"), QStringLiteral("-r"),
+                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"),
+                     user(), QStringLiteral("-P"), password(), QStringLiteral("-d"), m_tree.root(),
+                     QStringLiteral("-w"), QStringLiteral("-r"),
                      QStringLiteral("%1-%2").arg(m_passiveLow).arg(m_passiveLow + PassiveCount - 1)},
                     m_port, m_dir.filePath(QStringLiteral("ftpd.log")));
 }
@@ -479,8 +481,8 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
     switch (kind) {
     case Socks5Login:
         m_process.start(QStringLiteral("/usr/bin/microsocks"),
-                        {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                         QStringLiteral("-u"), user(), QStringLiteral("-P"), password()},
+                        {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                         QString::number(m_port), QStringLiteral("-u"), user(), QStringLiteral("-P"), password()},
                         m_port, log);
         break;
     case Socks4:
@@ -496,8 +498,8 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
                                          "bindreply }\n")
                               .arg(m_port));
         m_process.start(QStringLiteral("/usr/sbin/danted"),
-                        {QStringLiteral("-f"), config, QStringLiteral("-p"), m_dir.filePath(QStringLiteral("danted.pid")),
-                         QStringLiteral("-N"), QStringLiteral("1")},
+                        {QStringLiteral("-f"), config, QStringLiteral("-p"),
+                         m_dir.filePath(QStringLiteral("danted.pid")), QStringLiteral("-N"), QStringLiteral("1")},
                         m_port, log);
         break;
     case HttpBasic: {
@@ -513,8 +515,8 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
                                          "%4")
                               .arg(m_port)
                               .arg(user(), password(), ports));
-        m_process.start(QStringLiteral("/usr/bin/tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), config}, m_port,
-                        log);
+        m_process.start(QStringLiteral("/usr/bin/tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), config},
+                        m_port, log);
         break;
     }
     case FtpUserAtHost:
@@ -527,8 +529,8 @@ ProxyServer::ProxyServer(Kind kind, const FtpServer &ftp)
                                          "ServerType standalone\n"
                                          "DestinationTransferMode passive\n")
                               .arg(m_port));
-        m_process.start(QStringLiteral("/usr/sbin/ftp-proxy"), {QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("-f"), config},
-                        m_port, log);
+        m_process.start(QStringLiteral("/usr/sbin/ftp-proxy"),
+                        {QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("-f"), config}, m_port, log);
         break;
     }
 }

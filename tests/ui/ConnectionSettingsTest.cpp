@@ -40,7 +40,8 @@ TEST_F(ConnectionSettingsTest, InitialStateAndCheckBoxesFromSettings)
     EXPECT_TRUE(find<QLineEdit>("SFtpAddressEdit")->text().isEmpty());
     EXPECT_EQ(find<QComboBox>("ProxyType")->currentIndex(), 0);
     EXPECT_EQ(auth()->currentIndex(), -1);
-    for (QWidget *w : {(QWidget *)server(), (QWidget *)port(), (QWidget *)login(), (QWidget *)password(), (QWidget *)auth()})
+    for (QWidget *w :
+         {(QWidget *)server(), (QWidget *)port(), (QWidget *)login(), (QWidget *)password(), (QWidget *)auth()})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // Without the direct-entry proxy the four fields still show what is stored.
     EXPECT_TRUE(server()->text().isEmpty());

@@ -30,9 +30,12 @@ TEST_F(MainWindowTest, FirstStartShowsTheShellAndTheUnupdatedPriceNotice)
     EXPECT_EQ(w.minimumSize(), QSize(1008, 600));
 
     auto *pages = find<QTabWidget>("PageControl1");
-    const QStringList captions{QStringLiteral("Прайс"), QStringLiteral("Заказы"),
-                               QStringLiteral("Электронные накладные"), QStringLiteral("Отказы по заказам"),
-                               QStringLiteral("Объявления"), QStringLiteral("Сервис")};
+    const QStringList captions{QStringLiteral("Прайс"),
+                               QStringLiteral("Заказы"),
+                               QStringLiteral("Электронные накладные"),
+                               QStringLiteral("Отказы по заказам"),
+                               QStringLiteral("Объявления"),
+                               QStringLiteral("Сервис")};
     ASSERT_EQ(pages->count(), captions.size());
     for (int i = 0; i < pages->count(); ++i)
         EXPECT_EQ(pages->tabText(i), captions[i]);
@@ -63,7 +66,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheShellAndTheUnupdatedPriceNotice)
 TEST_F(MainWindowTest, PeriodPickersCoverTheCurrentMonth)
 {
     open();
-    for (const char *name : {"OrdersDateTimeStart", "BillDateTimeStart", "RejectDateTimeStart", "AnnouncementDateStart"})
+    for (const char *name :
+         {"OrdersDateTimeStart", "BillDateTimeStart", "RejectDateTimeStart", "AnnouncementDateStart"})
         EXPECT_EQ(find<QDateEdit>(name)->date(), QDate(2026, 12, 1)) << name;
     for (const char *name : {"OrdersDateTimeEnd", "BillDateTimeEnd", "RejectDateTimeEnd", "AnnouncementDateEnd"})
         EXPECT_EQ(find<QDateEdit>(name)->date(), QDate(2026, 12, 15)) << name;
@@ -140,7 +144,8 @@ TEST_F(MainWindowTest, QuestionsSpeakRussian)
 {
     open();
     EXPECT_FALSE(window->interaction().askYesNo(QStringLiteral("Продолжить?")));
-    QMessageBox::question(window.get(), QString(), QStringLiteral("Сохранить?"), QMessageBox::Yes | QMessageBox::Cancel);
+    QMessageBox::question(window.get(), QString(), QStringLiteral("Сохранить?"),
+                          QMessageBox::Yes | QMessageBox::Cancel);
     ASSERT_EQ(boxes.buttons.size(), 2);
     EXPECT_EQ(boxes.buttons[0], (QStringList{"Да", "Нет"}));
     EXPECT_EQ(boxes.buttons[1], (QStringList{"Да", "Отмена"}));
@@ -171,13 +176,14 @@ TEST_F(MainWindowTest, PricingControlsComeFromTheConfigurationRowAndSettings)
 {
     {
         Workspace prepare(dir.path(), QRect(0, 0, 1100, 700));
-        ConfigRow(prepare.db()).set({{QStringLiteral("rounding"), 2},
-                                     {QStringLiteral("percent"), 25},
-                                     {QStringLiteral("jvtype"), 1},
-                                     {QStringLiteral("m50"), 30},
-                                     {QStringLiteral("o50d500"), 25},
-                                     {QStringLiteral("o500"), 15},
-                                     {QStringLiteral("Region"), QStringLiteral("Тульская обл.")}});
+        ConfigRow(prepare.db())
+            .set({{QStringLiteral("rounding"), 2},
+                  {QStringLiteral("percent"), 25},
+                  {QStringLiteral("jvtype"), 1},
+                  {QStringLiteral("m50"), 30},
+                  {QStringLiteral("o50d500"), 25},
+                  {QStringLiteral("o500"), 15},
+                  {QStringLiteral("Region"), QStringLiteral("Тульская обл.")}});
         prepare.settings().setValues({{cfg::F3000to7000, QStringLiteral("17")}, {cfg::Rascen, QStringLiteral("1")}});
     }
     open();
@@ -213,8 +219,9 @@ TEST_F(MainWindowTest, CloseWritesEveryKeyBackToItsOwnPlace)
     w.move(50, 60);
     w.resize(1150, 700);
     find<QSlider>("FontSize")->setValue(12);
-    const char *bands[] = {"MarginBefore50Edit", "MarginOver50Before500Edit", "MarginOver500Before1000Edit",
-                           "MarginOver1000Before3000Edit", "MarginOver3000Before7000Edit", "MarginOver10000Edit"};
+    const char *bands[] = {"MarginBefore50Edit",           "MarginOver50Before500Edit",
+                           "MarginOver500Before1000Edit",  "MarginOver1000Before3000Edit",
+                           "MarginOver3000Before7000Edit", "MarginOver10000Edit"};
     find<QCheckBox>("MarginControl")->setChecked(true);
     for (int i = 0; i < 6; ++i)
         find<QLineEdit>(bands[i])->setText(QString::number(11 + i));
@@ -230,8 +237,8 @@ TEST_F(MainWindowTest, CloseWritesEveryKeyBackToItsOwnPlace)
     EXPECT_EQ(s.intValue(cfg::FormHeight), w.geometry().height());
     EXPECT_EQ(s.intValue(cfg::FontSize), 12);
     EXPECT_TRUE(s.flag(cfg::Rascen));
-    const SettingKey *keys[] = {&cfg::B50, &cfg::F50to500, &cfg::F500to1000, &cfg::F1000to3000, &cfg::F3000to7000,
-                                &cfg::F10000};
+    const SettingKey *keys[] = {&cfg::B50,         &cfg::F50to500,    &cfg::F500to1000,
+                                &cfg::F1000to3000, &cfg::F3000to7000, &cfg::F10000};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(s.text(*keys[i]), QString::number(11 + i)) << keys[i]->name;
     EXPECT_EQ(s.intValue(cfg::KindOfPrice), 1);

@@ -17,8 +17,8 @@ namespace {
 
 QByteArray priceArchive()
 {
-    const QString line = QStringList{"Аспирин", "1", "уп", "01.01.2028", "Фарм", "10", "12.50", "10", " ", "False",
-                                     "0", "1", "D", " ", " ", "4601234567890", " "}
+    const QString line = QStringList{"Аспирин", "1", "уп", "01.01.2028", "Фарм", "10", "12.50",         "10", " ",
+                                     "False",   "0", "1",  "D",          " ",    " ",  "4601234567890", " "}
                              .join(';');
     return price::DeflateBytes(text::encode(line + QStringLiteral("\r\n"), Encoding::Windows1251));
 }
@@ -26,8 +26,8 @@ QByteArray priceArchive()
 // What a data directory holds for good; anything else is a work file left over.
 QStringList leftoverFiles(const QString &dataDir)
 {
-    const QStringList lasting{"Config.ini",     "base.abs", "base.abs-wal", "base.abs-shm",       "Log.txt", "ftp.log",
-                              "sftp_host_keys", "poller",   "received",     "veldana_mutex.lock"};
+    const QStringList lasting{"Config.ini", "base.abs",       "base.abs-wal", "base.abs-shm", "Log.txt",
+                              "ftp.log",    "sftp_host_keys", "poller",       "received",     "veldana_mutex.lock"};
     QStringList left;
     for (const QString &name : QDir(dataDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         if (!lasting.contains(name))

@@ -39,7 +39,8 @@ TEST_F(ProgrammUpdateTest, DbModifySetsTheListedKeysWhichTheNextStartAppliesAndR
 {
     p->settings().setValues({{cfg::ModifyPrice, QStringLiteral("0")}, {cfg::ModifyAnnouncement, QStringLiteral("0")}});
     p->ws.db().exec(QStringLiteral("INSERT INTO price (code, name) VALUES ('1', 'Аспирин')"));
-    tree().write(QStringLiteral("DbModify.abf"), "ModifyPrice\r\n\r\n  ModifyAnnouncement \r\n../Proxy=1\r\n[Proxy]\r\n");
+    tree().write(QStringLiteral("DbModify.abf"),
+                 "ModifyPrice\r\n\r\n  ModifyAnnouncement \r\n../Proxy=1\r\n[Proxy]\r\n");
 
     // No update module here and no key: the keys are set all the same.
     EXPECT_EQ(update::ProgrammUpdate(p->session), UpdateOutcome::KeepRunning);
@@ -94,37 +95,128 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
     enum class Key { Distributor, None, Garbage, Base64 };
     struct Case {
         const char *what;
-        bool marker;      // "updateU" on the server
-        Offer offer;      // the module on the server
-        bool answer;      // to "Требуется обновление Модуля обновлений. Обновить?"
-        bool localPair;   // a signed module already in the data directory
-        bool tamperLocal; // ... changed after it was signed
+        bool marker;  // "updateU" on the server
+        Offer offer;  // the module on the server
+        bool answer;  // to "Требуется обновление Модуля обновлений. Обновить?"
+        bool localPair;    // a signed module already in the data directory
+        bool tamperLocal;  // ... changed after it was signed
         Key key;
-        const char *module;  // the setting UpdateModule
-        const char *started; // "new", "old" or nullptr
-        QStringList errors;  // each error starts with one of these, in order
+        const char *module;   // the setting UpdateModule
+        const char *started;  // "new", "old" or nullptr
+        QStringList errors;   // each error starts with one of these, in order
     };
     const QString notVerified = QStringLiteral("Ошибка подпись модуля обновления %1 не прошла проверку");
     const Case cases[] = {
-        {"new module taken and started", true, Offer::Signed, true, false, false, Key::Distributor, "Update.exe", "new", {}},
-        {"new module replaces the one here", true, Offer::Signed, true, true, false, Key::Distributor, "update.sh", "new", {}},
-        {"No starts the module here", true, Offer::Signed, false, true, false, Key::Distributor, "Update.exe", "old", {}},
-        {"no marker: no question, the module here", false, Offer::Signed, true, true, false, Key::Distributor, "Update.exe",
-         "old", {}},
-        {"server module signed by a stranger", true, Offer::SignedByStranger, true, true, false, Key::Distributor,
-         "Update.exe", nullptr, {notVerified.arg("Update.exe")}},
-        {"server module without signature, none here", true, Offer::Unsigned, true, false, false, Key::Distributor,
-         "Update.exe", nullptr, {"Ошибка нет подписи модуля обновления на сервере"}},
-        {"server module without signature, a signed one here", true, Offer::Unsigned, true, true, false,
-         Key::Distributor, "Update.exe", "old", {"Ошибка нет подписи модуля обновления на сервере"}},
-        {"no key", true, Offer::Signed, true, false, false, Key::None, "Update.exe", nullptr,
+        {"new module taken and started",
+         true,
+         Offer::Signed,
+         true,
+         false,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         "new",
+         {}},
+        {"new module replaces the one here",
+         true,
+         Offer::Signed,
+         true,
+         true,
+         false,
+         Key::Distributor,
+         "update.sh",
+         "new",
+         {}},
+        {"No starts the module here",
+         true,
+         Offer::Signed,
+         false,
+         true,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         "old",
+         {}},
+        {"no marker: no question, the module here",
+         false,
+         Offer::Signed,
+         true,
+         true,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         "old",
+         {}},
+        {"server module signed by a stranger",
+         true,
+         Offer::SignedByStranger,
+         true,
+         true,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         nullptr,
+         {notVerified.arg("Update.exe")}},
+        {"server module without signature, none here",
+         true,
+         Offer::Unsigned,
+         true,
+         false,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         nullptr,
+         {"Ошибка нет подписи модуля обновления на сервере"}},
+        {"server module without signature, a signed one here",
+         true,
+         Offer::Unsigned,
+         true,
+         true,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         "old",
+         {"Ошибка нет подписи модуля обновления на сервере"}},
+        {"no key",
+         true,
+         Offer::Signed,
+         true,
+         false,
+         false,
+         Key::None,
+         "Update.exe",
+         nullptr,
          {"Ошибка не задан открытый ключ поставщика для проверки модуля обновления"}},
-        {"a key that is none", false, Offer::Nothing, true, true, false, Key::Garbage, "Update.exe", nullptr,
+        {"a key that is none",
+         false,
+         Offer::Nothing,
+         true,
+         true,
+         false,
+         Key::Garbage,
+         "Update.exe",
+         nullptr,
          {"Ошибка неверный открытый ключ поставщика для проверки модуля обновления"}},
-        {"module here changed after signing", false, Offer::Nothing, true, true, true, Key::Distributor, "Update.exe",
-         nullptr, {notVerified.arg("Update.exe")}},
-        {"no module here, nothing offered", true, Offer::Nothing, true, false, false, Key::Distributor, "Update.exe",
-         nullptr, {"Ошибка не найден модуль обновления Update.exe"}},
+        {"module here changed after signing",
+         false,
+         Offer::Nothing,
+         true,
+         true,
+         true,
+         Key::Distributor,
+         "Update.exe",
+         nullptr,
+         {notVerified.arg("Update.exe")}},
+        {"no module here, nothing offered",
+         true,
+         Offer::Nothing,
+         true,
+         false,
+         false,
+         Key::Distributor,
+         "Update.exe",
+         nullptr,
+         {"Ошибка не найден модуль обновления Update.exe"}},
         // Last, so that any module refused above has had its time to show.
         {"base64 key", false, Offer::Nothing, true, true, false, Key::Base64, "Update.exe", "old", {}},
     };
@@ -142,11 +234,11 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
         const QString module = QString::fromLatin1(c.module);
         p->settings().setText(cfg::UpdateModule, module);
         const QString pub = publicKey();
-        p->settings().setText(cfg::UpdatePublicKey,
-                              c.key == Key::Distributor ? pub
-                              : c.key == Key::Base64    ? QString::fromLatin1(QByteArray::fromHex(pub.toLatin1()).toBase64())
-                              : c.key == Key::Garbage   ? QStringLiteral("not-a-key")
-                                                        : QString());
+        p->settings().setText(cfg::UpdatePublicKey, c.key == Key::Distributor ? pub
+                                                    : c.key == Key::Base64    ? QString::fromLatin1(
+                                                             QByteArray::fromHex(pub.toLatin1()).toBase64())
+                                                    : c.key == Key::Garbage ? QStringLiteral("not-a-key")
+                                                                            : QString());
         const QString local = p->dir.file(module);
         if (c.localPair) {
             writeSignedModule(local, script(i, "old"), kDistributorSeed);
@@ -160,7 +252,7 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
             tree().write(QStringLiteral("updateU"), "");
         if (c.offer != Offer::Nothing)
             writeSignedModule(tree().path(module), script(i, "new"),
-                              c.offer == Offer::Signed           ? kDistributorSeed
+                              c.offer == Offer::Signed             ? kDistributorSeed
                               : c.offer == Offer::SignedByStranger ? kStrangerSeed
                                                                    : QByteArray());
         const QByteArray localBefore = p->dir.read(module);
@@ -187,9 +279,11 @@ TEST_F(ProgrammUpdateTest, OnlyAModuleWithTheDistributorsSignatureIsStarted)
         EXPECT_TRUE(QDir(p->dir.path()).entryList({QStringLiteral("update-*")}, QDir::AllEntries).isEmpty());
         const QString log = text::decode(p->dir.read(QStringLiteral("Log.txt")));
         // Logged once the user agreed, unless the module fetched was refused.
-        const bool fetchedRefused = c.offer == Offer::SignedByStranger || (c.offer == Offer::Signed && c.key != Key::Distributor)
+        const bool fetchedRefused = c.offer == Offer::SignedByStranger
+                                    || (c.offer == Offer::Signed && c.key != Key::Distributor)
                                     || (c.offer == Offer::Unsigned && !c.localPair);
-        EXPECT_EQ(log.contains(QStringLiteral(";Обновление;Запущен модуль обновления;")), c.marker && c.answer && !fetchedRefused)
+        EXPECT_EQ(log.contains(QStringLiteral(";Обновление;Запущен модуль обновления;")),
+                  c.marker && c.answer && !fetchedRefused)
             << log.toStdString();
 
         if (c.started) {

@@ -35,17 +35,20 @@ TEST(UpdateCommand, SignConfigureAndUpdateFromTheCommandLine)
     distributor.write(QStringLiteral("demo.key"), kDistributorSeed.toHex() + "\n");
     distributor.write(QStringLiteral("update.sh"), moduleScript("started"));
     TempDataDir data;
-    ClientProgram::Result r = client(data.path(), {QStringLiteral("update-sign"), QStringLiteral("demo.key"), QStringLiteral("update.sh")},
-                       distributor.path());
+    ClientProgram::Result r =
+        client(data.path(), {QStringLiteral("update-sign"), QStringLiteral("demo.key"), QStringLiteral("update.sh")},
+               distributor.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("UpdatePublicKey=") + publicKey())) << r.out.toStdString();
     server.tree().write(QStringLiteral("update.sh"), distributor.read(QStringLiteral("update.sh")));
     server.tree().write(QStringLiteral("update.sh.sig"), distributor.read(QStringLiteral("update.sh.sig")));
 
-    r = client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=1"), QStringLiteral("DirectFtpHost=127.0.0.1"),
-                             QStringLiteral("DirectFtpPort=%1").arg(server.port()), QStringLiteral("DirectLogin=") + FtpServer::user(),
-                             QStringLiteral("DirectPassword=") + FtpServer::password(), QStringLiteral("UpdateModule=update.sh"),
-                             QStringLiteral("UpdatePublicKey=") + publicKey()});
+    r = client(data.path(),
+               {QStringLiteral("servers"), QStringLiteral("SFTP=1"), QStringLiteral("DirectFtpHost=127.0.0.1"),
+                QStringLiteral("DirectFtpPort=%1").arg(server.port()),
+                QStringLiteral("DirectLogin=") + FtpServer::user(),
+                QStringLiteral("DirectPassword=") + FtpServer::password(), QStringLiteral("UpdateModule=update.sh"),
+                QStringLiteral("UpdatePublicKey=") + publicKey()});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("UpdateModule=update.sh"))) << r.out.toStdString();
     ASSERT_EQ(client(data.path(), {QStringLiteral("servers"), QStringLiteral("SFTP=0")}).exitCode, 0);
@@ -58,7 +61,8 @@ TEST(UpdateCommand, SignConfigureAndUpdateFromTheCommandLine)
     r = client(data.path(), {QStringLiteral("update"), QStringLiteral("--no")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Ошибка не найден модуль обновления update.sh"))) << r.err.toStdString();
-    EXPECT_EQ(IniFile(data.file(QStringLiteral("Config.ini"))).value(QStringLiteral("DataBase"), QStringLiteral("ModifyPrice")),
+    EXPECT_EQ(IniFile(data.file(QStringLiteral("Config.ini")))
+                  .value(QStringLiteral("DataBase"), QStringLiteral("ModifyPrice")),
               std::optional<QString>(QStringLiteral("1")));
 
     r = client(data.path(), {QStringLiteral("update"), QStringLiteral("--yes")});

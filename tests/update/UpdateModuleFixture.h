@@ -13,11 +13,17 @@
 // (the client's data directory) that it ran.
 namespace updatefixture {
 
-inline QByteArray seed(char fill) { return QByteArray(32, fill); }
+inline QByteArray seed(char fill)
+{
+    return QByteArray(32, fill);
+}
 inline const QByteArray kDistributorSeed = seed('\x11');
 inline const QByteArray kStrangerSeed = seed('\x22');
 
-inline QString publicKey() { return update::PublicKeyOfSeed(kDistributorSeed); }
+inline QString publicKey()
+{
+    return update::PublicKeyOfSeed(kDistributorSeed);
+}
 
 // A module whose run leaves "<tag>" in "module-ran.txt".
 inline QByteArray moduleScript(const QByteArray &tag)

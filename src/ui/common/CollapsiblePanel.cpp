@@ -4,8 +4,7 @@
 #include <QVBoxLayout>
 
 CollapsiblePanel::CollapsiblePanel(const QString &title, QWidget *parent)
-    : QWidget(parent), m_header(new QToolButton(this)), m_body(new QWidget(this)),
-      m_bodyLayout(new QVBoxLayout(m_body))
+    : QWidget(parent), m_header(new QToolButton(this)), m_body(new QWidget(this)), m_bodyLayout(new QVBoxLayout(m_body))
 {
     m_header->setText(title);
     m_header->setCheckable(true);

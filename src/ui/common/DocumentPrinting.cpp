@@ -16,9 +16,8 @@ std::unique_ptr<QPrinter> DocumentPrinter(const documents::Document &doc, const 
         printer->setPrinterName(printerName);
     printer->setFullPage(true);
     const bool landscape = !doc.pages.isEmpty() && doc.pages.first().landscape;
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    printer->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer->setDocName(doc.title);
     return printer;
 }

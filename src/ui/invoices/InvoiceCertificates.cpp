@@ -35,7 +35,8 @@ void PrintCertificates(QWidget *parent, Settings &settings, Interaction &ui,
             return;
         }
     }
-    ShowDocumentPreview(certificates::certificateDocument(result.pages), settings, ui, parent, QStringLiteral("SertPrintForm"));
+    ShowDocumentPreview(certificates::certificateDocument(result.pages), settings, ui, parent,
+                        QStringLiteral("SertPrintForm"));
     progress.reset();
     progress.close();
 }

@@ -11,8 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 
 constexpr int kLineRole = Qt::UserRole + 1;
 
@@ -21,7 +20,7 @@ QColor kindColour(pricing::CheckKind kind)
     return pricing::HoldsInvoice(kind) ? QColor(200, 0, 0) : QColor(150, 90, 0);
 }
 
-} // namespace
+}  // namespace
 
 InvoiceCheckPanel::InvoiceCheckPanel(Database &db, Settings &settings, const Clock &clock, Interaction &ui,
                                      QWidget *parent)

@@ -18,8 +18,7 @@ class Settings;
 // emits lineActivated with its number so the lines view can go to it;
 // "Печать" shows the findings as a document. showInvoice runs the check
 // again (after pricing, say).
-class InvoiceCheckPanel : public QWidget
-{
+class InvoiceCheckPanel : public QWidget {
     Q_OBJECT
 public:
     InvoiceCheckPanel(Database &db, Settings &settings, const Clock &clock, Interaction &ui, QWidget *parent = nullptr);

@@ -10,7 +10,6 @@
 #include "ui/common/DocumentPreview.h"
 #include "ui/invoices/InvoicesPage.h"
 
-
 InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui)
     : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui)
 {
@@ -32,8 +31,7 @@ bool InvoiceDocuments::currentInvoice(QString &doc, QString &date) const
     return true;
 }
 
-template <typename Build>
-void InvoiceDocuments::print(Build build)
+template <typename Build> void InvoiceDocuments::print(Build build)
 {
     documents::Document doc;
     try {

@@ -30,8 +30,7 @@ private:
     // `data` in lines mode, "Документ" and "Дата" in the list. False when
     // the grid has no rows.
     bool currentInvoice(QString &doc, QString &date) const;
-    template <typename Build>
-    void print(Build build);
+    template <typename Build> void print(Build build);
 
     InvoicesPage *m_page;
     Database &m_db;

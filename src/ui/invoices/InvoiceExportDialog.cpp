@@ -25,8 +25,8 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
     // other files keep the columns other programs expect. The dialog is Qt's
     // own so that it can hold the option.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    auto *retail = new QCheckBox(QStringLiteral("Добавить розничную цену, наценку и количество ценников (.xlsx)"),
-                                 &dialog);
+    auto *retail =
+        new QCheckBox(QStringLiteral("Добавить розничную цену, наценку и количество ценников (.xlsx)"), &dialog);
     retail->setObjectName(QStringLiteral("RetailColumnsCheckBox"));
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(retail, grid->rowCount(), 0, 1, grid->columnCount());

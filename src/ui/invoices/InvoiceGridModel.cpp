@@ -118,8 +118,9 @@ QVariant InvoiceGridModel::data(const QModelIndex &index, int role) const
         return unpriceableReason(index.row()).isEmpty() ? flagColour(index.row()) : QVariant(kUnpriceable);
     case Qt::ForegroundRole:
         // Dark text on the light colours whatever the palette.
-        return unpriceableReason(index.row()).isEmpty() && lineFlags(index.row()).isEmpty() ? QVariant()
-                                                                                            : QVariant(QColor(Qt::black));
+        return unpriceableReason(index.row()).isEmpty() && lineFlags(index.row()).isEmpty()
+                   ? QVariant()
+                   : QVariant(QColor(Qt::black));
     case Qt::CheckStateRole:
         if (column == kVital)
             return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;

@@ -19,7 +19,9 @@ const QStringList kMaybeBold{"ПроизБезНДС", "ПроизСНДС", "Ц
 
 InvoiceGridView::InvoiceGridView(QWidget *parent)
     : QWidget(parent), m_table(new QTableView(this)), m_model(new InvoiceGridModel(this)),
-      m_footer(new GridFooter(m_table, [this](int c) { return footerText(c); }, this)), m_linesPanel(new QWidget(this))
+      m_footer(new GridFooter(
+          m_table, [this](int c) { return footerText(c); }, this)),
+      m_linesPanel(new QWidget(this))
 {
     m_table->setObjectName(QStringLiteral("NakladnyeTableEh"));
     m_table->setModel(m_model);
@@ -157,9 +159,8 @@ void InvoiceGridView::applyLayout()
     int elastic = -1;
     for (int c = 0; c < rows.columns.size(); ++c) {
         const QString &name = rows.columns[c];
-        auto it = std::find_if(m_layout.begin(), m_layout.end(), [&name](const invoices::ColumnShare &s) {
-            return name == QString::fromUtf8(s.column);
-        });
+        auto it = std::find_if(m_layout.begin(), m_layout.end(),
+                               [&name](const invoices::ColumnShare &s) { return name == QString::fromUtf8(s.column); });
         if (it == m_layout.end())
             continue;
         widths[size_t(c)] = int(std::nearbyint(width * it->share));

@@ -14,8 +14,10 @@
 namespace {
 
 // Titles on two lines where the alias is too long for its narrow column.
-const QHash<QString, QString> kTitles{{"ПроизБезНДС", "Произ\nБезНДС"}, {"ПроизСНДС", "Произ\nСНДС"},
-                                      {"ЦенаБезНДС", "Цена\nБезНДС"},   {"ЦенаСНДС", "Цена\nСНДС"},
+const QHash<QString, QString> kTitles{{"ПроизБезНДС", "Произ\nБезНДС"},
+                                      {"ПроизСНДС", "Произ\nСНДС"},
+                                      {"ЦенаБезНДС", "Цена\nБезНДС"},
+                                      {"ЦенаСНДС", "Цена\nСНДС"},
                                       {"КолЦенников", "Кол\nЦенников"}};
 
 }  // namespace

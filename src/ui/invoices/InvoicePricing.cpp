@@ -24,9 +24,8 @@
 
 InvoicePricing::InvoicePricing(Database &db, WindowInteraction &ui, InvoicesPage *page, PricingSettingsPanel *panel,
                                QWidget *dialogParent)
-    : QObject(page), m_db(db), m_ui(ui), m_page(page), m_panel(panel),
-      m_priceEntry(new PriceEntryDialog(dialogParent)), m_tagCount(new TagCountDialog(dialogParent)),
-      m_archive(new PriceArchiveDialog(db, dialogParent))
+    : QObject(page), m_db(db), m_ui(ui), m_page(page), m_panel(panel), m_priceEntry(new PriceEntryDialog(dialogParent)),
+      m_tagCount(new TagCountDialog(dialogParent)), m_archive(new PriceArchiveDialog(db, dialogParent))
 {
     connect(m_page, &InvoicesPage::marginRequested, this, &InvoicePricing::MarginButtonClick);
     connect(m_page->grid(), &QTableView::clicked, this, &InvoicePricing::NakladnyeTableEhCellMouseClick);

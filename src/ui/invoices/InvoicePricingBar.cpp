@@ -13,8 +13,8 @@ InvoicePricingBar::InvoicePricingBar(QWidget *parent)
       m_marginPercent(new QSpinBox(this)), m_marginButton(new QPushButton(QStringLiteral("Расценить"), this))
 {
     m_roundType->setObjectName(QStringLiteral("RoundTypeCombo"));
-    m_roundType->addItems({QStringLiteral("До сотых рубля"), QStringLiteral("До десятичных рубля"),
-                           QStringLiteral("До одного рубля")});
+    m_roundType->addItems(
+        {QStringLiteral("До сотых рубля"), QStringLiteral("До десятичных рубля"), QStringLiteral("До одного рубля")});
     m_priceType->setObjectName(QStringLiteral("PriceTypeCombo"));
     m_priceType->addItems({
         QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),

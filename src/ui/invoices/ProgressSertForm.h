@@ -8,8 +8,7 @@ class QProgressBar;
 
 // TProgressSertForm, "Прогресс загрузки сертификатов": the file arriving and
 // the whole job, while certificate images are fetched. No close box.
-class ProgressSertForm : public QWidget, public certificates::CertificateProgress
-{
+class ProgressSertForm : public QWidget, public certificates::CertificateProgress {
     Q_OBJECT
 public:
     explicit ProgressSertForm(QWidget *parent = nullptr);

@@ -7,8 +7,7 @@ class QSpinBox;
 
 // TChangeQntForm, "Выбор количества": how much of a line goes to the chosen
 // goods. The number never goes below 1; Enter is "Ok", Escape changes nothing.
-class ChangeQntForm : public QDialog
-{
+class ChangeQntForm : public QDialog {
     Q_OBJECT
 public:
     explicit ChangeQntForm(QWidget *parent = nullptr);

@@ -23,15 +23,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 
 enum List { Ready, Choices, Candidates, Rejects, NoBarCode };
 
 // A list whose rows with "Кол" = "0" stand out: fully assigned lines in
 // green, candidates of such a line in sky blue.
-class HighlightModel : public ResultRowsModel
-{
+class HighlightModel : public ResultRowsModel {
 public:
     HighlightModel(QColor colour, QObject *parent) : ResultRowsModel(parent), m_colour(colour) {}
     QVariant data(const QModelIndex &index, int role) const override
@@ -98,7 +96,7 @@ QGroupBox *titled(const QString &title, QWidget *grid, QWidget *parent, std::ini
     return box;
 }
 
-} // namespace
+}  // namespace
 
 LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window), m_db(db), m_settings(settings), m_import(db), m_typing(clock),
@@ -129,7 +127,7 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
         g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
         g->verticalHeader()->hide();
         g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-        g->viewport()->installEventFilter(this); // widths follow the list's own size
+        g->viewport()->installEventFilter(this);  // widths follow the list's own size
         m_grids[i] = g;
     }
     m_grids[Ready]->installEventFilter(this);

@@ -21,8 +21,7 @@ class Settings;
 // window of its own beside the main window. Five lists: ready, needing a
 // choice with the candidates of the selected line, not in the price list,
 // without a bar code.
-class LoadOrderForm : public QWidget
-{
+class LoadOrderForm : public QWidget {
     Q_OBJECT
 public:
     LoadOrderForm(Database &db, Settings &settings, const Clock &clock, QWidget *parent = nullptr);
@@ -40,9 +39,9 @@ public:
     ResultRowsModel *model(int list) const { return m_models[list]; }
     ChangeQntForm *quantityDialog() const { return m_quantity; }
 
-    void BitBtn1Click(); // "..."
-    void BitBtn2Click(); // "Загрузить из файла"
-    void BitBtn3Click(); // "Загрузка в текущий заказ"
+    void BitBtn1Click();  // "..."
+    void BitBtn2Click();  // "Загрузить из файла"
+    void BitBtn3Click();  // "Загрузка в текущий заказ"
     void ShowLists();
     // Double click or Enter on a candidate: the quantity dialog.
     void DBGridEh3DblClick();
@@ -71,7 +70,7 @@ private:
     std::unique_ptr<Interaction> m_windowUi;
     Interaction *m_ui;
     const Clock *m_clock;
-    int m_choiceRow = 0; // the row last selected in the needing-a-choice list
+    int m_choiceRow = 0;  // the row last selected in the needing-a-choice list
     QLineEdit *m_edit1;
     QLabel *m_progressCaption;
     QProgressBar *m_progress;

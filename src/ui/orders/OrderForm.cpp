@@ -25,8 +25,7 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 
 }  // namespace
 
-OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &browser, Interaction &ui,
-                     QWidget *parent)
+OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &browser, Interaction &ui, QWidget *parent)
     : QDialog(parent), m_order(db), m_typing(clock), m_browser(browser), m_ui(&ui)
 {
     setObjectName(QStringLiteral("TOrderForm"));
@@ -45,7 +44,8 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->installEventFilter(this);
 
-    m_footer = new GridFooter(m_grid, [this](int column) { return m_model->footer(column); }, this);
+    m_footer = new GridFooter(
+        m_grid, [this](int column) { return m_model->footer(column); }, this);
     m_footer->setObjectName(QStringLiteral("ZakazNowFooter"));
     m_footer->setCentred(orders::Name);
 
@@ -95,7 +95,8 @@ void OrderForm::layoutColumns()
     // 50 px, or what the column's texts and footer need in this font.
     for (int c : {ExpirationDate, Balance, Price, Quantity, Sum}) {
         const int footer = m_footer->fontMetrics().horizontalAdvance(m_model->footer(c)) + 10;
-        m_grid->setColumnWidth(c, std::max({50, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(c), footer}));
+        m_grid->setColumnWidth(c,
+                               std::max({50, static_cast<QAbstractItemView *>(m_grid)->sizeHintForColumn(c), footer}));
     }
 }
 

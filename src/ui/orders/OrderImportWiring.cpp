@@ -52,7 +52,7 @@ void OrderImportWiring::ImportOrderButtonClick()
         return;
     }
     QuickImportResultDialog report(result, m_ui, &m_window);
-    if (result.added.isEmpty()) { // nothing changed; the file is kept
+    if (result.added.isEmpty()) {  // nothing changed; the file is kept
         report.exec();
         return;
     }

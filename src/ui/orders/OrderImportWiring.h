@@ -12,8 +12,7 @@ class Workspace;
 // Orders coming from files and the price list going out to one: "Импорт" on
 // the orders page (quick import by "Формат импорта заявок"), "Импорт заказа"
 // on the price page (the guided import window) and "Экспорт Прайса".
-class OrderImportWiring : public QObject
-{
+class OrderImportWiring : public QObject {
     Q_OBJECT
 public:
     OrderImportWiring(MainWindow &window, Workspace &ws, const Clock &clock, Interaction &ui, OrdersPage *orders);

@@ -37,7 +37,8 @@ void OrderPrinting::OrderNowPrintButtonClick()
 void OrderPrinting::PrintOrderButtonClick()
 {
     const QModelIndex current = m_history->grid()->currentIndex();
-    const int number = m_history->model()->rows().value(current.isValid() ? current.row() : -1, QStringLiteral("№")).toInt();
+    const int number =
+        m_history->model()->rows().value(current.isValid() ? current.row() : -1, QStringLiteral("№")).toInt();
     try {
         preview(documents::buildSentOrder(documents::readSentOrder(m_db, number)));
     } catch (const AppError &e) {

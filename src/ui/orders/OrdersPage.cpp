@@ -20,10 +20,10 @@
 namespace {
 
 // Relative weights of the columns; "Колво" of the list keeps a plain width.
-const QList<QPair<QString, double>> kListWeights{{"№", 20},     {"Дата", 50},    {"Время", 50}, {"Колво", 40},
+const QList<QPair<QString, double>> kListWeights{{"№", 20},     {"Дата", 50},   {"Время", 50},   {"Колво", 40},
                                                  {"Сумма", 50}, {"Статус", 50}, {"ДопУсл", 100}, {"guid", 0}};
 const QList<QPair<QString, double>> kLinesWeights{
-    {"№", 0},     {"Код", 10},   {"Наименование", 50}, {"Производитель", 50}, {"Годен", 10}, {"Цена", 10},
+    {"№", 0},      {"Код", 10},   {"Наименование", 50}, {"Производитель", 50}, {"Годен", 10},    {"Цена", 10},
     {"Колво", 10}, {"Сумма", 10}, {"Остаток", 0},       {"Фасовка", 0},        {"Мин\\заказ", 0}};
 
 QList<QPair<QString, double>> shares(const QList<QPair<QString, double>> &weights)
@@ -57,7 +57,8 @@ OrdersPage::OrdersPage(QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
-    m_footer = new GridFooter(m_grid, [this](int c) { return footerText(c); }, this);
+    m_footer = new GridFooter(
+        m_grid, [this](int c) { return footerText(c); }, this);
     connect(m_grid, &QTableView::doubleClicked, this, &OrdersPage::ZakazyTableEhDblClick);
     connect(m_period, &PeriodFilter::changed, this, [this] {
         m_linesMode = false;

@@ -67,11 +67,13 @@ void OrdersWiring::buildPoller()
     m_inbox = new PollerInbox(m_ws.db(), m_ws.dataDir(), m_ui, this);
     m_poller = new StatusPoller(
         [this] {
-            return PollerSnapshot::take(m_ws.settings(), m_ws.db(), m_ws.dataDir(), m_window.exchange().sftpAddressField);
+            return PollerSnapshot::take(m_ws.settings(), m_ws.db(), m_ws.dataDir(),
+                                        m_window.exchange().sftpAddressField);
         },
         *m_inbox, this);
-    connect(m_poller, &StatusPoller::rejectionsFound, this,
-            [this] { m_window.pricePage()->rejectionsNotice()->setText(QStringLiteral("У Вас есть отказы по заказам!")); });
+    connect(m_poller, &StatusPoller::rejectionsFound, this, [this] {
+        m_window.pricePage()->rejectionsNotice()->setText(QStringLiteral("У Вас есть отказы по заказам!"));
+    });
     connect(m_poller, &StatusPoller::versionOffered, this, [this](const QString &version) {
         m_offeredVersion = version;
         m_window.setWindowTitle(TitleWithVersionNotice(m_window.windowTitle(), version));
@@ -80,5 +82,13 @@ void OrdersWiring::buildPoller()
     connect(&m_window, &MainWindow::pollerTick, m_poller, &StatusPoller::tick);
     // Maintenance of base.abs stops the poller and waits for its run first.
     const QPointer<StatusPoller> poller(m_poller);
-    m_ws.setOtherUsers([poller] { if (poller) poller->pause(); }, [poller] { if (poller) poller->resume(); });
+    m_ws.setOtherUsers(
+        [poller] {
+            if (poller)
+                poller->pause();
+        },
+        [poller] {
+            if (poller)
+                poller->resume();
+        });
 }

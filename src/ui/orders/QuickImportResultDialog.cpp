@@ -15,8 +15,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-namespace
-{
+namespace {
 
 // `wide` is the column that takes the room left (the name, or the code when
 // there is no name).
@@ -48,7 +47,7 @@ QGroupBox *titled(const QString &title, QWidget *list, QWidget *parent)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 QuickImportResultDialog::QuickImportResultDialog(orders::QuickImportResult result, Interaction &ui, QWidget *parent)
     : QDialog(parent), m_result(std::move(result)), m_ui(ui),

@@ -11,8 +11,7 @@ class QTableWidget;
 // What the quick import did: its headline, the lines added to the order and
 // the lines whose goods are not in the price list, which the user prints
 // ("Печать") or saves as a text file ("Сохранить").
-class QuickImportResultDialog : public QDialog
-{
+class QuickImportResultDialog : public QDialog {
     Q_OBJECT
 public:
     QuickImportResultDialog(orders::QuickImportResult result, Interaction &ui, QWidget *parent = nullptr);

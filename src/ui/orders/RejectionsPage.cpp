@@ -16,13 +16,22 @@
 namespace {
 
 const QList<QPair<QString, double>> kDocumentShares{{"Документ", 0.33}, {"Дата", 0.33}, {"Поставщик", 0.33}};
-const QList<QPair<QString, double>> kItemShares{
-    {"doc", 0.06},   {"code", 0.055},   {"data", 0.055},           {"name", 0.29},     {"manufacturer", 0.2},
-    {"serial", 0.04}, {"price", 0.04},  {"quantity_reject", 0.06}, {"quantity", 0.06}, {"producer", 0},
-    {"summ_reject", 0.06}, {"summ", 0.04}};
-const QStringList kItemTitles{"Документ",     "Код товара",            "Дата",  "Наименование товара",
-                              "Производитель", "Серия",                 "Цена",  "Отказанное количество",
-                              "Заказанное количество", "Поставщик", "Отказ на сумму", "Сумма заказа"};
+const QList<QPair<QString, double>> kItemShares{{"doc", 0.06},   {"code", 0.055},           {"data", 0.055},
+                                                {"name", 0.29},  {"manufacturer", 0.2},     {"serial", 0.04},
+                                                {"price", 0.04}, {"quantity_reject", 0.06}, {"quantity", 0.06},
+                                                {"producer", 0}, {"summ_reject", 0.06},     {"summ", 0.04}};
+const QStringList kItemTitles{"Документ",
+                              "Код товара",
+                              "Дата",
+                              "Наименование товара",
+                              "Производитель",
+                              "Серия",
+                              "Цена",
+                              "Отказанное количество",
+                              "Заказанное количество",
+                              "Поставщик",
+                              "Отказ на сумму",
+                              "Сумма заказа"};
 
 }  // namespace
 

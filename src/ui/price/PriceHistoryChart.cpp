@@ -8,8 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 qreal msecs(const QDate &d)
 {
@@ -24,7 +23,7 @@ QLineSeries *series(const QString &name, QChart *chart)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 PriceHistoryChart::PriceHistoryChart(const QString &title, const std::vector<pricing::PricePoint> &points,
                                      QWidget *parent)

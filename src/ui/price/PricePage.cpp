@@ -126,14 +126,38 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
 
 PricePage::~PricePage() = default;
 
-QProgressBar *PricePage::progress() const { return m_side->progress; }
-CollapsiblePanel *PricePage::controlPanel() const { return m_side->controlPanel; }
-QPushButton *PricePage::priceUpdateButton() const { return m_side->priceUpdate; }
-QPushButton *PricePage::getBillButton() const { return m_side->getBill; }
-QPushButton *PricePage::getRejectionButton() const { return m_side->getRejection; }
-QPushButton *PricePage::sendOrderButton() const { return m_side->sendOrder; }
-QWidget *PricePage::sitePanel() const { return m_side->sitePanel; }
-LinkLabel *PricePage::siteLink() const { return m_side->siteLink; }
+QProgressBar *PricePage::progress() const
+{
+    return m_side->progress;
+}
+CollapsiblePanel *PricePage::controlPanel() const
+{
+    return m_side->controlPanel;
+}
+QPushButton *PricePage::priceUpdateButton() const
+{
+    return m_side->priceUpdate;
+}
+QPushButton *PricePage::getBillButton() const
+{
+    return m_side->getBill;
+}
+QPushButton *PricePage::getRejectionButton() const
+{
+    return m_side->getRejection;
+}
+QPushButton *PricePage::sendOrderButton() const
+{
+    return m_side->sendOrder;
+}
+QWidget *PricePage::sitePanel() const
+{
+    return m_side->sitePanel;
+}
+LinkLabel *PricePage::siteLink() const
+{
+    return m_side->siteLink;
+}
 
 QString PricePage::moreInfo() const
 {

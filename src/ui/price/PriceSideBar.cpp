@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename W>
-W *named(W *w, const char *name)
+template <typename W> W *named(W *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -38,8 +37,7 @@ QPlainTextEdit *memo(const char *name, QWidget *parent)
 }  // namespace
 
 PriceSideBar::PriceSideBar(QWidget *parent)
-    : QWidget(parent),
-      controlPanel(named(new CollapsiblePanel(QStringLiteral("Управление"), this), "ControlPanel")),
+    : QWidget(parent), controlPanel(named(new CollapsiblePanel(QStringLiteral("Управление"), this), "ControlPanel")),
       priceUpdate(namedButton("PriceUpdateButton", QStringLiteral("Обновить прайс"), this)),
       getBill(namedButton("GetBillButton", QStringLiteral("Получить накладные"), this)),
       getRejection(namedButton("GetRejectionButton", QStringLiteral("Отказы"), this)),
@@ -48,11 +46,9 @@ PriceSideBar::PriceSideBar(QWidget *parent)
       groupsPanel(named(new CollapsiblePanel(QStringLiteral("Группы товаров"), this), "GroupsPanel")),
       groups(named(new QListWidget(this), "TypeOfGoodsList")),
       descriptionPanel(named(new CollapsiblePanel(QStringLiteral("Описание товара"), this), "DescriptionPanel")),
-      goodsDescription(memo("GoodsDescriptionMemo", this)),
-      moreDescription(memo("MoreDescriptionMemo", this)),
+      goodsDescription(memo("GoodsDescriptionMemo", this)), moreDescription(memo("MoreDescriptionMemo", this)),
       orderNow(namedButton("OrderNowButton", QStringLiteral("Текущий заказ"), this)),
-      moreInfo(named(new QPlainTextEdit(this), "MoreInfoMemo")),
-      sitePanel(named(new QWidget(this), "SitePanel")),
+      moreInfo(named(new QPlainTextEdit(this), "MoreInfoMemo")), sitePanel(named(new QWidget(this), "SitePanel")),
       siteLink(named(new LinkLabel(sitePanel), "Label2"))
 {
     setFixedWidth(240);

@@ -31,7 +31,7 @@ public:
     }
 };
 
-const QList<QPair<QString, double>> kShares{{"id", 0.05},        {"Тема", 0.45},      {"Дата", 0.1}, {"Время", 0.1},
+const QList<QPair<QString, double>> kShares{{"id", 0.05},      {"Тема", 0.45},        {"Дата", 0.1}, {"Время", 0.1},
                                             {"Объявление", 0}, {"Отправитель", 0.28}, {"Status", 0}};
 
 }  // namespace
@@ -110,7 +110,8 @@ void AnnouncementsPage::showCurrentAnnouncement()
     if (!m_db || row < 0 || row >= m_model->rowCount())
         return;
     const ResultRows &rows = m_model->rows();
-    m_memo->setPlainText(rows.value(row, QStringLiteral("Объявление")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_memo->setPlainText(
+        rows.value(row, QStringLiteral("Объявление")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (rows.value(row, QStringLiteral("Status")).toInt() == kAnnouncementUnread) {
         MarkAnnouncementRead(*m_db, rows.value(row, QStringLiteral("id")));
         TabSheet5Show();

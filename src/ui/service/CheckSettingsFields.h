@@ -10,8 +10,7 @@ class Settings;
 // wholesale cap (with the retail cap it makes a vital drug's ceiling), the
 // months of shelf life below which goods are marked, and the percent above
 // which a supplier's price rise is flagged. Each change is saved at once.
-class CheckSettingsFields : public QWidget
-{
+class CheckSettingsFields : public QWidget {
     Q_OBJECT
 public:
     CheckSettingsFields(Settings &settings, QWidget *parent = nullptr);

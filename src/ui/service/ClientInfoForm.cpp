@@ -18,13 +18,22 @@
 namespace {
 
 // Labels of the ten fields, in the order of contractors::RequisiteColumns().
-const char *const kLabels[] = {"Краткое наименование", "Полное наименование", "Юр.Адрес", "Номер счета", "Банк",
-                               "Корр.счет",            "БИК",                 "Директор", "Гл.Бухгалтер", "Кладовщик"};
+const char *const kLabels[] = {"Краткое наименование",
+                               "Полное наименование",
+                               "Юр.Адрес",
+                               "Номер счета",
+                               "Банк",
+                               "Корр.счет",
+                               "БИК",
+                               "Директор",
+                               "Гл.Бухгалтер",
+                               "Кладовщик"};
 
-const QList<QPair<QString, double>> kShares{
-    {"№", 0.06},           {"Кратко", 0.25},   {"Полное наименование", 0.45}, {"Адрес", 0}, {"Номер счета", 0},
-    {"Банк", 0},           {"Корр.счет", 0},  {"БИК", 0},                    {"Директор", 0},
-    {"Бухгалтер", 0},      {"Кладовщик", 0},  {"Type", 0},                   {"Filial", 0.2}};
+const QList<QPair<QString, double>> kShares{{"№", 0.06},      {"Кратко", 0.25},   {"Полное наименование", 0.45},
+                                            {"Адрес", 0},     {"Номер счета", 0}, {"Банк", 0},
+                                            {"Корр.счет", 0}, {"БИК", 0},         {"Директор", 0},
+                                            {"Бухгалтер", 0}, {"Кладовщик", 0},   {"Type", 0},
+                                            {"Filial", 0.2}};
 
 class KeyWatcher : public QObject {
 public:
@@ -56,7 +65,7 @@ ClientInfoForm::ClientInfoForm(Database &db, Settings &settings, QWidget *parent
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // On the press: the press and release around a double click must not
     // take back the editing the double click started.
-    connect(m_grid, &QTableView::pressed, this, [this] { fillFields(false); });  // DBGridEh1CellMouseClick
+    connect(m_grid, &QTableView::pressed, this, [this] { fillFields(false); });       // DBGridEh1CellMouseClick
     connect(m_grid, &QTableView::doubleClicked, this, [this] { fillFields(true); });  // DBGridEh1DblClick
     m_grid->installEventFilter(new KeyWatcher(this, [this] { fillFields(false); }));  // DBGridEh1KeyDown
 

@@ -34,7 +34,8 @@ DamagedDatabaseDialog::DamagedDatabaseDialog(Workspace &ws, const Clock &clock, 
     m_copies->fill(m_ws.dataDir());
     const bool haveCopies = m_copies->topLevelItemCount() > 0;
     auto *text = new QLabel(
-        QStringLiteral("База данных %1 повреждена и не открывается.\n\n").arg(QDir::toNativeSeparators(m_ws.databasePath()))
+        QStringLiteral("База данных %1 повреждена и не открывается.\n\n")
+                .arg(QDir::toNativeSeparators(m_ws.databasePath()))
             + (haveCopies ? QStringLiteral("Можно вернуть её из резервной копии (выбрана самая новая) или восстановить "
                                            "то, что в ней ещё читается. Повреждённый файл в обоих случаях сохраняется.")
                           : QStringLiteral("Резервных копий в каталоге данных нет. Можно восстановить то, что в базе "

@@ -50,8 +50,7 @@ QPushButton *DbServiceForm::button(const char *text, const char *name, void (DbS
 
 void DbServiceForm::Button1Click()
 {
-    RunWindowOperation(m_backup, *m_ui,
-                       [this] { maintenance::BackupDatabase(m_ws, m_clock, *m_ui); });
+    RunWindowOperation(m_backup, *m_ui, [this] { maintenance::BackupDatabase(m_ws, m_clock, *m_ui); });
 }
 
 void DbServiceForm::Button3Click()
@@ -71,14 +70,12 @@ void DbServiceForm::Button3Click()
 void DbServiceForm::Button2Click()
 {
     bool replaced = false;
-    RunWindowOperation(m_repair, *m_ui,
-                       [&] { replaced = maintenance::RepairDatabase(m_ws, m_clock, *m_ui).damaged; });
+    RunWindowOperation(m_repair, *m_ui, [&] { replaced = maintenance::RepairDatabase(m_ws, m_clock, *m_ui).damaged; });
     if (replaced)
         Q_EMIT databaseReplaced();
 }
 
 void DbServiceForm::Button4Click()
 {
-    RunWindowOperation(m_compact, *m_ui,
-                       [this] { maintenance::CompactDatabase(m_ws, *m_ui); });
+    RunWindowOperation(m_compact, *m_ui, [this] { maintenance::CompactDatabase(m_ws, *m_ui); });
 }

@@ -49,8 +49,8 @@ const CapField kCaps[3] = {
 PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWidget *parent)
     : QGroupBox(QStringLiteral("Наценки"), parent), m_db(db), m_settings(settings),
       m_marginControl(new QCheckBox(QStringLiteral("Включить"), this)), m_kindOfPrice(new QComboBox(this)),
-      m_jvControl(new QCheckBox(QStringLiteral("Автоматический контроль"), this)),
-      m_jvLow(new QSpinBox(this)), m_jvHigh(new QSpinBox(this)), m_priceTypeForJV(new QComboBox(this)),
+      m_jvControl(new QCheckBox(QStringLiteral("Автоматический контроль"), this)), m_jvLow(new QSpinBox(this)),
+      m_jvHigh(new QSpinBox(this)), m_priceTypeForJV(new QComboBox(this)),
       m_region(new QLabel(QStringLiteral("Регион:"), this))
 {
     setObjectName(QStringLiteral("PricingPanel"));
@@ -60,9 +60,9 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
                              QStringLiteral("ЦенаБезНДС"), QStringLiteral("ЦенаСНДС")});
     m_jvControl->setObjectName(QStringLiteral("JVControl"));
     m_priceTypeForJV->setObjectName(QStringLiteral("PriceTypeForJV"));
-    m_priceTypeForJV->addItems({QStringLiteral("от цены производителя без НДС"),
-                                QStringLiteral("от цены производителя с НДС"),
-                                QStringLiteral("от цены поставщика без НДС"), QStringLiteral("от цены поставщика с НДС")});
+    m_priceTypeForJV->addItems(
+        {QStringLiteral("от цены производителя без НДС"), QStringLiteral("от цены производителя с НДС"),
+         QStringLiteral("от цены поставщика без НДС"), QStringLiteral("от цены поставщика с НДС")});
     m_region->setObjectName(QStringLiteral("Region"));
 
     auto *grid = new QGridLayout(this);
@@ -112,8 +112,7 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     // Like the check boxes of old, a change made by code runs the handler too.
     connect(m_marginControl, &QCheckBox::toggled, this, [this] { MarginControlClick(); });
     connect(m_jvControl, &QCheckBox::toggled, this, [this] { JVControlClick(); });
-    connect(m_priceTypeForJV, &QComboBox::activated, this,
-            [this](int i) { pricing::SaveJvPriceType(m_db, i); });
+    connect(m_priceTypeForJV, &QComboBox::activated, this, [this](int i) { pricing::SaveJvPriceType(m_db, i); });
 
     connect(m_jvLow, &QSpinBox::valueChanged, this, [this](int v) {
         m_settings.setInt(cfg::JvLowThreshold, v);

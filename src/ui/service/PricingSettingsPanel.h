@@ -20,10 +20,10 @@ public:
     // While set, turning automatic control on does not save the typed caps.
     void setStartingUp(bool on) { m_startingUp = on; }
 
-    void loadPriceTypeForJV();          // creation: from config.jvtype
-    void loadCapsAndRegion();           // show: config caps, then typed ones when not automatic
-    void loadAutomaticControl();        // show: config.autojv, then jv_auto wins
-    void loadBands();                   // show: KindOfPrice, bands, "Включить"
+    void loadPriceTypeForJV();    // creation: from config.jvtype
+    void loadCapsAndRegion();     // show: config caps, then typed ones when not automatic
+    void loadAutomaticControl();  // show: config.autojv, then jv_auto wins
+    void loadBands();             // show: KindOfPrice, bands, "Включить"
     void saveOnClose();
 
     void MarginControlClick();

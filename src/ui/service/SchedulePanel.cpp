@@ -24,8 +24,8 @@ SchedulePanel::SchedulePanel(Settings &settings, QWidget *parent)
     m_pollMinutes->setObjectName(QStringLiteral("SchedulePollMinutes"));
     m_pollMinutes->setRange(1, 1440);
     m_pollMinutes->setSuffix(QStringLiteral(" мин"));
-    const schedule::ParsedPlan stored =
-        schedule::parsePlan(settings.text(cfg::SchedulePriceTime), QString::number(settings.intValue(cfg::SchedulePollMinutes)));
+    const schedule::ParsedPlan stored = schedule::parsePlan(
+        settings.text(cfg::SchedulePriceTime), QString::number(settings.intValue(cfg::SchedulePollMinutes)));
     m_priceTime->setTime(stored.priceTime.isValid() ? stored.priceTime : QTime(7, 30));
     m_pollMinutes->setValue(stored.pollMinutes > 0 ? stored.pollMinutes : 5);
     m_enabled->setChecked(settings.flag(cfg::ScheduleEnabled));
@@ -37,7 +37,8 @@ SchedulePanel::SchedulePanel(Settings &settings, QWidget *parent)
 
     connect(m_enabled, &QCheckBox::toggled, this, &SchedulePanel::apply);
     // New times take effect at once while the schedule is on.
-    for (QAbstractSpinBox *field : {static_cast<QAbstractSpinBox *>(m_priceTime), static_cast<QAbstractSpinBox *>(m_pollMinutes)})
+    for (QAbstractSpinBox *field :
+         {static_cast<QAbstractSpinBox *>(m_priceTime), static_cast<QAbstractSpinBox *>(m_pollMinutes)})
         connect(field, &QAbstractSpinBox::editingFinished, this, [this] {
             if (m_enabled->isChecked())
                 apply(true);

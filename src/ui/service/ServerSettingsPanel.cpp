@@ -20,16 +20,15 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {&cfg::DirectSftpHost, 1, 1},     {&cfg::DirectSftpPort, 2, 1},     {&cfg::DirectLogin, 3, 1},
-    {&cfg::DirectPassword, 4, 1},     {&cfg::DirectFtpHost, 5, 1},      {&cfg::DirectFtpPort, 6, 1},
-    {&cfg::HostedSftpHost, 1, 2},     {&cfg::HostedSftpPort, 2, 2},     {&cfg::HostedSftpLogin, 3, 2},
-    {&cfg::HostedSftpPassword, 4, 2}, {&cfg::HostedFtpHost, 5, 2},      {&cfg::HostedFtpPort, 6, 2},
-    {&cfg::HostedFtpLogin, 7, 2},     {&cfg::HostedFtpPassword, 8, 2},
-    {&cfg::CertificateService, 9, 1},
+    {&cfg::DirectSftpHost, 1, 1},     {&cfg::DirectSftpPort, 2, 1},    {&cfg::DirectLogin, 3, 1},
+    {&cfg::DirectPassword, 4, 1},     {&cfg::DirectFtpHost, 5, 1},     {&cfg::DirectFtpPort, 6, 1},
+    {&cfg::HostedSftpHost, 1, 2},     {&cfg::HostedSftpPort, 2, 2},    {&cfg::HostedSftpLogin, 3, 2},
+    {&cfg::HostedSftpPassword, 4, 2}, {&cfg::HostedFtpHost, 5, 2},     {&cfg::HostedFtpPort, 6, 2},
+    {&cfg::HostedFtpLogin, 7, 2},     {&cfg::HostedFtpPassword, 8, 2}, {&cfg::CertificateService, 9, 1},
 };
 
-const char *const kRowLabels[] = {"", "Адрес SFTP", "Порт SFTP", "Логин", "Пароль", "Адрес FTP", "Порт FTP", "Логин FTP",
-                                  "Пароль FTP", "Сертификаты"};
+const char *const kRowLabels[] = {"",          "Адрес SFTP", "Порт SFTP", "Логин",      "Пароль",
+                                  "Адрес FTP", "Порт FTP",   "Логин FTP", "Пароль FTP", "Сертификаты"};
 
 }  // namespace
 
@@ -58,7 +57,8 @@ ServerSettingsPanel::ServerSettingsPanel(Settings &settings, QWidget *parent)
     // The first configuration: the codes the distributor gave the pharmacy.
     m_client->setObjectName(QStringLiteral("ClientCodeEdit"));
     m_client->setMaxLength(10);
-    m_client->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z_-]*")), m_client));
+    m_client->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z_-]*")), m_client));
     m_branch->setObjectName(QStringLiteral("BranchCodeEdit"));
     m_branch->setValidator(new QIntValidator(0, 999999, m_branch));
     m_configure->setObjectName(QStringLiteral("ConfigureClientButton"));
@@ -79,7 +79,8 @@ void ServerSettingsPanel::load()
 {
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         const SettingKey &key = *kFields[i].key;
-        m_fields[i]->setText(key.type == SettingKey::Int ? QString::number(m_settings.intValue(key)) : m_settings.text(key));
+        m_fields[i]->setText(key.type == SettingKey::Int ? QString::number(m_settings.intValue(key))
+                                                         : m_settings.text(key));
     }
 }
 
@@ -88,7 +89,8 @@ void ServerSettingsPanel::save()
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
         const SettingKey &key = *kFields[i].key;
         const QString value = m_fields[i]->text().trimmed();
-        const QString stored = key.type == SettingKey::Int ? QString::number(m_settings.intValue(key)) : m_settings.text(key);
+        const QString stored =
+            key.type == SettingKey::Int ? QString::number(m_settings.intValue(key)) : m_settings.text(key);
         // Passwords are sealed afresh on every write: only changed values go.
         if (value != stored && !(key.type == SettingKey::Int && value.isEmpty()))
             m_settings.setText(key, key.type == SettingKey::Secret ? m_fields[i]->text() : value);

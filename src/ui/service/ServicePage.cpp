@@ -22,9 +22,9 @@
 
 ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     : QWidget(parent), m_connection(new ConnectionSettingsPanel(settings, this)),
-      m_pricing(new PricingSettingsPanel(db, settings, this)), m_servers(new ServerSettingsPanel(settings, this)), m_fontSize(new QSlider(Qt::Horizontal, this)),
-      m_fontSizeLabel(new QLabel(this)), m_help(new HelpPanel(db, settings, this)),
-      m_schedule(new SchedulePanel(settings, this))
+      m_pricing(new PricingSettingsPanel(db, settings, this)), m_servers(new ServerSettingsPanel(settings, this)),
+      m_fontSize(new QSlider(Qt::Horizontal, this)), m_fontSizeLabel(new QLabel(this)),
+      m_help(new HelpPanel(db, settings, this)), m_schedule(new SchedulePanel(settings, this))
 {
     m_fontSize->setObjectName(QStringLiteral("FontSize"));
     m_fontSize->setRange(4, 18);
@@ -61,15 +61,16 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     m_importType->setObjectName(QStringLiteral("ImportType"));
     m_importType->addItems(orders::importTypeNames());
     m_importType->setCurrentIndex(std::clamp(settings.intValue(cfg::ImportOrderType), 0, m_importType->count() - 1));
-    connect(m_importType, &QComboBox::activated, this, [&settings](int i) { settings.setInt(cfg::ImportOrderType, i); });
+    connect(m_importType, &QComboBox::activated, this,
+            [&settings](int i) { settings.setInt(cfg::ImportOrderType, i); });
     (new QVBoxLayout(importBox))->addWidget(m_importType);
 
     // The distributor as the consignment note names it: its OKPO code and its
     // name, address and telephone line.
     auto *documentsBox = new QGroupBox(QStringLiteral("Поставщик в накладной ТОРГ-12"), this);
     auto *documentsLayout = new QFormLayout(documentsBox);
-    for (const auto &[key, caption] : {std::pair{&cfg::DistributorOkpo, "ОКПО"},
-                                       std::pair{&cfg::DistributorLine, "Название, адрес, телефон"}}) {
+    for (const auto &[key, caption] :
+         {std::pair{&cfg::DistributorOkpo, "ОКПО"}, std::pair{&cfg::DistributorLine, "Название, адрес, телефон"}}) {
         auto *edit = new QLineEdit(settings.text(*key), documentsBox);
         edit->setObjectName(QLatin1String(key->name) + QStringLiteral("Edit"));
         connect(edit, &QLineEdit::editingFinished, this,

@@ -92,9 +92,9 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     m_baseTitle = windowTitle();
     buildExchange();
     buildServiceDialogs();
-    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
-    new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
-    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
+    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);                   // owned by the window
+    new InvoicesWiring(*this, *m_interaction, m_invoices);                                   // owned by the window
+    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);            // owned by the page
     new InvoiceLineChecks(m_invoices, m_ws.db(), m_ws.settings(), m_clock, *m_interaction);  // owned by the page
     new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     auto *orderImport = new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);  // owned by the window
@@ -210,7 +210,8 @@ void MainWindow::FormShow()
     m_price->RefreshPriceGrid();
 
     const QDate today = m_clock.today();
-    for (PeriodFilter *p : {m_orders->period(), m_invoices->period(), m_rejections->period(), m_announcements->period()})
+    for (PeriodFilter *p :
+         {m_orders->period(), m_invoices->period(), m_rejections->period(), m_announcements->period()})
         p->setCurrentMonth(today);
 
     s.reload();

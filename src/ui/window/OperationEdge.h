@@ -11,8 +11,7 @@
 // it ends, it ends the same way: the button enabled again, the progress bar
 // at 0 % and the status line showing the operation's final text or nothing.
 // False when the operation was already running and nothing was done.
-template <typename F>
-bool RunWindowOperation(QPushButton *button, WindowInteraction &ui, F operation)
+template <typename F> bool RunWindowOperation(QPushButton *button, WindowInteraction &ui, F operation)
 {
     if (!button->isEnabled())
         return false;  // already running: a second request changes nothing
