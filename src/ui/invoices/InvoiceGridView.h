@@ -1,7 +1,7 @@
 #pragma once
 
 #include "invoices/InvoiceBrowser.h"
-#include "orders/ResultRows.h"
+#include "db/ResultRows.h"
 
 #include <QWidget>
 #include <functional>
