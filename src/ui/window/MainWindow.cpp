@@ -23,6 +23,7 @@
 #include "ui/service/DbServiceForm.h"
 #include "ui/service/HelpPanel.h"
 #include "ui/service/PricingSettingsPanel.h"
+#include "ui/service/SchedulePanel.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/AboutDialog.h"
 #include "ui/window/WindowInteraction.h"
