@@ -17,6 +17,7 @@
 #include "ScheduleCommand.h"
 #include "ServiceCommands.h"
 #include "UpdateCommands.h"
+#include "db/Database.h"
 #include "startup/Workspace.h"
 
 #include <QDir>
@@ -108,6 +109,16 @@ const Command kCommands[] = {
 QString CommandContext::callerPath(const QString &path) const
 {
     return path.isEmpty() ? path : QDir::cleanPath(QDir(callerDir).absoluteFilePath(path));
+}
+
+bool CommandContext::invoiceStored(const QString &doc) const
+{
+    if (ws.db().scalar(QStringLiteral("SELECT count(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}})
+            .toInt()
+        > 0)
+        return true;
+    ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
+    return false;
 }
 
 std::span<const Command> commands()

@@ -27,6 +27,9 @@ struct CommandContext {
     // A path given on the command line, relative to where the user ran the
     // command rather than to the data directory.
     QString callerPath(const QString &path) const;
+    // False, having said "Накладная … не найдена", when no invoice `doc` is
+    // stored: a mistyped number must not print or price an empty document.
+    bool invoiceStored(const QString &doc) const;
 };
 
 // One command of `veldana-client COMMAND`. run returns the exit status:

@@ -16,11 +16,8 @@ int runInvoiceCheck(CommandContext &ctx)
     }
     const QString doc = args[0];
     Database &db = ctx.ws.db();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}})
-            .toInt() == 0) {
-        ctx.ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
+    if (!ctx.invoiceStored(doc))
         return 2;
-    }
     const pricing::InvoiceChecks checks =
         pricing::CheckInvoice(db, pricing::SavedCheckSettings(db, ctx.ws.settings()), doc, SystemClock().today());
     QStringList out;

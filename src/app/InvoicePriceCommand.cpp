@@ -29,11 +29,8 @@ int runInvoicePrice(CommandContext &ctx)
     }
     const QString doc = args[0];
     Database &db = ctx.ws.db();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM Bills WHERE doc=:doc"), {{QStringLiteral("doc"), doc}}).toInt()
-        == 0) {
-        ctx.ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
+    if (!ctx.invoiceStored(doc))
         return 1;
-    }
     const pricing::PricingSettings settings = pricing::SavedPricingSettings(db, ctx.ws.settings());
     if (!pricing::PriceInvoice(db, settings, doc, ctx.ui))
         return 1;

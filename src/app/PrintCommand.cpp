@@ -53,6 +53,8 @@ int runPrint(CommandContext &ctx)
         ctx.ui.showError(QString::fromUtf8(kUsage));
         return 2;
     }
+    if (needsDoc && kind != QLatin1String("sent-order") && !ctx.invoiceStored(doc))
+        return 1;
     Database &db = ctx.ws.db();
     documents::Document document;
     if (kind == QLatin1String("torg12"))

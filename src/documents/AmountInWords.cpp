@@ -104,8 +104,11 @@ QString amountInWords(qint64 kopecks)
     const bool negative = kopecks < 0;
     const quint64 magnitude = negative ? quint64(0) - quint64(kopecks) : quint64(kopecks);
     const quint64 whole = magnitude / 100, part = magnitude % 100;
-    // The rubles as a signed number again: a hundredth of any qint64 fits.
-    const QString words = numberInWords(negative ? -qint64(whole) : qint64(whole), Gender::Masculine);
+    // The rubles as a signed number again: a hundredth of any qint64 fits. A
+    // negative sum under one ruble keeps its sign too ("Минус ноль рублей").
+    QString words = numberInWords(negative ? -qint64(whole) : qint64(whole), Gender::Masculine);
+    if (negative && whole == 0)
+        words = QStringLiteral("минус ") + words;
     return QStringLiteral("%1 %2 %3 %4")
         .arg(capitalised(words), QString::fromUtf8(formFor(whole, rubles)))
         .arg(part, 2, 10, QLatin1Char('0'))

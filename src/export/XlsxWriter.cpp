@@ -94,6 +94,16 @@ void XlsxWriter::write(const Table &table, const QString &path) const
                 break;
             case QMetaType::QDate: {
                 const QDate d = v.toDate();
+                // A spreadsheet counts days from 1900 on; an earlier date (a
+                // garbled year in a supplier's file) would turn into 0 there,
+                // so it keeps its text.
+                if (d.isValid() && d.year() < 1900) {
+                    const QString s = d.toString(QStringLiteral("dd.MM.yyyy"));
+                    check(worksheet_write_string(sheet, at, col, s.toUtf8().constData(), text), path);
+                    break;
+                }
+                if (!d.isValid())
+                    break;
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
                 check(worksheet_write_datetime(sheet, at, col, &dt, date), path);
                 break;

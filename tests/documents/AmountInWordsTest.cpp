@@ -37,6 +37,7 @@ TEST(AmountInWordsTest, RublesAndKopecksInTheirCases)
         {123456789012, "Один миллиард двести тридцать четыре миллиона пятьсот шестьдесят семь тысяч восемьсот "
                        "девяносто рублей 12 копеек"},
         {-150, "Минус один рубль 50 копеек"},
+        {-1, "Минус ноль рублей 01 копейка"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(amountInWords(c.kopecks), QString::fromUtf8(c.words)) << c.kopecks;

@@ -296,6 +296,9 @@ TEST_F(DocumentsPdfTest, UsageErrors)
     EXPECT_EQ(client({"sent-order", "x", "--pdf", "a.pdf"}, out.path()), 2);
     EXPECT_EQ(client({"torg12", "N1"}, out.path()), 2);
     EXPECT_EQ(client({"upd", "--pdf", "a.pdf"}, out.path()), 2);
+    // A mistyped invoice number is an error, not an empty form.
+    for (const char *kind : {"torg12", "upd", "pricing-sheet", "price-tags"})
+        EXPECT_EQ(client({kind, "НЕТ-ТАКОЙ", "--pdf", "a.pdf"}, out.path()), 1) << kind;
     EXPECT_FALSE(QFile::exists(out.file("a.pdf")));
 }
 

@@ -4,6 +4,7 @@
 #include "export/CompoundFile.h"
 #include "export/DbfWriter.h"
 #include "export/XlsWriter.h"
+#include "export/XlsxWriter.h"
 #include "support/TempDataDir.h"
 
 #include <QCryptographicHash>
@@ -130,6 +131,36 @@ TEST(XlsWriter, CaptionsInBoldTypedCellsSheetNameAndFooter)
     EXPECT_EQ(rows[2][0][QStringLiteral("value")].toString(), QStringLiteral("Bint"));
     for (int c = 1; c < 5; ++c)
         EXPECT_EQ(rows[2][c][QStringLiteral("type")].toInt(), 0) << c;
+}
+
+// A workbook's dates start in 1900: an earlier one must not turn into day 0.
+TEST(XlsxWriter, DatesBeforeTheSpreadsheetCalendarKeepTheirText)
+{
+    struct Case {
+        QDate date;
+        const char *type;
+        QString value;
+    } const cases[] = {
+        {QDate(1900, 1, 1), "d", QStringLiteral("1900-01-01")},
+        {QDate(2027, 6, 1), "d", QStringLiteral("2027-06-01")},
+        {QDate(1899, 12, 31), "s", QStringLiteral("31.12.1899")},
+        {QDate(1, 6, 1), "s", QStringLiteral("01.06.0001")},
+    };
+    Table t;
+    t.columns = {{QStringLiteral("GDATE"), ColumnKind::Date, 0, 0}};
+    for (const Case &c : cases)
+        t.rows << Row{c.date};
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("dates.xlsx"));
+    XlsxWriter().write(t, path);
+
+    const QJsonArray rows = readBack(QStringLiteral("xlsx"), path)[QStringLiteral("rows")].toArray();
+    ASSERT_EQ(rows.size(), int(std::size(cases)) + 1);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QJsonValue cell = rows[i + 1][0];
+        EXPECT_EQ(cell[QStringLiteral("type")].toString(), QString::fromLatin1(cases[i].type)) << i;
+        EXPECT_EQ(cell[QStringLiteral("value")].toString(), cases[i].value) << i;
+    }
 }
 
 TEST(Writers, AFailedWriteLeavesNoFileAndKeepsAnOlderOne)

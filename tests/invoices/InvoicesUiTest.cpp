@@ -169,7 +169,9 @@ TEST_F(InvoicesUiTest, ANarrowGridCutsTheNameRatherThanNumbersAndDates)
     EXPECT_GT(grid->columnWidth(col("Годен")), fm.horizontalAdvance("01.06.2027"));
     EXPECT_GT(grid->columnWidth(col("Сумма")), page->footer()->fontMetrics().horizontalAdvance(page->footer()->text(col("Сумма"))));
     EXPECT_LT(grid->columnWidth(col("Наименование")), int(std::nearbyint(width * 0.27)));
-    EXPECT_EQ(page->model()->index(0, col("Наименование")).data(Qt::ToolTipRole).toString(), cell(0, "Наименование"));
+    // The name leads the tip; the invoice check's findings of the line follow it.
+    EXPECT_EQ(page->model()->index(0, col("Наименование")).data(Qt::ToolTipRole).toString().split('\n').first(),
+              cell(0, "Наименование"));
 }
 
 TEST_F(InvoicesUiTest, FootersSumWholeColumnsThePercentToo)

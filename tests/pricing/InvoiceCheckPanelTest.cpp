@@ -1,5 +1,5 @@
 #include "ui/invoices/InvoiceCheckPanel.h"
-#include "PriceArchiveDialog.h"
+#include "ui/price/PriceArchiveDialog.h"
 #include "ui/price/PriceHistoryChart.h"
 #include "PricingLines.h"
 #include "core/Clock.h"

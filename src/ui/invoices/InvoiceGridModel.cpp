@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,9 @@ const QString kVital = QStringLiteral("ЖВ");
 
 // A line that cannot be priced stands out from the bold price columns.
 const QColor kUnpriceable(255, 205, 210);
+// Findings of the invoice check: one colour to act on, one to take note of.
+const QColor kMustAct(255, 170, 120);
+const QColor kTakeNote(255, 240, 170);
 
 }  // namespace
 
@@ -40,6 +44,33 @@ QString InvoiceGridModel::unpriceableReason(int row) const
     const pricing::LinePrices prices{price(PriceColumn::ManufacturerNoVat), price(PriceColumn::ManufacturerVat),
                                      price(PriceColumn::SupplierNoVat), price(PriceColumn::SupplierVat)};
     return pricing::UnpriceableReason(prices, vital.toInt() != 0, m_priceType);
+}
+
+const QList<pricing::LineFlag> &InvoiceGridModel::lineFlags(int row) const
+{
+    static const QList<pricing::LineFlag> none;
+    if (!m_lines || m_flags.isEmpty())
+        return none;
+    const auto it = m_flags.constFind(rows().value(row, QStringLiteral("nline")).toInt());
+    return it == m_flags.constEnd() ? none : *it;
+}
+
+QVariant InvoiceGridModel::flagColour(int row) const
+{
+    const QList<pricing::LineFlag> &flags = lineFlags(row);
+    if (flags.isEmpty())
+        return {};
+    const bool act = std::any_of(flags.begin(), flags.end(),
+                                 [](const pricing::LineFlag &f) { return pricing::HoldsInvoice(f.kind); });
+    return act ? kMustAct : kTakeNote;
+}
+
+void InvoiceGridModel::setLineFlags(QMap<int, QList<pricing::LineFlag>> flags)
+{
+    m_flags = std::move(flags);
+    if (m_lines && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 void InvoiceGridModel::setPriceType(int type)
@@ -72,17 +103,23 @@ QVariant InvoiceGridModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole: {
         // A long name is cut in its column.
         const QString name = column == QStringLiteral("Наименование") ? v.toString() : QString();
+        QStringList tip;
+        if (!name.isEmpty())
+            tip << name;
         const QString reason = unpriceableReason(index.row());
-        if (reason.isEmpty())
-            return name.isEmpty() ? QVariant() : QVariant(name);
-        const QString why = QStringLiteral("Строку нельзя расценить по выбранному расчёту цены: %1").arg(reason);
-        return name.isEmpty() ? why : name + QLatin1Char('\n') + why;
+        if (!reason.isEmpty())
+            tip << QStringLiteral("Строку нельзя расценить по выбранному расчёту цены: %1").arg(reason);
+        for (const pricing::LineFlag &f : lineFlags(index.row()))
+            tip << f.text;
+        return tip.isEmpty() ? QVariant() : QVariant(tip.join(QLatin1Char('\n')));
     }
     case Qt::BackgroundRole:
-        return unpriceableReason(index.row()).isEmpty() ? QVariant() : QVariant(kUnpriceable);
+        // A line pricing cannot handle comes first: nothing else can be done with it.
+        return unpriceableReason(index.row()).isEmpty() ? flagColour(index.row()) : QVariant(kUnpriceable);
     case Qt::ForegroundRole:
-        // Dark text on the light colour whatever the palette.
-        return unpriceableReason(index.row()).isEmpty() ? QVariant() : QVariant(QColor(Qt::black));
+        // Dark text on the light colours whatever the palette.
+        return unpriceableReason(index.row()).isEmpty() && lineFlags(index.row()).isEmpty() ? QVariant()
+                                                                                            : QVariant(QColor(Qt::black));
     case Qt::CheckStateRole:
         if (column == kVital)
             return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;

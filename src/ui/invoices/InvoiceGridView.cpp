@@ -4,7 +4,6 @@
 #include "ui/common/GridFooter.h"
 #include "ui/invoices/InvoiceGridModel.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,12 +42,11 @@ InvoiceGridView::InvoiceGridView(QWidget *parent)
     m_linesPanel->hide();
     connect(m_table, &QTableView::doubleClicked, this, &InvoiceGridView::openRequested);
 
-    auto *grid = new QVBoxLayout;
-    grid->addWidget(m_table, 1);
-    grid->addWidget(m_footer);
-    auto *l = new QHBoxLayout(this);
+    // The panels go below the lines: these need the whole width of a small screen.
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addLayout(grid, 1);
+    l->addWidget(m_table, 1);
+    l->addWidget(m_footer);
     l->addWidget(m_linesPanel);
 }
 

@@ -14,7 +14,7 @@ class QTableView;
 // The one grid of the invoices page, which the invoice list and the lines of
 // an open invoice take turns to fill: the table, its totals row, and column
 // widths as shares of the grid's width that never cut a number, a date, a
-// title or a total. Beside it, while lines are shown, stands the room for
+// title or a total. Below it, while lines are shown, stands the room for
 // panels about the open invoice.
 class InvoiceGridView : public QWidget {
     Q_OBJECT
@@ -43,7 +43,7 @@ public:
     void setCurrent(int row, const QString &column);
     void setCurrent(int row, int column);
 
-    // A panel about the open invoice, shown beside the grid with its lines.
+    // A panel about the open invoice, shown below the grid with its lines.
     void addLinesPanel(QWidget *panel);
 
 Q_SIGNALS:

@@ -50,6 +50,7 @@ pricing::PricingSettings InvoicePricing::snapshot() const
         s.manualCaps[size_t(i)] = m_panel->cap(i)->text();
     s.jvLowThreshold = m_panel->jvLowThreshold()->value();
     s.jvHighThreshold = m_panel->jvHighThreshold()->value();
+    s.wholesaleCap = m_panel->wholesaleCap();
     return s;
 }
 

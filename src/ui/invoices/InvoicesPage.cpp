@@ -209,18 +209,23 @@ void InvoicesPage::NakladnyeTableEhDblClick()
     m_pricingBar->setMarginEnabled(true);
     m_linesMode = true;
     m_lines->open(m_list->currentDocument(), *m_ui);
+    Q_EMIT linesShown();
 }
 
 void InvoicesPage::ShowInvoiceLines()
 {
-    if (m_linesMode)
-        m_lines->reload(*m_ui);
+    if (!m_linesMode)
+        return;
+    m_lines->reload(*m_ui);
+    Q_EMIT linesShown();
 }
 
 void InvoicesPage::ShowPricedInvoiceLines()
 {
-    if (m_linesMode)
-        m_lines->reloadPriced(*m_ui);
+    if (!m_linesMode)
+        return;
+    m_lines->reloadPriced(*m_ui);
+    Q_EMIT linesShown();
 }
 
 void InvoicesPage::BillBackButtonClick()

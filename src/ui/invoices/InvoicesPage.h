@@ -54,7 +54,7 @@ public:
     // A column of the grid's current row (the first row when none is
     // current); invalid when the grid is empty.
     QVariant currentValue(const QString &column) const;
-    // A panel about the open invoice, shown beside its lines.
+    // A panel about the open invoice, shown below its lines.
     void addLinesPanel(QWidget *panel);
 
     // The list of the period (the tab's show, a date change, "Назад", a deletion).
@@ -80,6 +80,8 @@ public:
     void showBillDelete(bool on);
 
 Q_SIGNALS:
+    // The lines of CurrentInvoice were read (opened, or again after pricing).
+    void linesShown();
     // A right click on a line in lines mode: the price archive of its goods.
     void priceArchiveRequested(const QString &code);
     // "Расценить" (or Enter in the percent field): price the open invoice.

@@ -253,3 +253,8 @@ void PricingSettingsPanel::saveOnClose()
                           {cfg::KindOfPrice, QString::number(m_kindOfPrice->currentIndex())},
                           {cfg::JvAuto, m_jvControl->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}});
 }
+
+QString PricingSettingsPanel::wholesaleCap() const
+{
+    return m_settings.text(cfg::JvWholesaleCap);
+}

@@ -39,6 +39,8 @@ public:
     QSpinBox *jvLowThreshold() const { return m_jvLow; }
     QSpinBox *jvHighThreshold() const { return m_jvHigh; }
     QLabel *region() const { return m_region; }
+    // The region's wholesale cap on vital drugs as saved (the check fields save each edit).
+    QString wholesaleCap() const;
 
 Q_SIGNALS:
     // "Включить" of the margin bands shown on or off; the flat margin of the

@@ -9,6 +9,7 @@
 #include "ui/common/PeriodFilter.h"
 #include "ui/invoices/InvoiceDocuments.h"
 #include "ui/invoices/InvoicesPage.h"
+#include "ui/invoices/InvoiceLineChecks.h"
 #include "ui/invoices/InvoicesWiring.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrderImportWiring.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                   // owned by the window
     new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);  // owned by the page
+    new InvoiceLineChecks(m_invoices, m_ws.db(), m_ws.settings(), m_clock, *m_interaction);  // owned by the page
     new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     auto *orderImport = new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);  // owned by the window
     connect(orderImport, &OrderImportWiring::pricePageWanted, this, [this] { m_pages->setCurrentWidget(m_price); });
