@@ -88,7 +88,7 @@ struct CheckedLine {
     std::optional<bool> vital;
     std::optional<double> registered, retail;
     LinePrices prices;
-    int vat = 0;
+    std::optional<int> vat;
 };
 
 std::optional<double> valueOf(const QVariant &v)
@@ -118,7 +118,8 @@ std::vector<CheckedLine> readLines(Database &db, const QString &doc)
             l.vital = q.value(5).toInt() != 0;
         l.registered = valueOf(q.value(6));
         l.prices = {q.value(7).toDouble(), q.value(8).toDouble(), q.value(9).toDouble(), q.value(10).toDouble()};
-        l.vat = q.value(11).toInt();
+        if (!q.value(11).toString().trimmed().isEmpty())
+            l.vat = q.value(11).toInt();
         l.retail = valueOf(q.value(12));
         lines.push_back(l);
     }
