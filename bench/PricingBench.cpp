@@ -33,8 +33,12 @@ struct Fixture {
         const std::vector<price::PriceLine> goods = price::generatePriceLines(5000);
         SilentInteraction ui;
         auto store = [&](const QString &doc, quint32 seed) {
-            invoices::InvoiceHeader h{doc, QDate(2026, 12, 15), QStringLiteral("Д-114/25"), QDate(2025, 1, 9),
-                                      QStringLiteral("Вельдана"), QStringLiteral("Центральный филиал")};
+            invoices::InvoiceHeader h{doc,
+                                      QDate(2026, 12, 15),
+                                      QStringLiteral("Д-114/25"),
+                                      QDate(2025, 1, 9),
+                                      QStringLiteral("Вельдана"),
+                                      QStringLiteral("Центральный филиал")};
             const QString file = dir.filePath(doc + QStringLiteral(".12345_1"));
             QFile f(file);
             f.open(QIODevice::WriteOnly);

@@ -14,8 +14,7 @@
 #include <cmath>
 #include <optional>
 
-namespace pricing
-{
+namespace pricing {
 
 QString CheckKindCaption(CheckKind kind)
 {
@@ -79,8 +78,7 @@ CheckSettings SavedCheckSettings(Database &db, const Settings &settings)
     return s;
 }
 
-namespace
-{
+namespace {
 
 struct CheckedLine {
     int line = 0;
@@ -140,13 +138,13 @@ struct Purchase {
 // (minutes for a large invoice against a year of archive).
 QHash<QString, std::vector<Purchase>> earlierPurchases(Database &db, const QString &doc)
 {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT st.code, COALESCE(b.PriceProducer, st.PriceProducer), st.doc, st.data\n"
-                       " FROM storage st LEFT JOIN Bills b ON b.doc=st.doc and b.nline=st.nline\n"
-                       " WHERE st.doc<>:doc and st.code IN (SELECT code FROM Bills WHERE doc=:doc)\n"
-                       " and COALESCE(b.PriceProducer, st.PriceProducer) > 0\n"
-                       " ORDER BY st.data DESC, st.rowid DESC"),
-        {{QStringLiteral("doc"), doc}});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT st.code, COALESCE(b.PriceProducer, st.PriceProducer), st.doc, st.data\n"
+                               " FROM storage st LEFT JOIN Bills b ON b.doc=st.doc and b.nline=st.nline\n"
+                               " WHERE st.doc<>:doc and st.code IN (SELECT code FROM Bills WHERE doc=:doc)\n"
+                               " and COALESCE(b.PriceProducer, st.PriceProducer) > 0\n"
+                               " ORDER BY st.data DESC, st.rowid DESC"),
+                {{QStringLiteral("doc"), doc}});
     QHash<QString, std::vector<Purchase>> out;
     while (q.next())
         out[q.value(0).toString()].push_back({q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString()});
@@ -180,7 +178,7 @@ QString percentText(double p)
     return num::general(std::round(p * 10) / 10, 15);
 }
 
-} // namespace
+}  // namespace
 
 InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QString &doc, const QDate &today)
 {
@@ -222,8 +220,7 @@ InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QS
     return out;
 }
 
-QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc,
-                                       const QDate &today)
+QMap<int, QList<LineFlag>> LineFlagsOf(Database &db, const Settings &settings, const QString &doc, const QDate &today)
 {
     return CheckInvoice(db, SavedCheckSettings(db, settings), doc, today).byLine();
 }
@@ -237,4 +234,4 @@ QString ChecksSummary(const InvoiceChecks &checks)
     return parts.isEmpty() ? QString() : checks.doc + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
-} // namespace pricing
+}  // namespace pricing

@@ -25,9 +25,10 @@ int MarginBandOf(float base)
 
 QString MarginBandCaption(int band)
 {
-    static const QString captions[6] = {QStringLiteral("До 50 рублей"),        QStringLiteral("От 50 до 500 рублей"),
-                                        QStringLiteral("От 500 до 1000 рублей"), QStringLiteral("От 1000 до 3000 рублей"),
-                                        QStringLiteral("От 3000 до 7000 рублей"), QStringLiteral("Свыше 10000 рублей")};
+    static const QString captions[6] = {
+        QStringLiteral("До 50 рублей"),           QStringLiteral("От 50 до 500 рублей"),
+        QStringLiteral("От 500 до 1000 рублей"),  QStringLiteral("От 1000 до 3000 рублей"),
+        QStringLiteral("От 3000 до 7000 рублей"), QStringLiteral("Свыше 10000 рублей")};
     return band >= 0 && band < 6 ? captions[band] : QString();
 }
 
@@ -98,8 +99,7 @@ MarginRules::MarginRules(Database &db, const PricingSettings &settings) : m_s(se
             if (p) {
                 m_caps[i] = p;
                 m_exactCaps[i] = num::parse(v.toString());
-            }
-            else
+            } else
                 m_capProblems[i] = QStringLiteral("не задана региональная максимальная наценка на ЖНВЛС «%1» "
                                                   "(её присылает поставщик в настройках клиента)")
                                        .arg(caption);

@@ -18,8 +18,8 @@ struct PricingLine {
     int line = 0;  // `nline`: the line's number in its invoice
     LinePrices prices;
     int quantity = 0;
-    std::optional<bool> vital;  // "ЖВ"; nothing when null: such a line is never priced
-    QVariant percent;           // the stored "%", null when cleared
+    std::optional<bool> vital;         // "ЖВ"; nothing when null: such a line is never priced
+    QVariant percent;                  // the stored "%", null when cleared
     std::optional<double> registered;  // "Реестр" (`gosprice`); nothing when null
     std::optional<int> vat;            // the line's VAT rate (`nds`); none when not stated
 };

@@ -25,7 +25,8 @@ QString dropInPath(const char *unit, const char *kind)
     return QString::fromLatin1(unit) + QLatin1Char('.') + QLatin1String(kind) + QStringLiteral(".d/schedule.conf");
 }
 
-const char *const kHeader = "# Вельдана-Клиент: обмен по расписанию (страница \"Сервис\"); выключение удаляет этот файл.\n";
+const char *const kHeader =
+    "# Вельдана-Клиент: обмен по расписанию (страница \"Сервис\"); выключение удаляет этот файл.\n";
 
 QStringList runArgs(const Plan &plan, const char *command)
 {
@@ -46,8 +47,8 @@ void run(const Systemctl &systemctl, const QStringList &args)
     const ToolResult r = systemctl(args);
     if (r.exitCode != 0)
         throw QStringLiteral("systemctl --user %1: %2")
-            .arg(args.join(QLatin1Char(' ')), r.output.trimmed().isEmpty() ? QStringLiteral("ошибка %1").arg(r.exitCode)
-                                                                            : r.output.trimmed());
+            .arg(args.join(QLatin1Char(' ')),
+                 r.output.trimmed().isEmpty() ? QStringLiteral("ошибка %1").arg(r.exitCode) : r.output.trimmed());
 }
 
 QStringList timers()
@@ -99,7 +100,8 @@ QList<UnitFile> dropIns(const Plan &plan)
     const QString header = QString::fromUtf8(kHeader);
     // An empty assignment drops the installed unit's commands and times.
     const QString exchangeService =
-        header + QStringLiteral("[Service]\nExecStart=\n")
+        header
+        + QStringLiteral("[Service]\nExecStart=\n")
         // The invoices come even when the price update fails ("-": its failure does not stop them).
         + QStringLiteral("ExecStart=-") + execLine(runArgs(plan, "price-update")) + QLatin1Char('\n')
         + QStringLiteral("ExecStart=") + execLine(runArgs(plan, "invoices-fetch")) + QLatin1Char('\n');
@@ -108,9 +110,9 @@ QList<UnitFile> dropIns(const Plan &plan)
                                         .arg(plan.priceTime.toString(QStringLiteral("HH:mm")));
     const QString pollService = header + QStringLiteral("[Service]\nExecStart=\nExecStart=")
                                 + execLine(runArgs(plan, "poll")) + QLatin1Char('\n');
-    const QString pollTimer = header
-                              + QStringLiteral("[Timer]\nOnActiveSec=\nOnActiveSec=%1min\nOnUnitActiveSec=%1min\n")
-                                    .arg(plan.pollMinutes);
+    const QString pollTimer =
+        header
+        + QStringLiteral("[Timer]\nOnActiveSec=\nOnActiveSec=%1min\nOnUnitActiveSec=%1min\n").arg(plan.pollMinutes);
     return {{dropInPath(ExchangeUnit, "service"), exchangeService},
             {dropInPath(ExchangeUnit, "timer"), exchangeTimer},
             {dropInPath(PollUnit, "service"), pollService},

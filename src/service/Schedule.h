@@ -20,9 +20,9 @@ inline constexpr auto ExchangeUnit = "veldana-client-exchange";
 inline constexpr auto PollUnit = "veldana-client-poll";
 
 struct Plan {
-    QTime priceTime;       // the morning price update, minutes only
-    int pollMinutes = 5;   // the status check's interval
-    QString program;       // the client binary the timers start
+    QTime priceTime;      // the morning price update, minutes only
+    int pollMinutes = 5;  // the status check's interval
+    QString program;      // the client binary the timers start
     QString dataDir;
 };
 

@@ -14,16 +14,14 @@
 
 using namespace pricing;
 
-namespace
-{
+namespace {
 
 const QString kDoc = QStringLiteral("ВФ-2");
 const QDate kToday(2026, 12, 15);
 
 // Regional caps 25 / 20 / 15 % (bands up to 50, to 500, above) and a 10 %
 // wholesale cap: the ceilings below follow from them.
-class CheckFixture : public ::testing::Test
-{
+class CheckFixture : public ::testing::Test {
 protected:
     CheckFixture() : ws(dir.path(), QRect(0, 0, 1000, 600))
     {
@@ -76,9 +74,7 @@ struct CeilingCase {
     std::optional<double> ceiling;
 };
 
-class CeilingTest : public CheckFixture, public ::testing::WithParamInterface<CeilingCase>
-{
-};
+class CeilingTest : public CheckFixture, public ::testing::WithParamInterface<CeilingCase> {};
 
 TEST_P(CeilingTest, BandCapsAndVatOfTheManufacturersPrice)
 {
@@ -135,8 +131,8 @@ TEST_F(CheckFixture, RegisterAndCeilingFlagsExactlyAtTheLimitAreNone)
     const int overRegister = add({QStringLiteral("R1"), 100.01, 0, 0, 0, 1, 1}, 100.0);
     const int ordinary = add({QStringLiteral("R2"), 150, 0, 0, 0, 1, 0}, 100.0);
     const int unregistered = add({QStringLiteral("R3"), 150, 0, 0, 0, 1, 1}, QVariant());
-    setRetail(atRegister, 143.00);   // the ceiling exactly
-    setRetail(overRegister, 143.01); // its P is the registered 100: ceiling 143.00
+    setRetail(atRegister, 143.00);    // the ceiling exactly
+    setRetail(overRegister, 143.01);  // its P is the registered 100: ceiling 143.00
     setRetail(ordinary, 500);
     setRetail(unregistered, 500);
 
@@ -176,9 +172,7 @@ struct ExpiryCase {
     bool shortAt6;
 };
 
-class ExpiryTest : public ::testing::TestWithParam<ExpiryCase>
-{
-};
+class ExpiryTest : public ::testing::TestWithParam<ExpiryCase> {};
 
 TEST_P(ExpiryTest, WholeMonthsByTheCalendar)
 {
@@ -232,9 +226,7 @@ struct JumpCase {
     const char *text;
 };
 
-class PriceJumpTest : public CheckFixture, public ::testing::WithParamInterface<JumpCase>
-{
-};
+class PriceJumpTest : public CheckFixture, public ::testing::WithParamInterface<JumpCase> {};
 
 // Earlier purchases of the product: 80 on 01.11, 100 on 01.12 (the last), and
 // 50 on 20.12 and on this invoice's own copy, which do not count.
@@ -276,4 +268,4 @@ TEST_F(CheckFixture, NoEarlierPurchaseNoJump)
     EXPECT_TRUE(flags(CheckKind::PriceJump).empty());
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, ExecLineTest,
     ::testing::Values(ExecCase{{"/usr/bin/veldana-client", "poll"}, R"("/usr/bin/veldana-client" "poll")"},
                       ExecCase{{"/home/Аптека 1/data"}, R"("/home/Аптека 1/data")"},
-                      ExecCase{{"/data/50%"}, R"("/data/50%%")"},
-                      ExecCase{{"/data/$HOME"}, R"("/data/$$HOME")"},
+                      ExecCase{{"/data/50%"}, R"("/data/50%%")"}, ExecCase{{"/data/$HOME"}, R"("/data/$$HOME")"},
                       ExecCase{{R"(/data/"q"\b)"}, R"("/data/\"q\"\\b")"}));
 
 TEST(ScheduleDropIns, GiveTheTimesTheProgramAndItsDataDirectory)
@@ -50,13 +49,15 @@ TEST(ScheduleDropIns, GiveTheTimesTheProgramAndItsDataDirectory)
     schedule::Plan plan{QTime(6, 5), 15, "/opt/veldana/veldana-client", "/home/apteka/Вельдана данные"};
     const QList<schedule::UnitFile> files = schedule::dropIns(plan);
     const QString run = R"("/opt/veldana/veldana-client" "--data-dir" "/home/apteka/Вельдана данные" "--scheduled" )";
-    const QString header = "# Вельдана-Клиент: обмен по расписанию (страница \"Сервис\"); выключение удаляет этот файл.\n";
+    const QString header =
+        "# Вельдана-Клиент: обмен по расписанию (страница \"Сервис\"); выключение удаляет этот файл.\n";
     const QList<schedule::UnitFile> expected{
-        {"veldana-client-exchange.service.d/schedule.conf",
-         header + "[Service]\nExecStart=\nExecStart=-" + run + "\"price-update\"\nExecStart=" + run
-             + "\"invoices-fetch\"\n"},
+        {"veldana-client-exchange.service.d/schedule.conf", header + "[Service]\nExecStart=\nExecStart=-" + run
+                                                                + "\"price-update\"\nExecStart=" + run
+                                                                + "\"invoices-fetch\"\n"},
         {"veldana-client-exchange.timer.d/schedule.conf", header + "[Timer]\nOnCalendar=\nOnCalendar=*-*-* 06:05:00\n"},
-        {"veldana-client-poll.service.d/schedule.conf", header + "[Service]\nExecStart=\nExecStart=" + run + "\"poll\"\n"},
+        {"veldana-client-poll.service.d/schedule.conf",
+         header + "[Service]\nExecStart=\nExecStart=" + run + "\"poll\"\n"},
         {"veldana-client-poll.timer.d/schedule.conf",
          header + "[Timer]\nOnActiveSec=\nOnActiveSec=15min\nOnUnitActiveSec=15min\n"},
     };
@@ -71,7 +72,8 @@ TEST(ScheduleDropIns, NameTheUnitsThePackageInstalls)
 {
     for (const schedule::UnitFile &f : schedule::dropIns({QTime(7, 30), 5, "/usr/bin/veldana-client", "/d"})) {
         const QString unit = f.path.section(".d/", 0, 0);
-        EXPECT_TRUE(QFile::exists(QStringLiteral(VELDANA_SOURCE_DIR "/packaging/systemd/") + unit)) << unit.toStdString();
+        EXPECT_TRUE(QFile::exists(QStringLiteral(VELDANA_SOURCE_DIR "/packaging/systemd/") + unit))
+            << unit.toStdString();
     }
 }
 
@@ -127,8 +129,9 @@ protected:
 TEST_F(ScheduleSwitchTest, OnWritesTheDropInsAndEnablesBothTimers)
 {
     ASSERT_TRUE(schedule::turnOn(plan(), ws.settings(), ui, unitDir(), systemctl()));
-    EXPECT_EQ(calls, QStringList({"daemon-reload", "enable --now veldana-client-exchange.timer veldana-client-poll.timer",
-                                  "restart veldana-client-exchange.timer veldana-client-poll.timer"}));
+    EXPECT_EQ(calls,
+              QStringList({"daemon-reload", "enable --now veldana-client-exchange.timer veldana-client-poll.timer",
+                           "restart veldana-client-exchange.timer veldana-client-poll.timer"}));
     for (const schedule::UnitFile &f : schedule::dropIns(plan()))
         EXPECT_EQ(read(QDir(unitDir()).filePath(f.path)), f.text);
     EXPECT_TRUE(ws.settings().flag(cfg::ScheduleEnabled));
@@ -139,7 +142,8 @@ TEST_F(ScheduleSwitchTest, OnWritesTheDropInsAndEnablesBothTimers)
 
     calls.clear();
     ASSERT_TRUE(schedule::turnOff(ws.settings(), ui, unitDir(), systemctl()));
-    EXPECT_EQ(calls, QStringList({"disable --now veldana-client-exchange.timer veldana-client-poll.timer", "daemon-reload"}));
+    EXPECT_EQ(calls,
+              QStringList({"disable --now veldana-client-exchange.timer veldana-client-poll.timer", "daemon-reload"}));
     EXPECT_FALSE(ws.settings().flag(cfg::ScheduleEnabled));
     EXPECT_TRUE(QDir(unitDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -173,7 +177,8 @@ TEST_F(ScheduleSwitchTest, APathWithALineBreakIsRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(ws.settings().flag(cfg::ScheduleEnabled));
     }
     ASSERT_EQ(ui.errors.size(), 3);
-    EXPECT_TRUE(ui.errors[0].startsWith("Не удалось включить обмен по расписанию: в пути")) << ui.errors[0].toStdString();
+    EXPECT_TRUE(ui.errors[0].startsWith("Не удалось включить обмен по расписанию: в пути"))
+        << ui.errors[0].toStdString();
 }
 
 // --- what a scheduled run says -----------------------------------------------
@@ -197,14 +202,14 @@ TEST_P(ArrivalNoticeTest, NamesWhatArrived)
     EXPECT_EQ(notice->body, GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ArrivalNoticeTest,
-    ::testing::Values(NoticeCase{{false, 0, 0}, ""},
-                      NoticeCase{{true, 0, 0}, "Получен новый прайс-лист"},
-                      NoticeCase{{false, 3, 0}, "Получено электронных накладных: 3"},
-                      NoticeCase{{false, 0, 2}, "У Вас есть отказы по заказам! Файлов отказов: 2"},
-                      NoticeCase{{true, 1, 1}, "Получен новый прайс-лист\nПолучено электронных накладных: 1\n"
-                                               "У Вас есть отказы по заказам! Файлов отказов: 1"}));
+INSTANTIATE_TEST_SUITE_P(Runs, ArrivalNoticeTest,
+                         ::testing::Values(NoticeCase{{false, 0, 0}, ""},
+                                           NoticeCase{{true, 0, 0}, "Получен новый прайс-лист"},
+                                           NoticeCase{{false, 3, 0}, "Получено электронных накладных: 3"},
+                                           NoticeCase{{false, 0, 2}, "У Вас есть отказы по заказам! Файлов отказов: 2"},
+                                           NoticeCase{{true, 1, 1},
+                                                      "Получен новый прайс-лист\nПолучено электронных накладных: 1\n"
+                                                      "У Вас есть отказы по заказам! Файлов отказов: 1"}));
 
 // --- a scheduled run against a running copy ------------------------------------
 
@@ -244,7 +249,8 @@ TEST_F(ScheduledLockTest, WaitsForTheWindowToCloseThenRunsAndLogsTheWait)
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).contains("Каталог данных готов"));
-    EXPECT_TRUE(log().contains(";По расписанию: init;Программа была занята, запуск после ожидания ")) << log().toStdString();
+    EXPECT_TRUE(log().contains(";По расписанию: init;Программа была занята, запуск после ожидания "))
+        << log().toStdString();
 }
 
 TEST_F(ScheduledLockTest, ACommandTheUserRunsStillLeavesSilently)
