@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
+#include "pricing/InvoiceCheck.h"
 #include "pricing/PriceInvoice.h"
 #include "startup/Workspace.h"
 
@@ -126,10 +127,32 @@ void BM_PriceInvoiceNaive(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+// The check of the invoice ("Проверка накладной") once the year's invoices
+// are priced: 24 000 archive rows to find each line's last purchase in.
+void BM_CheckInvoice(benchmark::State &state)
+{
+    Fixture &fx = fixture();
+    static const bool archived = [&fx] {
+        SilentInteraction ui;
+        for (int i = 0; i < kEarlierInvoices; ++i)
+            pricing::PriceInvoice(fx.ws.db(), settings(3), QStringLiteral("ВФ-%1").arg(60000 + i), ui);
+        return true;
+    }();
+    benchmark::DoNotOptimize(archived);
+    pricing::CheckSettings s;
+    s.pricing = settings(3);
+    for (auto _ : state) {
+        const pricing::InvoiceChecks checks = pricing::CheckInvoice(fx.ws.db(), s, kDoc, QDate(2026, 12, 15));
+        benchmark::DoNotOptimize(checks.flags.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PriceInvoice)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PriceInvoiceNaive)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CheckInvoice)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char **argv)
 {

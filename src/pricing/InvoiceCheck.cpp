@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "settings/Settings.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -85,7 +86,7 @@ struct CheckedLine {
     std::optional<bool> vital;
     std::optional<double> registered, retail;
     LinePrices prices;
-    int vat = 0;
+    std::optional<int> vat;
 };
 
 std::optional<double> valueOf(const QVariant &v)
@@ -115,14 +116,15 @@ std::vector<CheckedLine> readLines(Database &db, const QString &doc)
             l.vital = q.value(5).toInt() != 0;
         l.registered = valueOf(q.value(6));
         l.prices = {q.value(7).toDouble(), q.value(8).toDouble(), q.value(9).toDouble(), q.value(10).toDouble()};
-        l.vat = q.value(11).toInt();
+        if (!q.value(11).toString().trimmed().isEmpty())
+            l.vat = q.value(11).toInt();
         l.retail = valueOf(q.value(12));
         lines.push_back(l);
     }
     return lines;
 }
 
-// The last earlier purchase of a product: its supplier price without VAT,
+// The earlier purchases of a product: its supplier price without VAT,
 // invoice and date. The archive's row names its invoice line; an archive
 // row converted from an older database carries its own prices.
 struct Purchase {
@@ -130,18 +132,38 @@ struct Purchase {
     QString doc, data;
 };
 
-std::optional<Purchase> lastPurchase(Database &db, const QString &code, const QString &doc, const QString &data)
+// The purchases of every product of invoice `doc` on other invoices, each
+// product's latest first. One statement for the whole invoice: neither table
+// has an index, so a statement per line would read both tables once per line
+// (minutes for a large invoice against a year of archive).
+QHash<QString, std::vector<Purchase>> earlierPurchases(Database &db, const QString &doc)
 {
     QSqlQuery q =
-        db.exec(QStringLiteral("SELECT COALESCE(b.PriceProducer, st.PriceProducer), st.doc, st.data\n"
+        db.exec(QStringLiteral("SELECT st.code, COALESCE(b.PriceProducer, st.PriceProducer), st.doc, st.data\n"
                                " FROM storage st LEFT JOIN Bills b ON b.doc=st.doc and b.nline=st.nline\n"
-                               " WHERE st.code=:code and st.doc<>:doc and st.data<=:data\n"
+                               " WHERE st.doc<>:doc and st.code IN (SELECT code FROM Bills WHERE doc=:doc)\n"
                                " and COALESCE(b.PriceProducer, st.PriceProducer) > 0\n"
-                               " ORDER BY st.data DESC, st.rowid DESC LIMIT 1"),
-                {{QStringLiteral("code"), code}, {QStringLiteral("doc"), doc}, {QStringLiteral("data"), data}});
-    if (!q.next())
+                               " ORDER BY st.data DESC, st.rowid DESC"),
+                {{QStringLiteral("doc"), doc}});
+    QHash<QString, std::vector<Purchase>> out;
+    while (q.next())
+        out[q.value(0).toString()].push_back({q.value(1).toDouble(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+
+// The last of them dated no later than `data` (dates are ISO text, compared
+// as the database compares them).
+std::optional<Purchase> lastPurchase(const QHash<QString, std::vector<Purchase>> &purchases, const QString &code,
+                                     const QString &data)
+{
+    const auto it = purchases.constFind(code);
+    if (it == purchases.constEnd())
         return std::nullopt;
-    return Purchase{q.value(0).toDouble(), q.value(1).toString(), q.value(2).toString()};
+    const QByteArray limit = data.toUtf8();
+    for (const Purchase &p : *it)
+        if (p.data.toUtf8() <= limit)
+            return p;
+    return std::nullopt;
 }
 
 QString shownDate(const QString &iso)
@@ -163,6 +185,7 @@ InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QS
     InvoiceChecks out;
     out.doc = doc;
     const MarginRules rules(db, settings.pricing);
+    const auto purchases = earlierPurchases(db, doc);
     for (const CheckedLine &l : readLines(db, doc)) {
         auto flag = [&](CheckKind kind, const QString &text) {
             out.flags.push_back({l.line, l.code, l.name, kind, text});
@@ -185,7 +208,7 @@ InvoiceChecks CheckInvoice(Database &db, const CheckSettings &settings, const QS
                      .arg(settings.shortExpiryMonths)
                      .arg(expiry->toString(QStringLiteral("dd.MM.yyyy")), shelf::MonthsLeftText(today, *expiry)));
         if (l.prices.supplierNoVat > 0) {
-            if (const auto last = lastPurchase(db, l.code, doc, l.data)) {
+            if (const auto last = lastPurchase(purchases, l.code, l.data)) {
                 const double rise = (l.prices.supplierNoVat - last->price) * 100 / last->price;
                 if (rise > settings.priceJumpPercent)
                     flag(CheckKind::PriceJump,

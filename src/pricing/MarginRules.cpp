@@ -151,15 +151,18 @@ std::optional<float> MarginRules::capFor(const LinePrices &prices, QStringList &
     return m_caps[band];
 }
 
-std::optional<double> MarginRules::ceilingFor(const LinePrices &prices, std::optional<double> registered, int vat) const
+std::optional<double> MarginRules::ceilingFor(const LinePrices &prices, std::optional<double> registered,
+                                              std::optional<int> vat) const
 {
     const auto base = CeilingBase(prices.manufacturerNoVat, registered);
-    if (!base || !m_wholesaleCap || !m_thresholdProblem.isEmpty())
+    // Without the line's rate the ceiling is unknown: guessing 0 % would cut
+    // the price below cost, guessing a higher rate could let it pass the limit.
+    if (!base || !vat || !m_wholesaleCap || !m_thresholdProblem.isEmpty())
         return std::nullopt;
     const auto &retailCap = m_exactCaps[CapBandOf(*base, m_s.jvLowThreshold, m_s.jvHighThreshold)];
     if (!retailCap)
         return std::nullopt;
-    return CeilingPrice({*base, *m_wholesaleCap, *retailCap, double(vat)});
+    return CeilingPrice({*base, *m_wholesaleCap, *retailCap, double(*vat)});
 }
 
 }  // namespace pricing

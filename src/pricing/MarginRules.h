@@ -47,7 +47,8 @@ public:
     // The legal retail ceiling of a vital line (VitalCeiling.h): nothing when
     // the line has no registered or manufacturer's price, or the wholesale
     // cap or the retail cap of its band is not known.
-    std::optional<double> ceilingFor(const LinePrices &prices, std::optional<double> registered, int vat) const;
+    std::optional<double> ceilingFor(const LinePrices &prices, std::optional<double> registered,
+                                     std::optional<int> vat) const;
 
 private:
     PricingSettings m_s;

@@ -30,7 +30,8 @@ PricingLine lineOf(const QSqlQuery &q)
     l.line = q.value(12).toInt();
     if (!q.value(13).isNull())
         l.registered = q.value(13).toDouble();
-    l.vat = q.value(14).toInt();
+    if (!q.value(14).toString().trimmed().isEmpty())
+        l.vat = q.value(14).toInt();
     return l;
 }
 

@@ -21,7 +21,7 @@ struct PricingLine {
     std::optional<bool> vital;         // "ЖВ"; nothing when null: such a line is never priced
     QVariant percent;                  // the stored "%", null when cleared
     std::optional<double> registered;  // "Реестр" (`gosprice`); nothing when null
-    int vat = 0;                       // the line's VAT rate (`nds`), 0 when null
+    std::optional<int> vat;            // the line's VAT rate (`nds`); none when not stated
 };
 
 // The lines of an invoice in the order of the lines view (by name); a line

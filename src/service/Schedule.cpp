@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace schedule {
 
 namespace {
@@ -135,6 +137,18 @@ ToolResult runSystemctl(const QStringList &args)
 
 bool turnOn(const Plan &plan, Settings &settings, Interaction &ui, const QString &unitDir, const Systemctl &systemctl)
 {
+    // A unit file ends a line at a line break or carriage return, so such a
+    // character in a path would end the command and start a line of the
+    // path's own. Refused before anything is written: an earlier schedule
+    // stays as it was.
+    for (const QString &path : {plan.program, plan.dataDir})
+        if (std::any_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            ui.showError(QStringLiteral("Не удалось включить обмен по расписанию: в пути \"%1\" есть управляющий "
+                                        "символ (например, перевод строки), systemd не запустит программу с таким "
+                                        "путём")
+                             .arg(path.simplified()));
+            return false;
+        }
     try {
         for (const UnitFile &f : dropIns(plan))
             writeFile(QDir(unitDir).filePath(f.path), f.text);

@@ -58,7 +58,9 @@ ToolResult runSystemctl(const QStringList &args);
 
 // Writes the drop-ins, reloads the user's manager and enables and starts both
 // timers; remembers the plan in the settings. A failure is reported with
-// systemctl's own words and leaves the schedule off.
+// systemctl's own words and leaves the schedule off. A program or data
+// directory path with a control character (a line break) is refused before
+// anything is written.
 bool turnOn(const Plan &plan, Settings &settings, Interaction &ui, const QString &unitDir = userUnitDir(),
             const Systemctl &systemctl = runSystemctl);
 // Stops and disables both timers and removes the drop-ins.

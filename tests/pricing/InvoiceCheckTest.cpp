@@ -113,6 +113,18 @@ TEST_F(CheckFixture, NoWholesaleCapNoCeiling)
     EXPECT_FALSE(MarginRules(db(), settings.pricing).ceilingFor({100, 0, 0, 0}, 100.0, 10));
 }
 
+TEST_F(CheckFixture, NoVatRateNoCeiling)
+{
+    // Bought at 110 with VAT: a ceiling guessed at 0 % (108,00) would sell it below cost.
+    const int n = add({QStringLiteral("NV"), 80, 100, 100, 110, 1, 1}, 80.0);
+    db().exec(QStringLiteral("UPDATE Bills SET nds=NULL WHERE doc=:doc and nline=:n"),
+              {{QStringLiteral("doc"), kDoc}, {QStringLiteral("n"), n}});
+    EXPECT_FALSE(MarginRules(db(), settings.pricing).ceilingFor({80, 0, 0, 0}, 80.0, std::nullopt));
+    ASSERT_TRUE(PriceInvoice(db(), settings.pricing, kDoc, ui));
+    EXPECT_GT(MarginOf(db(), kDoc, n).price.toDouble(), 110.0);
+    EXPECT_TRUE(flags(CheckKind::OverCeiling).empty());
+}
+
 TEST_F(CheckFixture, RegisterAndCeilingFlagsExactlyAtTheLimitAreNone)
 {
     const int atRegister = add({QStringLiteral("R0"), 100, 0, 0, 0, 1, 1}, 100.0);

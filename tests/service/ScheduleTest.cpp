@@ -161,6 +161,26 @@ TEST_F(ScheduleSwitchTest, AManagerThatRefusesLeavesNoHalfSchedule)
     EXPECT_TRUE(calls.contains("disable --now veldana-client-exchange.timer veldana-client-poll.timer"));
 }
 
+TEST_F(ScheduleSwitchTest, APathWithALineBreakIsRefusedBeforeAnythingIsWritten)
+{
+    // Each would end the command's line and give the drop-in a line of the path's own.
+    const QString injected = "ExecStartPost=/bin/touch /tmp/veldana-injected\n#";
+    const schedule::Plan good = plan();
+    schedule::Plan plans[3] = {good, good, good};
+    plans[0].dataDir += "/a\n" + injected;
+    plans[1].dataDir += "/a\r" + injected;
+    plans[2].program += "\n" + injected;
+    for (const schedule::Plan &p : plans) {
+        EXPECT_FALSE(schedule::turnOn(p, ws.settings(), ui, unitDir(), systemctl()));
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
+        EXPECT_FALSE(QDir(unitDir()).exists());
+        EXPECT_FALSE(ws.settings().flag(cfg::ScheduleEnabled));
+    }
+    ASSERT_EQ(ui.errors.size(), 3);
+    EXPECT_TRUE(ui.errors[0].startsWith("Не удалось включить обмен по расписанию: в пути"))
+        << ui.errors[0].toStdString();
+}
+
 // --- what a scheduled run says -----------------------------------------------
 
 struct NoticeCase {
