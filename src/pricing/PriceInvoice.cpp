@@ -11,6 +11,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace pricing {
 
@@ -58,7 +59,8 @@ LinePricing PriceLine(const PricingLine &line, const MarginRules &rules, QString
             const double base = line.prices.of(type->base(vital));
             out.price = *ceiling;
             out.margin = *ceiling - line.prices.of(type->added);
-            out.percent = base > 0 ? float(out.margin * 100 / base) : 0.0f;
+            // The price is what counts; the percent worked back from it is shown to hundredths.
+            out.percent = base > 0 ? float(std::round(out.margin * 10000 / base) / 100) : 0.0f;
             out.atCeiling = true;
         }
     }

@@ -10,6 +10,7 @@
 #include "support/RecordingInteraction.h"
 #include "support/TempDataDir.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pricing;
@@ -156,6 +157,9 @@ TEST_F(CheckFixture, PricingLowersAVitalPriceToTheCeilingAndSaysSo)
     EXPECT_DOUBLE_EQ(m.price.toDouble(), 143.00);
     EXPECT_DOUBLE_EQ(m.margin.toDouble(), 3.00);
     EXPECT_DOUBLE_EQ(m.income.toDouble(), 286.00);
+    // The percent worked back from the ceiling is shown to hundredths.
+    const double percent = m.percent.toDouble();
+    EXPECT_NEAR(percent, std::round(percent * 100) / 100, 1e-5) << percent;
     EXPECT_TRUE(ui.statuses.last().contains(QStringLiteral("Накладная ВФ-2 расценена, строк: 1")));
     EXPECT_TRUE(ui.statuses.last().contains(QStringLiteral("цена ЖНВЛП снижена до предельной розничной: 1")))
         << ui.statuses.last().toStdString();
