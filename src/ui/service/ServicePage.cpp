@@ -89,8 +89,9 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     };
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
-    layout->addLayout(column({m_pricing, m_help, m_schedule}));
-    layout->addLayout(column({m_servers, documentsBox}));
+    // The schedule stands under the servers: the pricing column has no room left at 768 pixels.
+    layout->addLayout(column({m_pricing, m_help}));
+    layout->addLayout(column({m_servers, documentsBox, m_schedule}));
     layout->addStretch(1);
 }
 
