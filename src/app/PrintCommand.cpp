@@ -54,7 +54,9 @@ int runPrint(CommandContext &ctx)
         ctx.ui.showError(QString::fromUtf8(kUsage));
         return 2;
     }
-    if (needsDoc && kind != QLatin1String("sent-order") && !ctx.invoiceStored(doc))
+    const bool invoiceKind = kind == QLatin1String("torg12") || kind == QLatin1String("upd")
+                             || kind == QLatin1String("pricing-sheet") || kind == QLatin1String("price-tags");
+    if (invoiceKind && !ctx.invoiceStored(doc))
         return 1;
     Database &db = ctx.ws.db();
     documents::Document document;
