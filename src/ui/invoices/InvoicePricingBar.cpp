@@ -1,5 +1,7 @@
 #include "ui/invoices/InvoicePricingBar.h"
 
+#include "pricing/PriceTypes.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,18 +18,8 @@ InvoicePricingBar::InvoicePricingBar(QWidget *parent)
     m_roundType->addItems(
         {QStringLiteral("До сотых рубля"), QStringLiteral("До десятичных рубля"), QStringLiteral("До одного рубля")});
     m_priceType->setObjectName(QStringLiteral("PriceTypeCombo"));
-    m_priceType->addItems({
-        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),
-        QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("ЖВ - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("ЖВ - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
-        QStringLiteral("Все - ПОСТсНДС*НАЦ"),
-        QStringLiteral("Все - ПОСТбезНДС*НАЦ"),
-        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТсНДС"),
-        QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("Все - ПРОИЗсНДС*НАЦ+ПОСТбезНДС"),
-        QStringLiteral("Все - ПРОИЗбезНДС*НАЦ+ПОСТсНДС"),
-    });
+    for (int i = 0; i < pricing::kPriceTypeCount; ++i)
+        m_priceType->addItem(pricing::PriceTypeName(i));
     m_marginPercent->setObjectName(QStringLiteral("MarginPercentSpin"));
     m_marginPercent->setRange(0, 1000);
     m_marginButton->setObjectName(QStringLiteral("MarginButton"));
