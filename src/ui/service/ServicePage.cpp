@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -87,12 +88,23 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
         v->addStretch(1);
         return v;
     };
-    auto *layout = new QHBoxLayout(this);
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
     layout->addLayout(column({m_connection, fontBox, updateBox, importBox, serviceBox}));
-    // The schedule stands under the servers: the pricing column has no room left at 768 pixels.
+    // The schedule stands under the servers: the pricing column is the tallest.
     layout->addLayout(column({m_pricing, m_help}));
     layout->addLayout(column({m_servers, documentsBox, m_schedule}));
     layout->addStretch(1);
+    // Every box keeps its natural height; a window too low for them scrolls
+    // instead of squeezing fields into each other.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ServicePageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 }
 
 void ServicePage::FontSizeChange(int points)
