@@ -1,0 +1,78 @@
+#include "core/Cancellation.h"
+
+#include <vector>
+
+void CancelToken::cancel()
+{
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled.exchange(true, std::memory_order_acq_rel))
+            return;
+        for (auto &[id, hook] : m_hooks)
+            hooks.push_back(hook);
+    }
+    for (auto &hook : hooks)
+        hook();
+}
+
+int CancelToken::addHook(std::function<void()> hook)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!cancelled()) {
+            const int id = m_nextId++;
+            m_hooks.emplace(id, std::move(hook));
+            return id;
+        }
+    }
+    hook();
+    return 0;
+}
+
+void CancelToken::removeHook(int id)
+{
+    std::lock_guard lock(m_mutex);
+    m_hooks.erase(id);
+}
+
+void CancellableInteraction::setStatus(const QString &text)
+{
+    m_token.throwIfCancelled();
+    m_inner.setStatus(text);
+}
+
+void CancellableInteraction::setFinalStatus(const QString &text)
+{
+    // The final text belongs to an operation that has finished its work; a
+    // stop asked for now has nothing left to stop.
+    m_inner.setFinalStatus(text);
+}
+
+void CancellableInteraction::setProgress(int maximum, int position)
+{
+    m_token.throwIfCancelled();
+    m_inner.setProgress(maximum, position);
+}
+
+bool CancellableInteraction::askYesNo(const QString &question)
+{
+    if (m_token.cancelled())
+        return false;
+    return m_inner.askYesNo(question);
+}
+
+QString CancellableInteraction::chooseOpenFile(const QString &caption, const QString &filter)
+{
+    if (m_token.cancelled())
+        return {};
+    return m_inner.chooseOpenFile(caption, filter);
+}
+
+QString CancellableInteraction::chooseSaveFile(const QString &caption, const QString &filter,
+                                               const QString &suggestedName)
+{
+    if (m_token.cancelled())
+        return {};
+    return m_inner.chooseSaveFile(caption, filter, suggestedName);
+}
