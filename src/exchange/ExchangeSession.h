@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CancelToken;
 class Clock;
 class Database;
 class Interaction;
@@ -66,6 +67,11 @@ public:
     // FTP progress counts bytes: callers give the size before a transfer.
     void setProgressMaximum(qint64 bytes);
 
+    // The stop of the operation running on this session, if it can be
+    // stopped: a stop interrupts the clients' blocking calls.
+    void setCancelToken(CancelToken *token) { m_cancel = token; }
+    CancelToken *cancelToken() const { return m_cancel; }
+
 private:
     Database &m_db;
     Settings &m_settings;
@@ -79,4 +85,5 @@ private:
     QString m_remoteBase;
     qint64 m_progressMaximum = 0;
     bool m_configurationFetched = false;
+    CancelToken *m_cancel = nullptr;
 };

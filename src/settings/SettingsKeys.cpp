@@ -37,6 +37,8 @@ std::span<const SettingKey *const> allKeys()
         &TestConnection,
         &FtpActive,
         &BillDelete,
+        &ConnectTimeout,
+        &TransferTimeout,
         &ConfigVesion,
         &ImportOrderFilePath,
         &ImportOrderType,

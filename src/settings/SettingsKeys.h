@@ -67,6 +67,9 @@ inline constexpr SettingKey Sftp{"Connection", "SFTP", SettingKey::Bool, "1", "1
 inline constexpr SettingKey TestConnection{"Connection", "TestConnection", SettingKey::Bool, nullptr, "0"};
 inline constexpr SettingKey FtpActive{"Connection", "FTPActive", SettingKey::Bool, nullptr, "0"};
 inline constexpr SettingKey BillDelete{"Connection", "BillDelete", SettingKey::Bool, nullptr, "0"};
+// Seconds: reaching a server, and a transfer that receives or sends nothing.
+inline constexpr SettingKey ConnectTimeout{"Connection", "ConnectTimeout", SettingKey::Int, nullptr, "20"};
+inline constexpr SettingKey TransferTimeout{"Connection", "TransferTimeout", SettingKey::Int, nullptr, "60"};
 
 // Spelled so in every installed Config.ini.
 inline constexpr SettingKey ConfigVesion{"Version", "ConfigVesion", SettingKey::Int, nullptr, "0"};
