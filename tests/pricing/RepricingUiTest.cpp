@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -342,7 +343,10 @@ TEST_F(RepricingUiTest, ArchiveOpensReadableAndItsEscStaysInIt)
             if (d->grid()->isColumnHidden(c))
                 continue;
             const QString caption = d->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c), metrics.horizontalAdvance(caption)) << caption.toStdString();
+            int widest = 0;
+            for (const QString &line : caption.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            EXPECT_GE(header->sectionSize(c), widest) << caption.toStdString();
         }
         QTest::keyPress(d->grid(), Qt::Key_Escape);
         closed = !d->isVisible();
