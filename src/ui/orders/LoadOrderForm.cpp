@@ -107,8 +107,9 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     setObjectName(QStringLiteral("TLoadOrderForm"));
     setWindowTitle(QStringLiteral("Загрузка заказа"));
     resize(1180, 760);
-    m_windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
-    m_windowUi->setSaveFolders(settings);
+    auto windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
+    windowUi->setSaveFolders(settings);
+    m_windowUi = std::move(windowUi);
     m_ui = m_windowUi.get();
     m_clock = &clock;
 
