@@ -28,12 +28,16 @@ data=${VELDANA_DATA_DIR:-$HOME/.local/share/veldana-client-demo}
 mkdir -p "$data"
 
 # The distributor's files, in its code page, fresh on every run (a session
-# deletes the announcement once it is stored).
+# deletes the announcement once it is stored; the client knows it when it
+# comes again). The announcement is dated the first of the current month, so
+# that the tab's period, this month up to today, lists it.
 state=$(mktemp -d)
 trap 'kill "${server:-}" "${desk:-}" "${sert:-}" 2>/dev/null || true; rm -rf "$state"' EXIT
 mkdir -p "$state/tree/announcement" "$state/tree/log"
+first_of_month=$(date +01.%m.%Y)
 (cd "$here/tree" && find . -type f) | while read -r f; do
-  iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed 's/$/\r/' > "$state/tree/$f"
+  iconv -f UTF-8 -t WINDOWS-1251 "$here/tree/$f" | sed -e "s/@FIRST_OF_MONTH@/$first_of_month/" -e 's/$/\r/' \
+    > "$state/tree/$f"
 done
 
 # The price list of the demo client's category (3: Price2.abf).

@@ -3,6 +3,7 @@
 #include "AnnouncementsImport.h"
 #include "core/AppError.h"
 #include "core/Interaction.h"
+#include "core/RussianPlural.h"
 #include "exchange/ExchangeSession.h"
 #include "exchange/RemoteNames.h"
 #include "exchange/SessionHost.h"
@@ -89,8 +90,9 @@ void ShowUnreadAnnouncements(Database &db, SessionHost &host)
 {
     const int unread = UnreadAnnouncements(db);
     if (unread > 0) {
-        host.setWindowTitle(host.baseTitle() + QStringLiteral(" У Вас не прочитано ") + QString::number(unread)
-                            + QStringLiteral(" сообщений"));
+        host.setWindowTitle(
+            host.baseTitle() + QStringLiteral(" У Вас не прочитано ")
+            + countOf(unread, QStringLiteral("сообщение"), QStringLiteral("сообщения"), QStringLiteral("сообщений")));
         host.setAnnouncementNotice(QStringLiteral("У Вас есть новое сообщение"));
     } else {
         host.setWindowTitle(host.baseTitle());

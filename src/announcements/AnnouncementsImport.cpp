@@ -68,6 +68,18 @@ void ImportAnnouncements(Database &db, const QString &path, Interaction &ui)
         for (const AnnouncementRecord &r : parsed.records) {
             line += int(r.message.count(QLatin1Char('\n')));
             ui.setProgress(int(lines.size()), line);
+            // A message the server publishes once more (a file left or put
+            // back there) is the one already stored, read or not: not a new one.
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM Announcement WHERE Data = :Data AND Times = :Times"
+                                         " AND Topic = :Topic AND Manager = :Manager AND Message = :Message"),
+                          {{QStringLiteral("Data"), r.date},
+                           {QStringLiteral("Times"), r.time},
+                           {QStringLiteral("Topic"), r.topic},
+                           {QStringLiteral("Manager"), r.manager},
+                           {QStringLiteral("Message"), r.message}})
+                    .toInt()
+                > 0)
+                continue;
             db.exec(QStringLiteral("INSERT INTO Announcement (id, Message, Data, Times, Topic, Manager, Status)"
                                    " VALUES (:id, :Message, :Data, :Times, :Topic, :Manager, :Status)"),
                     {{QStringLiteral("id"), QString::number(id++)},

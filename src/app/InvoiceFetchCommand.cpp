@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ExchangeCommands.h"
 #include "core/Clock.h"
+#include "core/RussianPlural.h"
 #include "core/TextCodec.h"
 #include "demo/InvoiceGenerator.h"
 #include "exchange/ExchangeSession.h"
@@ -115,7 +116,10 @@ int runDemoInvoices(CommandContext &ctx)
             ctx.ui.showError(QStringLiteral("Не удалось записать %1: %2").arg(path, f.errorString()));
             return 1;
         }
-        ctx.ui.showMessage(QStringLiteral("Накладная %1: %2 (%3 строк)").arg(h.doc, path).arg(lines.size()));
+        ctx.ui.showMessage(QStringLiteral("Накладная %1: %2 (%3)")
+                               .arg(h.doc, path,
+                                    countOf(lines.size(), QStringLiteral("строка"), QStringLiteral("строки"),
+                                            QStringLiteral("строк"))));
         ++n;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "CliInteraction.h"
 #include "Commands.h"
+#include "core/RussianPlural.h"
 #include "demo/PriceGenerator.h"
 #include "startup/Workspace.h"
 
@@ -18,8 +19,10 @@ int runDemoPrice(CommandContext &ctx)
             return 2;
         }
     }
-    ctx.ui.setStatus(QStringLiteral("Формируется прайс-лист: %1 строк").arg(lines));
+    ctx.ui.setStatus(QStringLiteral("Формируется прайс-лист: ")
+                     + countOf(lines, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк")));
     price::writePriceTable(ctx.ws.db(), price::generatePriceLines(lines));
-    ctx.ui.showMessage(QStringLiteral("Прайс-лист заполнен: %1 строк").arg(lines));
+    ctx.ui.showMessage(QStringLiteral("Прайс-лист заполнен: ")
+                       + countOf(lines, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк")));
     return 0;
 }

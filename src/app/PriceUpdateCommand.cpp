@@ -4,6 +4,7 @@
 #include "ExchangeCommands.h"
 #include "CliInteraction.h"
 #include "core/Interaction.h"
+#include "core/RussianPlural.h"
 #include "core/TextCodec.h"
 #include "demo/PriceGenerator.h"
 #include "exchange/ExchangeSession.h"
@@ -54,6 +55,8 @@ int runDemoPriceArchive(CommandContext &ctx)
         ctx.ui.showError(QStringLiteral("Не удалось записать %1: %2").arg(out, f.errorString()));
         return 1;
     }
-    ctx.ui.showMessage(QStringLiteral("Архив прайс-листа: %1 (%2 строк)").arg(out).arg(lines));
+    ctx.ui.showMessage(
+        QStringLiteral("Архив прайс-листа: %1 (%2)")
+            .arg(out, countOf(lines, QStringLiteral("строка"), QStringLiteral("строки"), QStringLiteral("строк"))));
     return 0;
 }

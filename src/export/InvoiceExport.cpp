@@ -5,6 +5,7 @@
 #include "XlsxWriter.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
+#include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
@@ -211,8 +212,8 @@ std::optional<ExportFormat> exportFormatByCliName(const QString &name)
 QString exportFileName(const QString &chosenName, ExportFormat format)
 {
     if (format == ExportFormat::Xlsx)
-        return chosenName + QLatin1String(".xlsx");
-    return chosenName + (isDbf(format) ? QLatin1String(".dbf") : QLatin1String(".xls"));
+        return withExtension(chosenName, QStringLiteral(".xlsx"));
+    return withExtension(chosenName, isDbf(format) ? QStringLiteral(".dbf") : QStringLiteral(".xls"));
 }
 
 exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui, bool retail)

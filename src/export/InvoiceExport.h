@@ -30,7 +30,7 @@ const QList<ExportChoice> &exportChoices();
 std::optional<ExportFormat> exportFormatByCliName(const QString &name);
 
 // The file written for the name the user chose: the format's extension is
-// always appended, even when the name already ends with it.
+// appended unless the name already ends in it.
 QString exportFileName(const QString &chosenName, ExportFormat format);
 
 // The invoice's lines as the export file holds them, in the invoice's order.

@@ -5,6 +5,7 @@
 #include "XlsxWriter.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
+#include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
 
@@ -53,13 +54,13 @@ QString priceExportFileName(const QString &chosenName, PriceExportFormat format)
 {
     switch (format) {
     case PriceExportFormat::Dbf:
-        return chosenName + QLatin1String(".dbf");
+        return withExtension(chosenName, QStringLiteral(".dbf"));
     case PriceExportFormat::Xls:
-        return chosenName + QLatin1String(".xls");
+        return withExtension(chosenName, QStringLiteral(".xls"));
     case PriceExportFormat::Xlsx:
         break;
     }
-    return chosenName + QLatin1String(".xlsx");
+    return withExtension(chosenName, QStringLiteral(".xlsx"));
 }
 
 exporting::Table priceExportTable(Database &db, bool typed)

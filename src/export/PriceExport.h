@@ -22,7 +22,8 @@ QString priceExportFilter();
 PriceExportFormat priceExportFormatOfFilter(const QString &filter);
 std::optional<PriceExportFormat> priceExportFormatByName(const QString &name);  // "dbf", "xls", "xlsx"
 
-// The extension is always appended: "price.xls" becomes "price.xls.xls".
+// The format's extension is appended unless the name already ends in it
+// ("price" and "price.dbf" both become "price.dbf").
 QString priceExportFileName(const QString &chosenName, PriceExportFormat format);
 
 // The rows of "SELECT code,name,producer,price,EAN FROM price", as text

@@ -3,6 +3,7 @@
 #include "OrderSheet.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
+#include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "db/Database.h"
 #include "db/SplitFields.h"
@@ -349,7 +350,7 @@ QString GuidedImport::exportList(const ResultRows &rows, const QString &chosenNa
             out << (v.isNull() ? QVariant() : QVariant(v.toString()));
         table.rows << out;
     }
-    const QString path = chosenName + QStringLiteral(".xls");
+    const QString path = withExtension(chosenName, QStringLiteral(".xls"));
     exporting::XlsWriter().write(table, path);
     return path;
 }

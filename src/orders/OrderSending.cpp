@@ -58,7 +58,9 @@ private:
     SendOutcome finish(SendOutcome::Result result)
     {
         s.closeAll();
-        ui.showMessage(QStringLiteral("Обмен завершен"));
+        // A refused order has already been told why; "finished" would read as sent.
+        if (result == SendOutcome::Sent)
+            ui.showMessage(QStringLiteral("Обмен завершен"));
         out.result = result;
         return out;
     }

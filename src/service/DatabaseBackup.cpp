@@ -103,7 +103,7 @@ void checkedCopy(Database &db, const QString &target, Interaction &ui)
             if (check != QLatin1String("ok"))
                 throw AppError(QStringLiteral("База данных повреждена, резервная копия не создана, прежние копии "
                                               "не тронуты. Восстановите структуру базы данных "
-                                              "(«Востановление структуры БД», команда db-check). Проверка: ")
+                                              "(«Восстановление структуры БД», команда db-check). Проверка: ")
                                + check.section(QLatin1Char('\n'), 0, 2));
             copy.close();
         }
@@ -185,7 +185,8 @@ QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
     const QDate today = clock.today();
     const QString target = QDir(ws.dataDir()).filePath(BackupFileName(today));
     checkedCopy(ws.db(), target, ui);
-    ui.showMessage(QStringLiteral("Создана копиия от ") + stamp::shortDate(today));
+    ui.showMessage(
+        QStringLiteral("Создана копия от %1: %2").arg(stamp::shortDate(today), QDir::toNativeSeparators(target)));
     return target;
 }
 
@@ -260,7 +261,7 @@ QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock
     ui.setProgress(100, 0);
     if (!kept.isEmpty())
         ui.setFinalStatus(QStringLiteral("Заменённая база данных сохранена в файле ") + QFileInfo(kept).fileName());
-    ui.showMessage(QStringLiteral("Восстановлена копиия из ") + full);
+    ui.showMessage(QStringLiteral("Восстановлена копия из ") + full);
     return kept;
 }
 

@@ -41,7 +41,8 @@ struct BackupCopy {
 QList<BackupCopy> ListBackupCopies(const QString &dataDir);
 
 // Copies the open database to BackupFileName(today) in the data directory,
-// replacing a copy of the same day; shows "Создана копиия от " + the date.
+// replacing a copy of the same day; shows "Создана копия от " + the date,
+// ": " and the copy's path.
 // Returns the copy's path. Throws AppError; an earlier copy stays then.
 QString BackupDatabase(Workspace &ws, const Clock &clock, Interaction &ui);
 
@@ -55,7 +56,7 @@ bool BackupBeforeUpdate(Database &db, const QString &dataDir, const Clock &clock
 // of this program (an SQLite file passing the integrity check and holding
 // its tables); base.abs need not open. The replaced file is kept as
 // "base_replaced_" + date and time (returned; empty when there was none).
-// Shows "Восстановлена копиия из " + the full path. Throws AppError and
+// Shows "Восстановлена копия из " + the full path. Throws AppError and
 // leaves base.abs untouched when the file is refused.
 QString RestoreDatabase(Workspace &ws, const QString &source, const Clock &clock, Interaction &ui);
 // Asks for the copy with a file choice of `ui`; false when the user cancelled.

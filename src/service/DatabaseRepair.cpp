@@ -116,7 +116,7 @@ RepairReport RepairDatabase(Workspace &ws, const Clock &clock, Interaction &ui)
 std::pair<qint64, qint64> CompactDatabase(Workspace &ws, Interaction &ui)
 {
     const QString refused = QStringLiteral("Сжатие не выполнено: база данных повреждена. Сначала восстановите её "
-                                           "структуру («Востановление структуры БД», команда db-check) или верните "
+                                           "структуру («Восстановление структуры БД», команда db-check) или верните "
                                            "её из копии («Восстановление из копии», команда db-restore ФАЙЛ).");
     if (!ws.databaseDamage().isEmpty())
         throw AppError(refused);

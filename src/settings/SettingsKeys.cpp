@@ -1,4 +1,5 @@
 #include "SettingsKeys.h"
+#include "PathKeys.h"
 
 namespace cfg {
 
@@ -77,6 +78,12 @@ std::span<const SettingKey *const> allKeys()
         &ShortExpiryMonths,
         &PriceJumpPercent,
         &TagSize,
+        &PathPriceExport,
+        &PathInvoiceExport,
+        &PathPdf,
+        &PathImportReport,
+        &PathImportList,
+        &PathOther,
     };
     return keys;
 }

@@ -10,6 +10,7 @@
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/MainWindow.h"
+#include "update/UpdateQuestion.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -174,7 +175,8 @@ TEST(ReadmePath, UpdateHandsOverToTheSignedDemoModuleAndEndsTheClient)
         bool viaPriceUpdate;
         QStringList questions;
     } ways[] = {
-        {"service page", false, {moduleQuestion}},
+        // The button says first that the window will close.
+        {"service page", false, {update::ProgramUpdateQuestion(), moduleQuestion}},
         {"price update",
          true,
          {QStringLiteral("Вам необходимо обновить программу для продолжения работы, это может занять несколько минут"),

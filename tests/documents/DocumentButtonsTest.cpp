@@ -143,7 +143,7 @@ TEST_F(DocumentButtonsTest, TheServicePageSetsTheDistributorOfTheNote)
 TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
 {
     RecordingInteraction ui;
-    ui.files << dir.file("saved.pdf");
+    ui.files << dir.file("saved");
     printFromMenu("BillPrintTorg12Action");
     ASSERT_EQ(shown.size(), 1);
     DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
@@ -152,6 +152,7 @@ TEST_F(DocumentButtonsTest, PreviewSavesAPdf)
     EXPECT_EQ(save->text(), "Сохранить в PDF");
     save->trigger();
     EXPECT_GT(QFileInfo(dir.file("saved.pdf")).size(), 1000);
+    EXPECT_TRUE(ui.statuses.contains("Сохранено: " + dir.file("saved.pdf"))) << ui.statuses.join("|").toStdString();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ExchangeCommandLine, ConfigureThenConnectAgainstARealServer)
                         ansi(QStringLiteral("Привет;05.03.2024;10:00;Т;М;1\r\n")));
     r = client(dir.path(), {QStringLiteral("connect")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Регион: Демо У Вас не прочитано 1 сообщений"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Регион: Демо У Вас не прочитано 1 сообщение"))) << r.out.toStdString();
     EXPECT_FALSE(server.tree().exists(QStringLiteral("announcement/DEMO01_1")));
 }
 

@@ -49,7 +49,7 @@ TEST_F(FtpSessionTest, PrimaryRoleFetchesFromTheServerTheSettingsChoose)
         EXPECT_EQ(
             p->host.title,
             QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл. У Вас не "
-                           "прочитано 1 сообщений"))
+                           "прочитано 1 сообщение"))
             << c.what;
         EXPECT_FALSE(tree().exists(QStringLiteral("announcement/12345_2"))) << c.what;
         EXPECT_EQ(p->session.ftpWww().currentDir(), QStringLiteral("/")) << c.what;

@@ -163,17 +163,22 @@ TEST(ParseAnnouncements, RecordsSpanLinesUntilOneOfSixFields)
     }
 }
 
-TEST_F(ImportTest, AnnouncementIdsContinueAfterStoredRows)
+// A message that comes again (the same date, time, topic, sender and text)
+// is the one already stored, even once read; the new ones continue the ids.
+TEST_F(ImportTest, AnnouncementIdsContinueAfterStoredRowsAndAKnownOneIsNotStoredAgain)
 {
-    const QString file = QStringLiteral("m1;01.03.2024;10:00;T1;M;1\r\nm2;02.03.2024;10:00;T2;M;5\r\n");
-    writeAnsi(QStringLiteral("announcement"), file);
+    writeAnsi(QStringLiteral("announcement"),
+              QStringLiteral("m1;01.03.2024;10:00;T1;M;1\r\nm2;02.03.2024;10:00;T2;M;5\r\n"));
     ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui);
-    writeAnsi(QStringLiteral("announcement"), file);
+    ws.db().exec(QStringLiteral("UPDATE announcement SET Status = 5 WHERE Topic = 'T1'"));
+    writeAnsi(QStringLiteral("announcement"), QStringLiteral("m1;01.03.2024;10:00;T1;M;1\r\n"
+                                                             "m1;01.03.2024;10:00;T1 again;M;1\r\n"
+                                                             "m1, changed;01.03.2024;10:00;T1;M;1\r\n"));
     ImportAnnouncements(ws.db(), dir.file(QStringLiteral("announcement")), ui);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("announcement"))));
     EXPECT_EQ(column(QStringLiteral("SELECT id || ':' || Topic || ':' || Status FROM announcement ORDER BY id")),
-              (QStringList{QStringLiteral("0:T1:4"), QStringLiteral("1:T2:5"), QStringLiteral("2:T1:4"),
-                           QStringLiteral("3:T2:5")}));
+              (QStringList{QStringLiteral("0:T1:5"), QStringLiteral("1:T2:5"), QStringLiteral("2:T1 again:4"),
+                           QStringLiteral("3:T1:4")}));
     EXPECT_EQ(UnreadAnnouncements(ws.db()), 2);
     EXPECT_EQ(ui.progress.last(), 0);
 }

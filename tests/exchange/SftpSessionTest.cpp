@@ -53,7 +53,7 @@ TEST_F(SftpSessionTest, DirectSessionRunsTheSessionStartFetches)
     EXPECT_EQ(p->config(QStringLiteral("name")), QStringLiteral("Аптека №1"));
     EXPECT_EQ(p->config(QStringLiteral("Pharmacy_margin")).toDouble(), 12.5);
     EXPECT_EQ(p->host.base, kBranchTitle);
-    EXPECT_EQ(p->host.title, kBranchTitle + QStringLiteral(" У Вас не прочитано 1 сообщений"));
+    EXPECT_EQ(p->host.title, kBranchTitle + QStringLiteral(" У Вас не прочитано 1 сообщение"));
     EXPECT_EQ(p->host.notice, QStringLiteral("У Вас есть новое сообщение"));
     EXPECT_EQ(p->column(QStringLiteral("SELECT Message FROM announcement")),
               QStringList{QStringLiteral("Добрый день!\r\nНовый прайс\r\n")});

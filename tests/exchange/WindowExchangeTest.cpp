@@ -88,7 +88,7 @@ TEST_F(WindowExchangeTest, FirstConfigurationFromTheServicePageSetsTheTitle)
     const QString base =
         QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Филиал: Северный Регион: Томская обл.");
     EXPECT_EQ(window->baseTitle(), base);
-    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщений"));
+    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщение"));
     EXPECT_EQ(window->pricePage()->announcementsNotice()->text(), QStringLiteral("У Вас есть новое сообщение"));
 
     // The next start composes the title from the stored configuration.

@@ -162,9 +162,10 @@ TEST_F(InvoiceExportTest, FourFormatsReadBackByIndependentReaders)
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(int(c.format));
         TempDataDir out;
-        // A name typed with its extension keeps it: the extension is always appended.
-        const QString written = exportInvoice(ws.db(), "12345", c.format, out.file("12345.dbf"), ui);
-        ASSERT_EQ(written, out.file(QStringLiteral("12345.dbf") + QLatin1String(c.extension)))
+        // A name typed with the format's extension, in any case, is not given it twice.
+        const bool dbf = QLatin1String(c.extension) == QLatin1String(".dbf");
+        const QString written = exportInvoice(ws.db(), "12345", c.format, out.file("12345.DBF"), ui);
+        ASSERT_EQ(written, out.file(dbf ? QStringLiteral("12345.DBF") : QStringLiteral("12345.DBF.xls")))
             << ui.errors.join('|').toStdString();
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written).fileName()});
         const bool dos = c.encoding == Encoding::Cp866;
@@ -185,7 +186,7 @@ TEST_F(InvoiceExportTest, FourFormatsReadBackByIndependentReaders)
                 for (int i = 0; i < kColumns.size(); ++i)
                     EXPECT_EQ(rows[row][i].toString(), kExpected[row][i]) << row << ' ' << kColumns[i].toStdString();
             // The name's bytes are those of the chosen code page.
-            const QByteArray bytes = out.read("12345.dbf.dbf");
+            const QByteArray bytes = out.read(QFileInfo(written).fileName());
             EXPECT_TRUE(bytes.contains(text::encode(kName, c.encoding)));
             EXPECT_FALSE(bytes.contains(text::encode(kName, c.other)));
         } else {

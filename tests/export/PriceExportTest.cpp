@@ -93,7 +93,7 @@ TEST_F(PriceExportTest, TheExtensionIsAlwaysAppendedAndAnEmptyListKeepsTheStruct
     // writePriceTable with no lines: the table exists and is empty.
     writePriceTable(ws.db(), {});
     const QString xls = exportPrice(ws.db(), PriceExportFormat::Xls, dir.file("price.xls"), ui);
-    EXPECT_EQ(xls, dir.file("price.xls.xls"));
+    EXPECT_EQ(xls, dir.file("price.xls"));
     const QJsonArray sheet = readBack("xls", xls)["rows"].toArray();
     ASSERT_EQ(sheet.size(), 1);
     EXPECT_EQ(sheet[0].toArray().size(), kColumns.size());
@@ -132,7 +132,8 @@ TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
     EXPECT_EQ(readBack("xls", caller.file("прайс.xls"))["rows"].toArray().size(), 4);
     std::tie(code, err) = run({"--format", "dbf", "--out", "прайс.dbf"});
     ASSERT_EQ(code, 0) << err.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(caller.file("прайс.dbf.dbf")));
+    EXPECT_TRUE(QFileInfo::exists(caller.file("прайс.dbf")));
+    EXPECT_FALSE(QFileInfo::exists(caller.file("прайс.dbf.dbf")));
     EXPECT_EQ(run({"--format", "csv", "--out", "x"}).first, 2);
     EXPECT_EQ(run({"--format", "dbf"}).first, 2);
 }

@@ -7,6 +7,7 @@
 #include "demo/PriceGenerator.h"
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
+#include "settings/PathKeys.h"
 #include "ui/WindowFixture.h"
 #include "ui/orders/QuickImportResultDialog.h"
 
@@ -24,13 +25,16 @@
 
 namespace {
 
-// Answers the next file dialog with `name` typed into it, `filter` chosen.
-void answerFileDialog(const QString &name, int filter = 0)
+// Answers the next file dialog with `name` typed into it, `filter` chosen;
+// the folder it opened in goes to `openedIn`.
+void answerFileDialog(const QString &name, int filter = 0, QStringList *openedIn = nullptr)
 {
-    QTimer::singleShot(50, [name, filter] {
+    QTimer::singleShot(50, [name, filter, openedIn] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
-            return answerFileDialog(name, filter);
+            return answerFileDialog(name, filter, openedIn);
+        if (openedIn)
+            *openedIn << dialog->directory().absolutePath();
         dialog->selectNameFilter(dialog->nameFilters().value(filter));
         dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
         static_cast<QDialog *>(dialog)->accept();
@@ -161,6 +165,42 @@ TEST_F(OrderImportWindowTest, PriceExportWritesTheChosenFormat)
     answerFileDialog(dir.file(QStringLiteral("прайс")), 0);
     find<QPushButton>("PriceExportButton")->click();
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+}
+
+// The export dialog opens in the user's Documents folder, then where the
+// last export went, but never in the data directory; a name typed with its
+// extension keeps it once; the status line names the file.
+TEST_F(OrderImportWindowTest, PriceExportOpensInDocumentsThenWhereTheLastOneWent)
+{
+    TempDataDir home, elsewhere;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.file(QStringLiteral(".config")).toUtf8());
+    open();
+    fill();
+    QStringList opened;
+    const struct {
+        QString typed, written;
+    } saves[] = {
+        {elsewhere.file(QStringLiteral("прайс.dbf")), elsewhere.file(QStringLiteral("прайс.dbf"))},
+        {dir.file(QStringLiteral("прайс")), dir.file(QStringLiteral("прайс.dbf"))},
+        {elsewhere.file(QStringLiteral("второй.DBF")), elsewhere.file(QStringLiteral("второй.DBF"))},
+    };
+    for (const auto &s : saves) {
+        answerFileDialog(s.typed, 0, &opened);
+        find<QPushButton>("PriceExportButton")->click();
+        EXPECT_TRUE(QFileInfo::exists(s.written)) << s.written.toStdString();
+        EXPECT_EQ(window->statusText(), QStringLiteral("Прайс выгружен в файл ") + s.written);
+    }
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.file(QStringLiteral("прайс.dbf.dbf"))));
+    // The data directory is never remembered: the third opens where the first went.
+    EXPECT_EQ(opened, (QStringList{home.file(QStringLiteral("Documents")), elsewhere.path(), elsewhere.path()}));
+    EXPECT_EQ(onDisk().text(cfg::PathPriceExport), elsewhere.path());
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindow)

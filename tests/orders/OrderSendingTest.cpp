@@ -151,7 +151,7 @@ TEST_P(OrderSendingTest, LinesWithoutQuantityOrWithZeroAreRefusedOncePerLine)
     EXPECT_EQ(p->ui.errors,
               (QStringList{"В заказе имеются позиции без указанного количества!!! Ваш заказ не был отправлен",
                            "В заказе имеются позиции с нулевыми строками!!! Ваш заказ не был отправлен"}));
-    EXPECT_EQ(p->ui.messages.last(), "Обмен завершен");
+    EXPECT_FALSE(p->ui.messages.contains("Обмен завершен"));
     EXPECT_TRUE(rootFiles(".zak").isEmpty());
     EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"3"});
     EXPECT_EQ(p->column("SELECT count(*) FROM orders"), QStringList{"0"});

@@ -4,6 +4,7 @@
 #include "poller/StatusPoller.h"
 #include "rejections/RejectionImport.h"
 #include "support/RecordingInteraction.h"
+#include "ui/common/DocumentPreview.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/GridFooter.h"
 #include "ui/common/PeriodFilter.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +94,41 @@ TEST_F(OrdersUiTest, HistoryListLinesViewAndBack)
     orders->period()->start()->setDate(QDate(2024, 3, 5));
     orders->period()->end()->setDate(QDate(2024, 3, 1));
     EXPECT_EQ(orders->model()->rowCount(), 0);
+}
+
+// "Печать" prints the selected sent order, from the list or its lines, and
+// is not offered without one.
+TEST_F(OrdersUiTest, PrintIsOfferedForTheSelectedSentOrder)
+{
+    showTab(1);
+    QTableView *grid = find<QTableView>("ZakazyTableEh");
+    QPushButton *print = find<QPushButton>("PrintOrderButton");
+    grid->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(print->isEnabled());
+
+    QStringList texts;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<DocumentPreview *>(QApplication::activeModalWidget())) {
+            for (const documents::ReportObject &o : preview->document().pages.value(0).objects)
+                texts << o.text;
+            preview->reject();
+        }
+    });
+    closer.start();
+    grid->setCurrentIndex(orders->model()->index(1, 1));
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    EXPECT_TRUE(texts.contains("Заявка от 04.03.2024")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("Бинт"));
+
+    orders->ZakazyTableEhDblClick();
+    grid->setCurrentIndex(orders->model()->index(1, 1));
+    EXPECT_TRUE(print->isEnabled());
+    orders->period()->start()->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(orders->model()->rowCount(), 0);
+    EXPECT_FALSE(print->isEnabled());
 }
 
 TEST_F(OrdersUiTest, DeleteFromTheLinesViewDeletesTheWholeOrder)

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -326,6 +328,39 @@ TEST_F(RepricingUiTest, RightButtonShowsTheProductsLinesFromEveryInvoice)
     EXPECT_EQ(docs, QStringList({QStringLiteral("ВФ-3"), kDoc}));
     prices.sort();
     EXPECT_EQ(prices, QStringList({QStringLiteral("110,00"), QStringLiteral("120,00")}));
+}
+
+// The Esc that closes the archive is released over the invoice grid: the
+// invoice stays open. The archive's columns are readable at its first show.
+TEST_F(RepricingUiTest, ArchiveOpensReadableAndItsEscStaysInIt)
+{
+    select("ORD");
+    bool closed = false;
+    OnModal<PriceArchiveDialog>([&](PriceArchiveDialog *d) {
+        QHeaderView *header = d->grid()->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < header->count(); ++c) {
+            if (d->grid()->isColumnHidden(c))
+                continue;
+            const QString caption = d->model()->headerData(c, Qt::Horizontal).toString();
+            int widest = 0;
+            for (const QString &line : caption.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            EXPECT_GE(header->sectionSize(c), widest) << caption.toStdString();
+        }
+        QTest::keyPress(d->grid(), Qt::Key_Escape);
+        closed = !d->isVisible();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(cellOf("ORD", "Наименование")).center());
+    ASSERT_TRUE(closed);
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->LinesMode());
+    EXPECT_EQ(page->model()->rowCount(), 2);
+
+    // An Esc pressed and released in the grid still leaves the invoice.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(page->LinesMode());
 }
 
 TEST_F(RepricingUiTest, MarginButtonPricesAllOrNothing)

@@ -41,7 +41,7 @@ TEST_F(AnnouncementsTabTest, UnreadInBoldAndSelectingMarksReadAndLowersTheCount)
     auto *grid = find<QTableView>("announcementGridEh");
     auto *memo = find<QPlainTextEdit>("Memo1");
     ASSERT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 2 сообщений"));
+    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 2 сообщения"));
     EXPECT_TRUE(window->pricePage()->announcementsNotice()->text().isEmpty());
     const int topic = 1;
     EXPECT_EQ(grid->model()->index(0, topic).data().toString(), QStringLiteral("Первое"));
@@ -52,7 +52,7 @@ TEST_F(AnnouncementsTabTest, UnreadInBoldAndSelectingMarksReadAndLowersTheCount)
     grid->setCurrentIndex(grid->model()->index(0, topic));
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, topic)).center());
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Первое текст\nвторая строка\n"));
-    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщений"));
+    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщение"));
     EXPECT_FALSE(grid->model()->index(0, topic).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT Status FROM announcement WHERE id = 0")).toInt(), 5);
 
@@ -60,7 +60,7 @@ TEST_F(AnnouncementsTabTest, UnreadInBoldAndSelectingMarksReadAndLowersTheCount)
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Второе текст\nвторая строка\n"));
-    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщений"));
+    EXPECT_EQ(window->windowTitle(), base + QStringLiteral(" У Вас не прочитано 1 сообщение"));
 
     // Widening the period shows the old unread one.
     find<QDateEdit>("AnnouncementDateStart")->setDate(QDate(2026, 11, 1));

@@ -4,6 +4,7 @@
 #include "ui/WindowFixture.h"
 #include "ui/service/ServicePage.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -50,31 +51,73 @@ protected:
     ClientInfoForm *form = nullptr;
 };
 
-TEST_F(ClientInfoFormTest, RowOneHiddenAndClosingByTheCloseBoxChoosesTheCurrentRow)
+// Looking at the rows and closing keeps the earlier choice; only "Выбрать",
+// Enter or a double click chooses, and the service page names the choice.
+TEST_F(ClientInfoFormTest, OnlyAChoiceChangesThePharmacyAndThePageNamesIt)
 {
+    QLabel *name = window->servicePage()->findChild<QLabel *>("ClientNameLabel");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Аптека не выбрана"));
     whileOpen([&] {
         EXPECT_EQ(ids(), (QStringList{"2", "3"}));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Аптека 1"));
         EXPECT_EQ(form->fields()[0]->text(), QStringLiteral("Аптека 1"));
         EXPECT_FALSE(form->fields()[0]->isEnabled());
-        clickRow(1);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Аптека 2"));
-        form->close();  // the close box
+        form->findChild<QPushButton *>("Button4")->click();
     });
-    EXPECT_EQ(chosen(), 3);
+    EXPECT_EQ(chosen(), 2);
+    EXPECT_EQ(name->text(), QStringLiteral("Аптека: Аптека 1"));
+
+    const struct {
+        const char *how;
+        std::function<void()> close;
+    } keeps[] = {
+        {"Esc", [&] { QTest::keyClick(grid(), Qt::Key_Escape); }},
+        {"close box", [&] { form->close(); }},
+        {"Закрыть", [&] { form->findChild<QPushButton *>("CloseButton")->click(); }},
+    };
+    for (const auto &k : keeps) {
+        whileOpen([&] {
+            clickRow(1);
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Клиент: Аптека 2"));
+            k.close();
+            EXPECT_FALSE(form->isVisible()) << k.how;
+        });
+        EXPECT_EQ(chosen(), 2) << k.how;
+        EXPECT_EQ(name->text(), QStringLiteral("Аптека: Аптека 1")) << k.how;
+    }
+
+    const struct {
+        const char *how;
+        int row;
+        std::function<void(int)> choose;
+    } chooses[] = {
+        {"Enter", 1, [&](int) { QTest::keyClick(grid(), Qt::Key_Return); }},
+        {"double click", 0,
+         [&](int row) {
+             const QPoint at = grid()->visualRect(grid()->model()->index(row, 1)).center();
+             QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto &c : chooses) {
+        whileOpen([&] {
+            clickRow(c.row);
+            c.choose(c.row);
+            EXPECT_FALSE(form->isVisible()) << c.how;
+        });
+        EXPECT_EQ(chosen(), c.row + 2) << c.how;
+        EXPECT_EQ(name->text(), QStringLiteral("Аптека: Аптека %1").arg(c.row + 1)) << c.how;
+    }
 }
 
 TEST_F(ClientInfoFormTest, NewSaveDeleteAndChoose)
 {
     whileOpen([&] {
-        // Double click: editing; an apostrophe is kept.
-        const QModelIndex second = grid()->model()->index(1, 1);
-        grid()->setCurrentIndex(second);
-        const QPoint at = grid()->visualRect(second).center();
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+        // "Изменить": editing; an apostrophe is kept.
+        clickRow(1);
+        form->findChild<QPushButton *>("EditButton")->click();
         ASSERT_TRUE(form->fields()[1]->isEnabled());
         form->fields()[1]->setText(QStringLiteral("ООО \"Аптека О'Нил\""));
         form->fields()[6]->setText(QStringLiteral("044525225"));

@@ -122,7 +122,7 @@ TEST_P(DamagedDatabase, RestoreBringsTheCopyBackAndKeepsTheDamagedFile)
 {
     const ClientProgram::Result r = client.run({QStringLiteral("db-restore"), copy});
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Восстановлена копиия из ") + copy)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Восстановлена копия из ") + copy)) << r.out.toStdString();
     client.runOk({QStringLiteral("init")});
     expectSound();
     EXPECT_EQ(count(QStringLiteral("price")), kPriceLines);

@@ -27,7 +27,8 @@ TEST_F(DbServiceFormTest, BackupFromTheDialogAndACancelledRestoreChangesNothing)
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Обслуживание Базы Данных"));
         form->findChild<QPushButton *>("Button1")->click();
-        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Создана копиия от 15.12.2026")});
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Создана копия от 15.12.2026: ")
+                                           + dir.file(QStringLiteral("base_15.12.2026"))});
         EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("base_15.12.2026"))));
         EXPECT_EQ(form->findChild<QProgressBar *>("ProgressBar1")->value(), 0);
         boxes.texts.clear();
@@ -81,7 +82,7 @@ TEST_F(DbServiceFormTest, TheRestoreListShowsTheCopiesNewestFirstAndKeepsTheRepl
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(listed, QStringList{QStringLiteral("base_15.12.2026|") + today});
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Восстановлена копиия из ")))
+    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Восстановлена копия из ")))
         << boxes.texts.first().toStdString();
     boxes.texts.clear();
     EXPECT_EQ(ConfigRow(ws->db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("OLD"));

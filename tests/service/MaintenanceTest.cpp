@@ -1,5 +1,6 @@
 #include "core/AppError.h"
 #include "core/Clock.h"
+#include "core/DateTimeText.h"
 #include "db/ConfigRow.h"
 #include "db/Database.h"
 #include "db/DatabaseDamage.h"
@@ -55,8 +56,7 @@ TEST_F(MaintenanceTest, TwoBackupsOnOneDayLeaveOneFileWithTheLaterContent)
     addOrders(3);
     clock.set(QDateTime(QDate(2026, 12, 15), QTime(17, 0, 0)));
     EXPECT_EQ(maintenance::BackupDatabase(*ws, clock, ui), first);
-    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Создана копиия от 15.12.2026"),
-                                        QStringLiteral("Создана копиия от 15.12.2026")}));
+    EXPECT_EQ(ui.messages, QStringList(2, QStringLiteral("Создана копия от 15.12.2026: ") + first));
     EXPECT_TRUE(ui.progress.contains(100));
     EXPECT_EQ(ui.progress.last(), 0);
 
@@ -81,7 +81,7 @@ TEST_F(MaintenanceTest, RestoreBringsBackTheTablesAndTheConfigurationRow)
     EXPECT_EQ(count(QStringLiteral("config")), 1);
     EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("KEEP1"));
     EXPECT_EQ(ConfigRow(db()).text(QStringLiteral("CodFilial")), QStringLiteral("7"));
-    EXPECT_EQ(ui.messages.last(), QStringLiteral("Восстановлена копиия из ") + copy);
+    EXPECT_EQ(ui.messages.last(), QStringLiteral("Восстановлена копия из ") + copy);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("base.abs.restore"))));
     // The connection works on the restored file.
     addOrders(1);
@@ -440,7 +440,9 @@ TEST(MaintenanceCommands, BackupRestoreCheckAndCompact)
     const Outcome backup = run(data.path(), caller.path(), {QStringLiteral("db-backup")});
     EXPECT_EQ(backup.code, 0) << backup.err.toStdString();
     const QString name = maintenance::BackupFileName(QDate::currentDate());
-    EXPECT_TRUE(backup.out.contains(QStringLiteral("Создана копиия от ")));
+    EXPECT_TRUE(backup.out.contains(QStringLiteral("Создана копия от ") + stamp::shortDate(QDate::currentDate())
+                                    + QStringLiteral(": ") + data.file(name)))
+        << backup.out.toStdString();
     ASSERT_TRUE(QFile::exists(data.file(name)));
 
     // The copy, moved where the user works, restored by a path relative to there.

@@ -2,6 +2,7 @@
 
 #include "core/TextCodec.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -41,6 +42,7 @@ ClientProgram::Result ClientProgram::runOk(const QStringList &args, int limitMs)
 QList<QPair<QString, QByteArray>> DemoDistributorFiles(const QString &sourceTree)
 {
     // As iconv and sed make them in the run script.
+    const QString firstOfMonth = QDate::currentDate().toString(QStringLiteral("01.MM.yyyy"));
     QList<QPair<QString, QByteArray>> out;
     const QDir source(sourceTree);
     QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -52,7 +54,9 @@ QList<QPair<QString, QByteArray>> DemoDistributorFiles(const QString &sourceTree
         QByteArray ansi;
         for (const QByteArray &line : f.readAll().split('\n'))
             if (!line.isEmpty())
-                ansi += text::encode(QString::fromUtf8(line), Encoding::Windows1251) + "\r\n";
+                ansi += text::encode(QString::fromUtf8(line).replace(QStringLiteral("@FIRST_OF_MONTH@"), firstOfMonth),
+                                     Encoding::Windows1251)
+                        + "\r\n";
         out.append({source.relativeFilePath(file), ansi});
     }
     return out;

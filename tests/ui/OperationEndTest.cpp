@@ -1,6 +1,6 @@
 // How the window's exchange operations end, run from their buttons against a
 // real FTP server: successful or not, the button is enabled again, the
-// progress bar reads 0 % (no busy animation), the status line shows the
+// progress bar is empty (at 0, no busy animation, no "0%"), the status line shows the
 // operation's final text or nothing, and no work file stays behind.
 #include "support/Pharmacy.h"
 #include "price/PriceArchive.h"
@@ -99,7 +99,7 @@ TEST_F(OperationEndTest, EveryOperationEndsWithAnEmptyBarItsFinalTextAndNoWorkFi
         EXPECT_TRUE(button->isEnabled());
         EXPECT_GT(bar->maximum(), bar->minimum()) << "no busy animation";
         EXPECT_EQ(bar->value(), 0);
-        EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+        EXPECT_FALSE(bar->isTextVisible()) << "an idle bar is empty, not 0%";
         EXPECT_EQ(window.statusText(), QString::fromUtf8(c.finalStatus));
         EXPECT_EQ(leftoverFiles(p.dir.path()), QStringList());
         window.close();

@@ -1,11 +1,13 @@
 #include "ui/common/DocumentPreview.h"
 
 #include "core/AppError.h"
+#include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "ui/common/DocumentPrinting.h"
 #include "documents/ReportRenderer.h"
 
 #include <QAction>
+#include <QDir>
 #include <QToolBar>
 
 DocumentPreview::DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent)
@@ -42,12 +44,14 @@ DocumentPreview::~DocumentPreview() = default;
 
 void DocumentPreview::savePdf()
 {
-    const QString path = m_ui.chooseSaveFile(QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"),
-                                             m_doc.title + QStringLiteral(".pdf"));
-    if (path.isEmpty())
+    const QString chosen = m_ui.chooseSaveFile(QStringLiteral("Сохранить в PDF"), QStringLiteral("PDF (*.pdf)"),
+                                               m_doc.title + QStringLiteral(".pdf"));
+    if (chosen.isEmpty())
         return;
+    const QString path = withExtension(chosen, QStringLiteral(".pdf"));
     try {
         documents::writePdf(m_doc, path);
+        m_ui.setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
     } catch (const AppError &e) {
         m_ui.showError(e.message());
     }

@@ -1,12 +1,17 @@
 #include "ui/invoices/InvoiceExportDialog.h"
 
+#include "core/Interaction.h"
 #include "export/InvoiceExport.h"
+#include "settings/PathKeys.h"
+#include "settings/Settings.h"
+#include "ui/common/SaveFolders.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 
-QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &doc, Interaction &ui)
+QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &doc, Interaction &ui, Settings *settings)
 {
     QStringList filters;
     for (const invoices::ExportChoice &c : invoices::exportChoices())
@@ -20,7 +25,7 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
     // the file written: asking about overwriting it would ask about the wrong file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
-    dialog.selectFile(doc);
+    dialog.selectFile(settings ? savefolders::startPath(*settings, cfg::PathInvoiceExport, doc) : doc);
     // The workbook can also carry what the pharmacist set on the invoice; the
     // other files keep the columns other programs expect. The dialog is Qt's
     // own so that it can hold the option.
@@ -40,7 +45,12 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
             filter = i;
     if (chosen.isEmpty() || filter < 0)
         return {};
+    if (settings)
+        savefolders::remember(*settings, cfg::PathInvoiceExport, chosen);
     const invoices::ExportFormat format = invoices::exportChoices()[filter].format;
-    return invoices::exportInvoice(db, doc, format, chosen, ui,
-                                   format == invoices::ExportFormat::Xlsx && retail->isChecked());
+    const QString written = invoices::exportInvoice(db, doc, format, chosen, ui,
+                                                    format == invoices::ExportFormat::Xlsx && retail->isChecked());
+    if (!written.isEmpty())
+        ui.setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(written));
+    return written;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/common/GridFont.h"
 #include "ui/common/GridFooter.h"
+#include "ui/common/OwnKeyReleases.h"
 #include "ui/invoices/InvoiceGridModel.h"
 
 #include <QHeaderView>
@@ -36,6 +37,7 @@ InvoiceGridView::InvoiceGridView(QWidget *parent)
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
+    acceptOwnKeyReleasesOnly(m_table);  // Enter and Esc act on the release
     m_footer->setObjectName(QStringLiteral("NakladnyeFooter"));
     m_footer->hide();
     m_linesPanel->setObjectName(QStringLiteral("InvoiceLinesPanel"));

@@ -1,6 +1,7 @@
 #include "ui/invoices/InvoicePricingBar.h"
 
 #include "pricing/PriceTypes.h"
+#include "ui/common/OwnKeyReleases.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ InvoicePricingBar::InvoicePricingBar(QWidget *parent)
     });
     connect(m_marginButton, &QPushButton::clicked, this, &InvoicePricingBar::marginRequested);
     m_marginPercent->installEventFilter(this);
+    acceptOwnKeyReleasesOnly(m_marginPercent);  // Enter acts on the release
 
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

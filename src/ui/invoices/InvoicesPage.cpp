@@ -199,7 +199,8 @@ void InvoicesPage::BillExportButtonClick()
     if (m_view->model()->rowCount() == 0)
         return;
     // From the list the invoice of the current row goes out without being opened.
-    exportInvoiceWithDialog(this, m_db, m_linesMode ? m_lines->document() : m_list->currentDocument(), *m_ui);
+    exportInvoiceWithDialog(this, m_db, m_linesMode ? m_lines->document() : m_list->currentDocument(), *m_ui,
+                            &m_settings);
 }
 
 void InvoicesPage::NakladnyeTableEhDblClick()

@@ -11,6 +11,7 @@
 #include "ui/orders/ChangeQntForm.h"
 #include "ui/window/WindowInteraction.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -106,7 +107,9 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     setObjectName(QStringLiteral("TLoadOrderForm"));
     setWindowTitle(QStringLiteral("Загрузка заказа"));
     resize(1180, 760);
-    m_windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
+    auto windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
+    windowUi->setSaveFolders(settings);
+    m_windowUi = std::move(windowUi);
     m_ui = m_windowUi.get();
     m_clock = &clock;
 
@@ -343,7 +346,8 @@ void LoadOrderForm::exportList(int list)
     if (name.isEmpty())
         return;
     try {
-        orders::GuidedImport::exportList(rows, name);
+        const QString written = orders::GuidedImport::exportList(rows, name);
+        m_ui->setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(written));
     } catch (const AppError &e) {
         m_ui->showError(e.message());
     }

@@ -4,7 +4,10 @@
 #include "core/Interaction.h"
 #include "export/PriceExport.h"
 #include "orders/QuickImport.h"
+#include "settings/PathKeys.h"
+#include "settings/Settings.h"
 #include "startup/Workspace.h"
+#include "ui/common/SaveFolders.h"
 #include "ui/orders/LoadOrderForm.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrdersPage.h"
@@ -85,8 +88,10 @@ void OrderImportWiring::PriceExportButtonClick()
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(price::priceExportFilter().split(QStringLiteral(";;")));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setDirectory(savefolders::startPath(m_ws.settings(), cfg::PathPriceExport));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return;
+    savefolders::remember(m_ws.settings(), cfg::PathPriceExport, dialog.selectedFiles().first());
     const QString written = price::exportPrice(m_ws.db(), price::priceExportFormatOfFilter(dialog.selectedNameFilter()),
                                                dialog.selectedFiles().first(), m_ui);
     if (!written.isEmpty())

@@ -5,6 +5,7 @@
 #include "core/Interaction.h"
 #include "orders/OrderHistory.h"
 #include "ui/common/GridFooter.h"
+#include "ui/common/OwnKeyReleases.h"
 #include "ui/common/PeriodFilter.h"
 #include "ui/common/ResultRowsModel.h"
 
@@ -57,6 +58,7 @@ OrdersPage::OrdersPage(QWidget *parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->installEventFilter(this);
+    acceptOwnKeyReleasesOnly(m_grid);  // Enter and Esc act on the release
     m_footer = new GridFooter(
         m_grid, [this](int c) { return footerText(c); }, this);
     connect(m_grid, &QTableView::doubleClicked, this, &OrdersPage::ZakazyTableEhDblClick);
@@ -72,8 +74,8 @@ OrdersPage::OrdersPage(QWidget *parent)
     auto *import = button("Импорт", "ImportOrderButton", this);
     auto *print = button("Печать", "PrintOrderButton", this);
     auto *back = button("Назад", "BackOrderButton", this);
-    import->setEnabled(false);  // order import and printing come with their own windows
-    print->setEnabled(false);
+    import->setEnabled(false);  // order import comes with its own window
+    print->setEnabled(false);   // until an order is selected
     for (QPushButton *b : {resend, change, remove, import, print, back})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -84,6 +86,9 @@ OrdersPage::OrdersPage(QWidget *parent)
     connect(import, &QPushButton::clicked, this, &OrdersPage::importRequested);
     connect(print, &QPushButton::clicked, this, &OrdersPage::printRequested);
     m_import = import;
+    m_print = print;
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &OrdersPage::updatePrintButton);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &OrdersPage::updatePrintButton);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Период заказов"), this));
@@ -213,6 +218,11 @@ void OrdersPage::DeleteOrderButtonClick()
         return;
     if (orders::DeleteOrderButtonClick(*m_db, *m_ui, number))
         BackOrderButtonClick();
+}
+
+void OrdersPage::updatePrintButton()
+{
+    m_print->setEnabled(currentNumber() != 0);
 }
 
 void OrdersPage::setImportEnabled(bool on)

@@ -54,6 +54,8 @@ private:
     // "№" of the current row, or 0 when there is none.
     int currentNumber() const;
     void fitColumns();
+    // "Печать" is offered while the current row is an order.
+    void updatePrintButton();
     QString footerText(int column) const;
 
     Database *m_db = nullptr;
@@ -64,5 +66,6 @@ private:
     QTableView *m_grid;
     ResultRowsModel *m_model;
     QPushButton *m_import = nullptr;
+    QPushButton *m_print = nullptr;
     GridFooter *m_footer;
 };

@@ -1,10 +1,12 @@
 #include "ui/orders/QuickImportResultDialog.h"
 
 #include "core/AppError.h"
+#include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "ui/common/GridFont.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,12 +110,14 @@ void QuickImportResultDialog::print()
 
 void QuickImportResultDialog::save()
 {
-    const QString path = m_ui.chooseSaveFile(QStringLiteral("Сохранить"), QStringLiteral("Текстовый файл (*.txt)"),
-                                             QStringLiteral("Импорт заявки.txt"));
-    if (path.isEmpty())
+    const QString chosen = m_ui.chooseSaveFile(QStringLiteral("Сохранить"), QStringLiteral("Текстовый файл (*.txt)"),
+                                               QStringLiteral("Импорт заявки.txt"));
+    if (chosen.isEmpty())
         return;
+    const QString path = withExtension(chosen, QStringLiteral(".txt"));
     try {
         orders::saveQuickImportReport(m_result, path);
+        m_ui.setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
     } catch (const AppError &e) {
         m_ui.showError(e.message());
     }

@@ -5,10 +5,12 @@
 #include "ui/common/GridFont.h"
 #include "ui/invoices/InvoiceGridModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
     : QDialog(parent), m_db(db), m_grid(new QTableView(this)), m_model(new InvoiceGridModel(this)),
@@ -23,6 +25,9 @@ PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The widths follow the grid's own width, which it has only once the
+    // dialog is laid out: the dialog's first resize comes before that.
+    m_grid->viewport()->installEventFilter(this);
     m_model->setLinesMode(true);  // prices with two decimals, "Розница" in bold
     m_model->setPriceType(-1);
     auto *l = new QVBoxLayout(this);
@@ -61,10 +66,16 @@ void PriceArchiveDialog::applyLayout()
             shares.append({c, 0});
     }
     FitColumns(m_grid, m_model->rows(), shares);
+    // A narrow dialog scrolls rather than cutting a caption.
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!m_grid->isColumnHidden(c))
+            m_grid->setColumnWidth(c, std::max(m_grid->columnWidth(c), header->sectionSizeHint(c)));
 }
 
-void PriceArchiveDialog::resizeEvent(QResizeEvent *event)
+bool PriceArchiveDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    applyLayout();
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        applyLayout();
+    return QDialog::eventFilter(watched, event);
 }

@@ -24,7 +24,7 @@ public:
     QPushButton *chartButton() const { return m_chart; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyLayout();

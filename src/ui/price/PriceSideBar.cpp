@@ -2,6 +2,7 @@
 
 #include "price/GoodsGroups.h"
 #include "ui/common/CollapsiblePanel.h"
+#include "ui/common/IdleProgress.h"
 #include "ui/common/LinkLabel.h"
 
 #include <QLabel>
@@ -53,6 +54,7 @@ PriceSideBar::PriceSideBar(QWidget *parent)
 {
     setFixedWidth(240);
     progress->setValue(0);
+    showPercentOnlyWhileRunning(progress);
     for (QWidget *w : std::initializer_list<QWidget *>{priceUpdate, getBill, getRejection, sendOrder, progress})
         controlPanel->body()->addWidget(w);
     // The panel holds the exchange buttons: it never stays folded.

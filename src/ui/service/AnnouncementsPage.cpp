@@ -3,6 +3,7 @@
 #include "announcements/AnnouncementsDownload.h"
 #include "announcements/AnnouncementsList.h"
 #include "exchange/SessionHost.h"
+#include "ui/common/OwnKeyReleases.h"
 #include "ui/common/PeriodFilter.h"
 #include "ui/common/ResultRowsModel.h"
 
@@ -48,6 +49,7 @@ AnnouncementsPage::AnnouncementsPage(QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->installEventFilter(this);
+    acceptOwnKeyReleasesOnly(m_grid);
     connect(m_grid, &QTableView::pressed, this, &AnnouncementsPage::showCurrentAnnouncement);
     // The pickers are set at start-up too; the title keeps its base until a
     // session or the tab itself counts the unread messages.

@@ -3,12 +3,14 @@
 #include "contractors/ContractorsEditing.h"
 #include "core/AppError.h"
 #include "settings/Settings.h"
+#include "ui/common/OwnKeyReleases.h"
 #include "ui/common/ResultRowsModel.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,11 +65,11 @@ ClientInfoForm::ClientInfoForm(Database &db, Settings &settings, QWidget *parent
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    // On the press: the press and release around a double click must not
-    // take back the editing the double click started.
-    connect(m_grid, &QTableView::pressed, this, [this] { fillFields(false); });       // DBGridEh1CellMouseClick
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { fillFields(true); });  // DBGridEh1DblClick
-    m_grid->installEventFilter(new KeyWatcher(this, [this] { fillFields(false); }));  // DBGridEh1KeyDown
+    connect(m_grid, &QTableView::pressed, this, [this] { fillFields(false); });        // DBGridEh1CellMouseClick
+    connect(m_grid, &QTableView::doubleClicked, this, &ClientInfoForm::Button4Click);  // DBGridEh1DblClick
+    m_grid->installEventFilter(new KeyWatcher(this, [this] { fillFields(false); }));   // DBGridEh1KeyDown
+    m_grid->installEventFilter(this);                                                  // Enter chooses
+    acceptOwnKeyReleasesOnly(m_grid);
 
     auto *form = new QFormLayout;
     const QStringList &columns = contractors::RequisiteColumns();
@@ -90,8 +92,10 @@ ClientInfoForm::ClientInfoForm(Database &db, Settings &settings, QWidget *parent
     add("Новый", "Button1", &ClientInfoForm::Button1Click);
     add("Сохранить", "Button2", &ClientInfoForm::Button2Click);
     add("Удалить", "Button3", &ClientInfoForm::Button3Click);
+    add("Изменить", "EditButton", &ClientInfoForm::EditButtonClick);
     add("Выбрать", "Button4", &ClientInfoForm::Button4Click);
     buttons->addStretch(1);
+    add("Закрыть", "CloseButton", &QDialog::reject);
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(m_grid, 1);
@@ -188,6 +192,11 @@ void ClientInfoForm::Button3Click()
     });
 }
 
+void ClientInfoForm::EditButtonClick()
+{
+    fillFields(true);
+}
+
 void ClientInfoForm::Button4Click()
 {
     accept();
@@ -195,8 +204,43 @@ void ClientInfoForm::Button4Click()
 
 void ClientInfoForm::done(int result)
 {
-    // However the dialog closes, the current row becomes the chosen pharmacy.
-    if (const QVariant id = currentId(); id.isValid())
+    // Only "Выбрать" (Enter, a double click) chooses; looking at the rows and
+    // closing keeps the pharmacy the documents print.
+    if (const QVariant id = currentId(); result == Accepted && id.isValid())
         m_settings.setInt(cfg::ClientInfoClient, id.toInt());
     QDialog::done(result);
+    showChoice();
+}
+
+bool ClientInfoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button4Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ClientInfoForm::showChoiceIn(QLabel *label)
+{
+    m_choiceLabel = label;
+    showChoice();
+}
+
+void ClientInfoForm::showChoice()
+{
+    if (!m_choiceLabel)
+        return;
+    const int id = m_settings.intValue(cfg::ClientInfoClient, 0);
+    QString name;
+    try {
+        const QStringList requisites = id > 0 ? contractors::Requisites(m_db, id) : QStringList();
+        name = requisites.value(0).isEmpty() ? requisites.value(1) : requisites.value(0);
+    } catch (const AppError &) {
+        // The label only informs; the documents report a missing pharmacy themselves.
+    }
+    m_choiceLabel->setText(name.isEmpty() ? QStringLiteral("Аптека не выбрана") : QStringLiteral("Аптека: ") + name);
 }

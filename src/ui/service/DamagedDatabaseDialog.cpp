@@ -2,6 +2,7 @@
 
 #include "service/DatabaseMaintenance.h"
 #include "startup/Workspace.h"
+#include "ui/common/IdleProgress.h"
 #include "ui/service/BackupCopyList.h"
 #include "ui/window/OperationEdge.h"
 #include "ui/window/WindowInteraction.h"
@@ -25,6 +26,7 @@ DamagedDatabaseDialog::DamagedDatabaseDialog(Workspace &ws, const Clock &clock, 
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    showPercentOnlyWhileRunning(m_progress);
     m_ui = std::make_unique<WindowInteraction>(this, nullptr, m_progress);
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("ExitButton"));

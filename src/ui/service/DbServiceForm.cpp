@@ -2,6 +2,7 @@
 
 #include "service/DatabaseMaintenance.h"
 #include "startup/Workspace.h"
+#include "ui/common/IdleProgress.h"
 #include "ui/service/RestoreCopyDialog.h"
 #include "ui/window/OperationEdge.h"
 #include "ui/window/WindowInteraction.h"
@@ -19,6 +20,7 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    showPercentOnlyWhileRunning(m_progress);
     // What an action leaves to know (where the replaced file went) stays here.
     auto *status = new QLabel(this);
     status->setObjectName(QStringLiteral("StatusText"));
@@ -28,7 +30,7 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     m_backup = button("Резервное Копирование", "Button1", &DbServiceForm::Button1Click);
     m_restore = button("Восстановление из копии", "Button3", &DbServiceForm::Button3Click);
-    m_repair = button("Востановление структуры БД", "Button2", &DbServiceForm::Button2Click);
+    m_repair = button("Восстановление структуры БД", "Button2", &DbServiceForm::Button2Click);
     m_compact = button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click);
     for (QPushButton *b : {m_backup, m_restore, m_repair, m_compact})
         l->addWidget(b);

@@ -21,7 +21,7 @@ public:
     WindowInteraction &interaction() const { return *m_ui; }
 
     void Button1Click();  // "Резервное Копирование"
-    void Button2Click();  // "Востановление структуры БД"
+    void Button2Click();  // "Восстановление структуры БД"
     void Button3Click();  // "Восстановление из копии"
     void Button4Click();  // "Сжатие базы данных"
 

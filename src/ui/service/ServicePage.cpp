@@ -54,7 +54,13 @@ ServicePage::ServicePage(Database &db, Settings &settings, QWidget *parent)
     m_dbService->setObjectName(QStringLiteral("BitBtn3"));
     auto *dbLabel = new QLabel(QStringLiteral("База данных"), serviceBox);
     auto *serviceLayout = new QVBoxLayout(serviceBox);
-    serviceLayout->addWidget(m_clientInfo);
+    // The pharmacy the documents print as consignee, beside the button that chooses it.
+    m_clientName = new QLabel(serviceBox);
+    m_clientName->setObjectName(QStringLiteral("ClientNameLabel"));
+    auto *clientRow = new QHBoxLayout;
+    clientRow->addWidget(m_clientInfo);
+    clientRow->addWidget(m_clientName, 1);
+    serviceLayout->addLayout(clientRow);
     serviceLayout->addWidget(m_dbService);
     serviceLayout->addWidget(dbLabel, 0, Qt::AlignHCenter);
     auto *importBox = new QGroupBox(QStringLiteral("Формат импорта заявок"), this);

@@ -34,6 +34,8 @@ public:
     QPushButton *programUpdateButton() const { return m_programUpdate; }
     // "О клиенте" (BitBtn1) and the button above "База данных" (BitBtn3).
     QPushButton *clientInfoButton() const { return m_clientInfo; }
+    // The chosen pharmacy's name, beside "О клиенте".
+    QLabel *clientName() const { return m_clientName; }
     QPushButton *dbServiceButton() const { return m_dbService; }
     // "Формат импорта заявок" (ImportType): text, DBF or Excel.
     QComboBox *importType() const { return m_importType; }
@@ -56,6 +58,7 @@ private:
     QCheckBox *m_updateCheck;
     QPushButton *m_programUpdate;
     QPushButton *m_clientInfo;
+    QLabel *m_clientName;
     QPushButton *m_dbService;
     QComboBox *m_importType;
     HelpPanel *m_help;

@@ -29,6 +29,7 @@
 #include "ui/window/AboutDialog.h"
 #include "ui/window/WindowInteraction.h"
 #include "ui/window/WindowSessionHost.h"
+#include "update/UpdateQuestion.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -74,13 +75,18 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     buildStatusBar();
     buildTimers();
     m_interaction = std::make_unique<WindowInteraction>(this, m_statusPanel, m_price->progress());
+    m_interaction->setSaveFolders(m_ws.settings());
     m_price->setInteraction(*m_interaction);
 
     connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
     connect(m_price, &PricePage::orderFormClosed, this, [this] { m_pages->setCurrentWidget(m_price); });
     connect(m_price->priceUpdateButton(), &QPushButton::clicked, this, &MainWindow::PriceUpdateButtonClick);
-    connect(m_service->programUpdateButton(), &QPushButton::clicked, this, &MainWindow::ProgrammUpdateButtonClick);
+    // The button says first that the window will close; the price update has asked already.
+    connect(m_service->programUpdateButton(), &QPushButton::clicked, this, [this] {
+        if (m_interaction->askYesNo(update::ProgramUpdateQuestion()))
+            ProgrammUpdateButtonClick();
+    });
     // The grid asks from inside its own refresh: let that finish first.
     connect(m_price, &PricePage::priceUpdateRequested, this, &MainWindow::PriceUpdateButtonClick, Qt::QueuedConnection);
 
@@ -107,6 +113,7 @@ void MainWindow::buildServiceDialogs()
 {
     m_announcements->setup(m_ws.db(), *m_sessionHost);
     m_clientInfo = new ClientInfoForm(m_ws.db(), m_ws.settings(), this);
+    m_clientInfo->showChoiceIn(m_service->clientName());
     m_dbService = new DbServiceForm(m_ws, m_clock, this);
     connect(m_service->clientInfoButton(), &QPushButton::clicked, m_clientInfo, &QDialog::exec);
     connect(m_service->dbServiceButton(), &QPushButton::clicked, m_dbService, &QDialog::exec);

@@ -1,5 +1,7 @@
 #include "ui/window/WindowInteraction.h"
 
+#include "ui/common/SaveFolders.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -84,5 +86,11 @@ QString WindowInteraction::chooseOpenFile(const QString &caption, const QString 
 
 QString WindowInteraction::chooseSaveFile(const QString &caption, const QString &filter, const QString &suggestedName)
 {
-    return QFileDialog::getSaveFileName(m_window, caption, suggestedName, filter);
+    if (!m_settings)
+        return QFileDialog::getSaveFileName(m_window, caption, suggestedName, filter);
+    const SettingKey &kind = savefolders::kindOfCaption(caption);
+    const QString chosen = QFileDialog::getSaveFileName(
+        m_window, caption, savefolders::startPath(*m_settings, kind, suggestedName), filter);
+    savefolders::remember(*m_settings, kind, chosen);
+    return chosen;
 }

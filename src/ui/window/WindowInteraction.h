@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QLabel;
+class Settings;
 class QProgressBar;
 class QWidget;
 
@@ -22,6 +23,9 @@ public:
     bool askYesNo(const QString &question) override;
     QString chooseOpenFile(const QString &caption, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &filter, const QString &suggestedName) override;
+    // Save dialogs open in the folder remembered for their kind of file (by
+    // caption) and remember the one chosen; without this, wherever Qt starts.
+    void setSaveFolders(Settings &settings) { m_settings = &settings; }
 
     // The edges of one window operation (OperationEdge.h): at its end the
     // progress bar reads 0 % and the status line keeps the operation's final
@@ -38,4 +42,5 @@ private:
     QPointer<QLabel> m_status;
     QPointer<QProgressBar> m_progress;
     StatusState m_statusState = StatusState::Untouched;
+    Settings *m_settings = nullptr;
 };
