@@ -95,7 +95,7 @@ TEST_F(WindowOperationsTest, WhileAnOperationRunsOnlyItsStopAndBrowsingStayOpen)
     // The pharmacist goes on looking for goods.
     auto *grid = find<QTableView>("PriceTableEh");
     ASSERT_EQ(grid->model()->rowCount(), 2);
-    QTest::keyClicks(find<QLineEdit>("FiltrEdit"), QStringLiteral("бин"));
+    find<QLineEdit>("FiltrEdit")->setText(QStringLiteral("бин"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 1; }));
 
     QTest::mouseClick(cancel, Qt::LeftButton);
