@@ -32,11 +32,23 @@ void checkIsDatabaseFile(const QString &path)
                                   .arg(QFileInfo(path).absoluteFilePath()));
 }
 
-// The engine's failure as an error; damage to the file is told apart.
+// Another connection holds the write lock past this connection's busy time
+// (the window's connection waits only briefly while an operation writes).
+bool IsBusyCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The engine's failure as an error; damage to the file and a database busy
+// with another operation are told apart.
 [[noreturn]] void throwFailure(const QSqlError &error, const QString &sql)
 {
+    const int code = error.nativeErrorCode().toInt();
+    if (IsBusyCode(code))
+        throw AppError(QStringLiteral("База данных занята другой операцией. Повторите, когда она закончится."));
     const QString text = error.text() + QStringLiteral("\n") + sql;
-    if (IsDamageCode(error.nativeErrorCode().toInt()))
+    if (IsDamageCode(code))
         throw DatabaseDamaged(text);
     throw AppError(text);
 }
@@ -165,7 +177,11 @@ Database::Transaction::~Transaction()
 
 void Database::Transaction::commit()
 {
-    if (!m_db.handle().commit())
-        throw AppError(QStringLiteral("Не удалось завершить транзакцию: ") + m_db.handle().lastError().text());
+    if (!m_db.handle().commit()) {
+        const QSqlError error = m_db.handle().lastError();
+        if (IsBusyCode(error.nativeErrorCode().toInt()))
+            throwFailure(error, QStringLiteral("COMMIT"));
+        throw AppError(QStringLiteral("Не удалось завершить транзакцию: ") + error.text());
+    }
     m_done = true;
 }

@@ -48,9 +48,16 @@ void PollerInbox::tell(const QString &text)
     StatusLineInteraction(m_window).showMessage(text);
 }
 
+void PollerInbox::setHeld(bool held)
+{
+    m_held = held;
+    if (!held)
+        importWaiting();
+}
+
 bool PollerInbox::connectionBusy() const
 {
-    return m_db.inTransaction();
+    return m_held || m_db.inTransaction();
 }
 
 void PollerInbox::importWaiting()

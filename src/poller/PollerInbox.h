@@ -27,6 +27,9 @@ public:
     // A file in the folder: imported now when the connection is free, else
     // as soon as it is. A file handed over twice is imported once.
     void handOver(const QString &path);
+    // While held (an operation of the window writes on its own connection),
+    // hand-overs wait; released, the waiting files are imported.
+    void setHeld(bool held);
     // Says `text` on the status line.
     void tell(const QString &text);
     // Files handed over and not yet imported.
@@ -47,4 +50,5 @@ private:
     Interaction &m_window;
     QStringList m_waiting;
     QTimer *m_retry;
+    bool m_held = false;
 };

@@ -2,59 +2,22 @@
 
 #include "PollerInbox.h"
 
+#include "core/ThreadRelay.h"
+
 #include <QEventLoop>
 #include <QThread>
-#include <future>
-#include <mutex>
-
-// The worker reaches this thread through this: a call is posted to `target`
-// under the lock and the worker waits for it. Once `target` is gone (the
-// window closes) pending and later calls are dropped, and the run carries on
-// to its end without them; its files wait in the folder for the next start.
-struct StatusPoller::Relay {
-    std::mutex mutex;
-    QObject *target = nullptr;
-
-    template <typename R> std::optional<R> call(std::function<R()> fn)
-    {
-        auto promise = std::make_shared<std::promise<R>>();
-        std::future<R> result = promise->get_future();
-        {
-            std::lock_guard lock(mutex);
-            if (!target)
-                return std::nullopt;
-            QMetaObject::invokeMethod(
-                target,
-                [promise, fn = std::move(fn)] {
-                    try {
-                        promise->set_value(fn());
-                    } catch (...) {
-                        promise->set_exception(std::current_exception());
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-        try {
-            return result.get();
-        } catch (const std::future_error &) {
-            return std::nullopt;  // dropped with its target
-        }
-    }
-};
 
 StatusPoller::StatusPoller(std::function<PollerSnapshot()> snapshot, PollerInbox &inbox, QObject *parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)), m_inbox(inbox), m_relay(std::make_shared<Relay>())
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_inbox(inbox), m_relay(std::make_shared<ThreadRelay>())
 {
-    m_relay->target = new QObject(this);
 }
 
 StatusPoller::~StatusPoller()
 {
-    {
-        std::lock_guard lock(m_relay->mutex);
-        delete m_relay->target;  // its pending calls go with it
-        m_relay->target = nullptr;
-    }
+    // Once the window is gone pending and later notices are dropped, and the
+    // run carries on to its end without them; its files wait in the folder
+    // for the next start.
+    m_relay->close();
     if (m_thread) {
         m_thread->wait();
         delete m_thread;
@@ -75,7 +38,7 @@ bool StatusPoller::tick()
     if (m_thread || m_paused)
         return false;
     const PollerSnapshot snapshot = m_snapshot();
-    std::shared_ptr<Relay> relay = m_relay;
+    std::shared_ptr<ThreadRelay> relay = m_relay;
     // Called on the worker; each body runs here, on this object's thread.
     auto onThisThread = [relay](std::function<void()> fn) {
         relay->call<bool>([fn = std::move(fn)] {

@@ -7,6 +7,7 @@
 
 class PollerInbox;
 class QThread;
+class ThreadRelay;
 
 // Timer2's poller: each tick starts one run on a worker thread of lower
 // priority with a snapshot taken now, on the user-interface thread. The
@@ -38,10 +39,9 @@ Q_SIGNALS:
     void runFinished(const PollReport &report);
 
 private:
-    struct Relay;
     std::function<PollerSnapshot()> m_snapshot;
     PollerInbox &m_inbox;
-    std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<ThreadRelay> m_relay;
     QThread *m_thread = nullptr;
     bool m_paused = false;
 };

@@ -5,7 +5,20 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <mutex>
 #include "core/AppError.h"
+
+namespace {
+
+// The window and the operation running on a worker share one settings file:
+// every read and write of any IniFile holds this lock.
+std::mutex &iniMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
@@ -14,6 +27,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path))
 
 void IniFile::reload()
 {
+    std::lock_guard lock(iniMutex());
     m_preamble.clear();
     m_sections.clear();
     QFile f(m_path);
@@ -55,6 +69,7 @@ const IniFile::Section *IniFile::findSection(const QString &name) const
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
 {
+    std::lock_guard lock(iniMutex());
     const Section *s = findSection(section);
     if (!s)
         return std::nullopt;
@@ -86,12 +101,14 @@ void IniFile::put(const QString &section, const QString &key, const QString &val
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
+    std::lock_guard lock(iniMutex());
     put(section, key, value);
     save();
 }
 
 void IniFile::setValues(const QVector<std::tuple<QString, QString, QString>> &entries)
 {
+    std::lock_guard lock(iniMutex());
     for (const auto &[section, key, value] : entries)
         put(section, key, value);
     save();

@@ -11,6 +11,7 @@
 #include "ui/service/ServicePage.h"
 #include "ui/window/MainWindow.h"
 #include "update/UpdateQuestion.h"
+#include "support/WindowIdle.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -94,6 +95,7 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     {
         MessageBoxCloser boxes;
         window.findChild<QPushButton *>(QStringLiteral("PriceUpdateButton"))->click();
+        EXPECT_TRUE(WaitForWindowIdle(window));
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Обмен с сервером завершен!")});
     }
     EXPECT_EQ(priceGrid->model()->rowCount(), DemoDistributor::PriceLines);
@@ -113,6 +115,7 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     {
         MessageBoxCloser boxes(true);
         window.findChild<QPushButton *>(QStringLiteral("SendOrderButton"))->click();
+        EXPECT_TRUE(WaitForWindowIdle(window));
         EXPECT_TRUE(boxes.texts.contains(QStringLiteral("Текущий заказ будет отправлен! Продолжить?")))
             << boxes.texts.join('|').toStdString();
     }
@@ -129,6 +132,7 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     {
         MessageBoxCloser boxes;
         window.findChild<QPushButton *>(QStringLiteral("GetBillButton"))->click();
+        EXPECT_TRUE(WaitForWindowIdle(window));
         // The demo's second invoice carries findings of the invoice check.
         EXPECT_TRUE(
             boxes.texts.contains(QStringLiteral("Обмен завершен\n\nПроверка накладных:\nВФ-01517: цена "
@@ -199,12 +203,15 @@ TEST(ReadmePath, UpdateHandsOverToTheSignedDemoModuleAndEndsTheClient)
             if (way.viaPriceUpdate) {
                 window.findChild<QCheckBox *>(QStringLiteral("UpdateCheck"))->setChecked(true);
                 window.findChild<QPushButton *>(QStringLiteral("PriceUpdateButton"))->click();
+                EXPECT_TRUE(WaitForWindowIdle(window));
+                EXPECT_TRUE(WaitForWindowIdle(window));
             } else {
                 window.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(5);
                 auto *update = window.findChild<QPushButton *>(QStringLiteral("ProgrammUpdateButton"));
                 ASSERT_NE(update, nullptr);
                 ASSERT_TRUE(update->isVisible());
                 update->click();
+                EXPECT_TRUE(WaitForWindowIdle(window));
             }
             EXPECT_EQ(boxes.texts, way.questions);
             EXPECT_FALSE(window.isVisible());

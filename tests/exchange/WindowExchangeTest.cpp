@@ -2,6 +2,7 @@
 #include "session/OperationSession.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
+#include "support/WindowIdle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -83,6 +84,7 @@ TEST_F(WindowExchangeTest, FirstConfigurationFromTheServicePageSetsTheTitle)
     find<QLineEdit>("BranchCodeEdit")->setText(QStringLiteral("2"));
     MessageBoxCloser boxes;
     QTest::mouseClick(find<QPushButton>("ConfigureClientButton"), Qt::LeftButton);
+    EXPECT_TRUE(WaitForWindowIdle(*window));
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Настройки клиента получены")});
 
     const QString base =

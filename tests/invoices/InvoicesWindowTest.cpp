@@ -5,6 +5,7 @@
 #include "ui/WindowFixture.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/price/PricePage.h"
+#include "support/WindowIdle.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,6 +45,7 @@ TEST_F(InvoicesWindowTest, GetBillButtonFetchesAndTheTabListsThem)
 
     QPushButton *getBill = window->pricePage()->getBillButton();
     getBill->click();
+    EXPECT_TRUE(WaitForWindowIdle(*window));
     EXPECT_EQ(boxes.texts, QStringList{"Обмен завершен"});
     boxes.texts.clear();
     EXPECT_TRUE(getBill->isEnabled());

@@ -2,6 +2,7 @@
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/window/MainWindow.h"
+#include "support/WindowIdle.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,7 @@ TEST(PriceUpdateWindow, TheButtonLoadsTheDistributorsListIntoTheGrid)
     MessageBoxCloser boxes;
     auto *button = window.findChild<QPushButton *>(QStringLiteral("PriceUpdateButton"));
     button->click();
+    EXPECT_TRUE(WaitForWindowIdle(window));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(boxes.texts, QStringList{"Обмен с сервером завершен!"});
     EXPECT_EQ(window.findChild<QTableView *>(QStringLiteral("PriceTableEh"))->model()->rowCount(), 40);

@@ -6,6 +6,7 @@
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/window/MainWindow.h"
+#include "support/WindowIdle.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -94,6 +95,7 @@ TEST_F(OperationEndTest, EveryOperationEndsWithAnEmptyBarItsFinalTextAndNoWorkFi
         {
             MessageBoxCloser boxes(true);
             button->click();
+            EXPECT_TRUE(WaitForWindowIdle(window));
             EXPECT_FALSE(boxes.texts.isEmpty()) << "the operation ran and reported its end";
         }
         EXPECT_TRUE(button->isEnabled());

@@ -9,7 +9,9 @@
 #include "ui/service/PricingSettingsPanel.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/MainWindow.h"
-#include "ui/window/OperationEdge.h"
+#include "ui/window/WindowOperations.h"
+
+#include <QPushButton>
 
 InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices)
     : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
@@ -22,8 +24,10 @@ InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage
 
 void InvoicesWiring::GetBillButtonClick()
 {
-    RunWindowOperation(m_window.pricePage()->getBillButton(), m_window.interaction(),
-                       [&] { invoices::GetBillButtonClick(m_window.exchange()); });
-    // The invoices tab lists the new invoices the next time it is shown.
-    m_window.pricePage()->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+    PricePage *price = m_window.pricePage();
+    m_window.operations().run([](OperationContext &op) { invoices::GetBillButtonClick(op.exchange); },
+                              [price](OperationOutcome) {
+                                  // The invoices tab lists the new invoices the next time it is shown.
+                                  price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+                              });
 }

@@ -13,11 +13,12 @@
 #include "ui/orders/RejectionsPage.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
-#include "ui/window/OperationEdge.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, OrdersPage *orders,
                            RejectionsPage *rejections)
@@ -40,19 +41,23 @@ OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, O
 void OrdersWiring::SendOrderButtonClick()
 {
     PricePage *price = m_window.pricePage();
-    RunWindowOperation(price->sendOrderButton(), m_window.interaction(), [&] {
-        const orders::SendOutcome out = orders::SendOrderButtonClick(m_window.exchange(), price->moreInfo());
-        if (out.result == orders::SendOutcome::Sent)
-            price->setMoreInfo({});
-    });
-    price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+    const auto moreInfo = price->moreInfo();
+    auto sent = std::make_shared<bool>(false);
+    m_window.operations().run(
+        [moreInfo, sent](OperationContext &op) {
+            *sent = orders::SendOrderButtonClick(op.exchange, moreInfo).result == orders::SendOutcome::Sent;
+        },
+        [price, sent](OperationOutcome) {
+            if (*sent)
+                price->setMoreInfo({});
+            price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+        });
 }
 
 void OrdersWiring::GetRejectionButtonClick()
 {
-    RunWindowOperation(m_window.pricePage()->getRejectionButton(), m_window.interaction(),
-                       [&] { rejections::GetRejectionButtonClick(m_window.exchange()); });
-    refreshAfterImport();
+    m_window.operations().run([](OperationContext &op) { rejections::GetRejectionButtonClick(op.exchange); },
+                              [this](OperationOutcome) { refreshAfterImport(); });
 }
 
 void OrdersWiring::refreshAfterImport()
@@ -65,6 +70,8 @@ void OrdersWiring::refreshAfterImport()
 void OrdersWiring::buildPoller()
 {
     m_inbox = new PollerInbox(m_ws.db(), m_ws.dataDir(), m_ui, this);
+    // An operation writes on its own connection: imports wait for its end.
+    connect(&m_window.operations(), &WindowOperations::busyChanged, m_inbox, &PollerInbox::setHeld);
     m_poller = new StatusPoller(
         [this] {
             return PollerSnapshot::take(m_ws.settings(), m_ws.db(), m_ws.dataDir(),

@@ -28,6 +28,7 @@
 #include "ui/service/ServicePage.h"
 #include "ui/window/AboutDialog.h"
 #include "ui/window/WindowInteraction.h"
+#include "ui/window/WindowOperations.h"
 #include "ui/window/WindowSessionHost.h"
 #include "update/UpdateQuestion.h"
 
@@ -97,6 +98,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
         setWindowTitle(*title);
     m_baseTitle = windowTitle();
     buildExchange();
+    buildOperations();
     buildServiceDialogs();
     new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);                   // owned by the window
     new InvoicesWiring(*this, *m_interaction, m_invoices);                                   // owned by the window
@@ -107,7 +109,11 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     connect(orderImport, &OrderImportWiring::pricePageWanted, this, [this] { m_pages->setCurrentWidget(m_price); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_operations;  // a worker still running is stopped before the session it copied goes
+    m_operations = nullptr;
+}
 
 void MainWindow::buildServiceDialogs()
 {
@@ -150,6 +156,10 @@ void MainWindow::buildStatusBar()
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(m_clockPanel);
     statusBar()->addWidget(m_statusPanel, 1);
+    m_cancelOperation = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancelOperation->setObjectName(QStringLiteral("cancelOperationButton"));
+    m_cancelOperation->setEnabled(false);
+    statusBar()->addPermanentWidget(m_cancelOperation);
 }
 
 void MainWindow::buildTimers()
@@ -242,8 +252,22 @@ void MainWindow::FormShow()
         QTimer::singleShot(0, this, [this] { m_interaction->showError(m_ws.configurationError()); });
 }
 
+bool MainWindow::confirmCloseDuringOperation()
+{
+    if (!m_operations || !m_operations->busy())
+        return true;
+    if (!m_interaction->askYesNo(QStringLiteral("Идет обмен с сервером. Прервать его и закрыть программу?")))
+        return false;
+    m_operations->cancelAndWait();
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (!m_closed && !confirmCloseDuringOperation()) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         FormClose();

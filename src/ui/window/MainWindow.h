@@ -13,11 +13,13 @@ class OrdersPage;
 class PricePage;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class RejectionsPage;
 class ServicePage;
 class WindowInteraction;
+class WindowOperations;
 class WindowSessionHost;
 class Workspace;
 
@@ -38,6 +40,8 @@ public:
     bool startingUp() const { return m_startingUp; }
     // The status line, progress bar and message boxes of window operations.
     WindowInteraction &interaction() const { return *m_interaction; }
+    // The one operation the window runs at a time, on a worker thread.
+    WindowOperations &operations() const { return *m_operations; }
 
     PricePage *pricePage() const { return m_price; }
     ServicePage *servicePage() const { return m_service; }
@@ -72,6 +76,8 @@ private:
     void updateClock();
     void buildExchange();  // MainWindowExchange.cpp
     void buildServiceDialogs();
+    void buildOperations();  // MainWindowExchange.cpp
+    bool confirmCloseDuringOperation();
 
     Workspace &m_ws;
     const Clock &m_clock;
@@ -91,9 +97,11 @@ private:
     DbServiceForm *m_dbService = nullptr;
     QLabel *m_clockPanel = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QPushButton *m_cancelOperation = nullptr;
     QTimer *m_timer1 = nullptr;
     QTimer *m_timer2 = nullptr;
     std::unique_ptr<WindowInteraction> m_interaction;
     std::unique_ptr<WindowSessionHost> m_sessionHost;
     std::unique_ptr<ExchangeSession> m_exchange;
+    WindowOperations *m_operations = nullptr;
 };

@@ -8,9 +8,10 @@
 #include "startup/Workspace.h"
 #include "ui/service/ConnectionSettingsPanel.h"
 #include "ui/service/ServerSettingsPanel.h"
+#include "ui/price/PricePage.h"
 #include "ui/service/ServicePage.h"
-#include "ui/window/OperationEdge.h"
 #include "ui/window/WindowInteraction.h"
+#include "ui/window/WindowOperations.h"
 #include "ui/window/WindowSessionHost.h"
 
 #include <QLineEdit>
@@ -34,8 +35,20 @@ void MainWindow::buildExchange()
 
     ServerSettingsPanel *servers = m_service->servers();
     connect(servers, &ServerSettingsPanel::configureRequested, this,
-            [this, servers](const QString &code, const QString &branch) {
-                RunWindowOperation(servers->configureButton(), *m_interaction,
-                                   [&] { ConfigureClient(*m_exchange, code, branch); });
+            [this](const QString &code, const QString &branch) {
+                m_operations->run([code, branch](OperationContext &op) { ConfigureClient(op.exchange, code, branch); });
             });
+}
+
+void MainWindow::buildOperations()
+{
+    m_operations = new WindowOperations(*m_exchange, *m_interaction, m_cancelOperation, this);
+    // Every button that starts an exchange waits for the running operation.
+    const QList<QPushButton *> buttons{m_price->priceUpdateButton(),     m_price->getBillButton(),
+                                       m_price->sendOrderButton(),       m_price->getRejectionButton(),
+                                       m_service->programUpdateButton(), m_service->servers()->configureButton()};
+    connect(m_operations, &WindowOperations::busyChanged, this, [buttons](bool busy) {
+        for (QPushButton *b : buttons)
+            b->setEnabled(!busy);
+    });
 }

@@ -4,21 +4,25 @@
 #include "ui/orders/OrderForm.h"
 #include "ui/price/PricePage.h"
 #include "ui/service/ServicePage.h"
-#include "ui/window/OperationEdge.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <memory>
+
 void MainWindow::PriceUpdateButtonClick()
 {
-    auto result = price::PriceUpdateResult::Failed;
-    const bool ran = RunWindowOperation(m_price->priceUpdateButton(), *m_interaction, [this, &result] {
-        result = price::PriceUpdateButtonClick(exchange(), m_service->updateCheck()->isChecked());
-        if (result == price::PriceUpdateResult::Updated)
-            m_price->RefreshPriceGrid();
-    });
-    if (ran)
-        m_price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
-    if (result == price::PriceUpdateResult::UpdateRequested)
-        ProgrammUpdateButtonClick();
+    const bool checkUpdate = m_service->updateCheck()->isChecked();
+    auto result = std::make_shared<price::PriceUpdateResult>(price::PriceUpdateResult::Failed);
+    m_operations->run([checkUpdate, result](
+                          OperationContext &op) { *result = price::PriceUpdateButtonClick(op.exchange, checkUpdate); },
+                      [this, result](OperationOutcome) {
+                          // The grid and the order form read the new list on this thread.
+                          if (*result == price::PriceUpdateResult::Updated)
+                              m_price->RefreshPriceGrid();
+                          m_price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+                          if (*result == price::PriceUpdateResult::UpdateRequested)
+                              ProgrammUpdateButtonClick();
+                      });
 }

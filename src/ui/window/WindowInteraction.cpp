@@ -19,8 +19,14 @@ void WindowInteraction::setStatus(const QString &text)
     m_statusState = StatusState::Running;
     if (m_status)
         m_status->setText(text);
-    // Exchange runs on this thread: let the status line repaint.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    letEventsRun();
+}
+
+void WindowInteraction::letEventsRun()
+{
+    // An operation on this thread: let the status line repaint.
+    if (!m_onWorker)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WindowInteraction::setFinalStatus(const QString &text)
@@ -32,7 +38,7 @@ void WindowInteraction::setFinalStatus(const QString &text)
 void WindowInteraction::setProgress(int maximum, int position)
 {
     showProgress(maximum, position);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    letEventsRun();
 }
 
 void WindowInteraction::showProgress(int maximum, int position)
@@ -49,9 +55,10 @@ void WindowInteraction::showProgress(int maximum, int position)
     m_progress->setValue(std::clamp(position, 0, maximum));
 }
 
-void WindowInteraction::beginOperation()
+void WindowInteraction::beginOperation(bool onWorker)
 {
     m_statusState = StatusState::Untouched;
+    m_onWorker = onWorker;
 }
 
 void WindowInteraction::endOperation()
@@ -60,6 +67,7 @@ void WindowInteraction::endOperation()
     if (m_statusState == StatusState::Running && m_status)
         m_status->clear();
     m_statusState = StatusState::Untouched;
+    m_onWorker = false;
 }
 
 void WindowInteraction::showMessage(const QString &text)

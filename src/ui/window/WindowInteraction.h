@@ -30,17 +30,21 @@ public:
     // The edges of one window operation (OperationEdge.h): at its end the
     // progress bar reads 0 % and the status line keeps the operation's final
     // text, or nothing when the operation left a running state there.
-    void beginOperation();
+    // `onWorker`: the operation runs on a worker thread, so this thread's
+    // events run anyway and status and progress need not let them in.
+    void beginOperation(bool onWorker = false);
     void endOperation();
 
 private:
     enum class StatusState { Untouched, Running, Final };
 
     void showProgress(int maximum, int position);
+    void letEventsRun();
 
     QPointer<QWidget> m_window;
     QPointer<QLabel> m_status;
     QPointer<QProgressBar> m_progress;
     StatusState m_statusState = StatusState::Untouched;
     Settings *m_settings = nullptr;
+    bool m_onWorker = false;
 };

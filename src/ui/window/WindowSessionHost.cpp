@@ -2,6 +2,7 @@
 
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,9 @@ void WindowSessionHost::setAnnouncementNotice(const QString &text)
 
 void WindowSessionHost::enableExchangeButtons()
 {
+    // During an operation the busy state owns the buttons; they return at its end.
+    if (m_window.operations().busy())
+        return;
     PricePage *page = m_window.pricePage();
     for (QPushButton *b : {page->priceUpdateButton(), page->getBillButton(), page->sendOrderButton()})
         b->setEnabled(true);
