@@ -108,6 +108,9 @@ int pick(Point point, const std::vector<Call> &calls)
     return 0;
 }
 
+// "Отправить заказ?" and whatever else an operation asks: the user agrees.
+const QList<bool> kYes(8, true);
+
 constexpr int kOrderLines = 300;
 constexpr int kFiles = 6;
 constexpr int kFileLines = 40;
@@ -187,6 +190,7 @@ public:
     std::vector<Call> complete(const std::string &when)
     {
         StoppingInteraction ui;
+        ui.answers = kYes;
         run(ui, nullptr);
         EXPECT_TRUE(ui.errors.isEmpty()) << when << ": " << ui.errors.join('|').toStdString();
         return ui.calls;
@@ -199,6 +203,7 @@ public:
         StoppingInteraction inner;
         CancellableInteraction ui(inner, token);
         std::thread silentStop;
+        inner.answers = kYes;
         inner.stopAt = at;
         if (c.point == Point::ServerSilent) {
             inner.atStop = [&] {
