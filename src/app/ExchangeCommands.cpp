@@ -1,7 +1,9 @@
 #include "ExchangeCommands.h"
 
 #include "CliInteraction.h"
+#include "CliStop.h"
 #include "Commands.h"
+#include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/Version.h"
 #include "session/ClientSetup.h"
@@ -66,7 +68,12 @@ int RunCliExchange(
         ClientWindowTitle(ws.db()).value_or(QStringLiteral("Вельдана-Клиент: ") + QString::fromLatin1(ProgramVersion));
     host.base = host.title;
     SystemClock clock;
-    ExchangeSession session(ws.db(), ws.settings(), ctx.dataDir, ctx.ui, host, clock);
+    // Ctrl+C stops the operation as "Отмена" stops it in the window.
+    CancelToken stop;
+    CancellableInteraction ui(ctx.ui, stop);
+    const CliStop interrupt(stop);
+    ExchangeSession session(ws.db(), ws.settings(), ctx.dataDir, ui, host, clock);
+    session.setCancelToken(&stop);
     // As the settings page: "Адрес" starts empty, "SFTP-порт" at the direct server's port.
     session.sftpAddressField = ctx.sftpAddress.value_or(QString());
     session.sftpPortField = ctx.sftpPort.value_or(QString::number(ws.settings().intValue(cfg::DirectSftpPort)));

@@ -1,18 +1,13 @@
 #include "core/Cancellation.h"
 
-#include <vector>
-
 void CancelToken::cancel()
 {
-    std::vector<std::function<void()>> hooks;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_cancelled.exchange(true, std::memory_order_acq_rel))
-            return;
-        for (auto &[id, hook] : m_hooks)
-            hooks.push_back(hook);
-    }
-    for (auto &hook : hooks)
+    // The hooks run under the lock: once removeHook() has returned, a hook
+    // is not running and will not run, so it may touch what its scope owns.
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled.exchange(true, std::memory_order_acq_rel))
+        return;
+    for (auto &[id, hook] : m_hooks)
         hook();
 }
 
@@ -47,6 +42,14 @@ void CancellableInteraction::setFinalStatus(const QString &text)
     // The final text belongs to an operation that has finished its work; a
     // stop asked for now has nothing left to stop.
     m_inner.setFinalStatus(text);
+}
+
+void CancellableInteraction::showError(const QString &text)
+{
+    // A failure after a stop is the stop's doing: the operation ends here
+    // with the stop instead of reporting what the stop broke.
+    m_token.throwIfCancelled();
+    m_inner.showError(text);
 }
 
 void CancellableInteraction::setProgress(int maximum, int position)

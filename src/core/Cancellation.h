@@ -26,6 +26,7 @@ public:
     CancelToken &operator=(const CancelToken &) = delete;
 
     // Any thread; the hooks registered now run once, on the calling thread.
+    // A hook must be quick and must not call back into the token.
     void cancel();
     bool cancelled() const { return m_cancelled.load(std::memory_order_acquire); }
     void throwIfCancelled() const
@@ -68,7 +69,8 @@ private:
 
 // An operation's Interaction with a stop in it: status and progress calls are
 // the operation's safe points, and there a requested stop throws
-// OperationCancelled. Questions asked after the stop answer "no".
+// OperationCancelled; so does an error to be shown after the stop (a failure
+// the stop caused). Questions asked after the stop answer "no".
 class CancellableInteraction : public Interaction {
 public:
     CancellableInteraction(Interaction &inner, CancelToken &token) : m_inner(inner), m_token(token) {}
@@ -79,7 +81,7 @@ public:
     void setFinalStatus(const QString &text) override;
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override { m_inner.showMessage(text); }
-    void showError(const QString &text) override { m_inner.showError(text); }
+    void showError(const QString &text) override;
     bool askYesNo(const QString &question) override;
     QString chooseOpenFile(const QString &caption, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &filter, const QString &suggestedName) override;

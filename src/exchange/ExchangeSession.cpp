@@ -55,6 +55,22 @@ void ExchangeSession::setProgressMaximum(qint64 bytes)
     m_progressMaximum = std::max<qint64>(bytes, 0);
 }
 
+void ExchangeSession::setCancelToken(CancelToken *token)
+{
+    m_cancel = token;
+    m_sftp.setCancelToken(token);
+    m_www.setCancelToken(token);
+    m_home.setCancelToken(token);
+}
+
+void ExchangeSession::applyTimeouts()
+{
+    const ExchangeTimeouts timeouts = ExchangeTimeouts::fromSettings(m_settings);
+    m_sftp.setTimeouts(timeouts);
+    m_www.setTimeouts(timeouts);
+    m_home.setTimeouts(timeouts);
+}
+
 void ExchangeSession::failed(const QString &message)
 {
     m_ui.showError(message);
@@ -72,6 +88,7 @@ bool ExchangeSession::connectSftp()
 {
     if (m_sftp.active())
         m_sftp.close();
+    applyTimeouts();
     const ServerSettings servers = ServerSettings::fromSettings(m_settings);
     SftpAccount account;
     SftpClient::Auth auth;
@@ -129,6 +146,7 @@ bool ExchangeSession::connectFtp(bool home)
     const ProxySettings proxy = ProxySettings::fromSettings(m_settings);
     m_www.setProxy(proxy);
     m_home.setProxy(proxy);
+    applyTimeouts();
 
     FtpClient &client = home ? m_home : m_www;
     if (!client.connected()) {

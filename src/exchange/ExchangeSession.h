@@ -69,10 +69,13 @@ public:
 
     // The stop of the operation running on this session, if it can be
     // stopped: a stop interrupts the clients' blocking calls.
-    void setCancelToken(CancelToken *token) { m_cancel = token; }
+    void setCancelToken(CancelToken *token);
     CancelToken *cancelToken() const { return m_cancel; }
 
 private:
+    // The time limits of [Connection], read as each session opens.
+    void applyTimeouts();
+
     Database &m_db;
     Settings &m_settings;
     QString m_dataDir;

@@ -2,12 +2,14 @@
 
 #include "RemoteNames.h"
 #include "core/AppError.h"
+#include "core/Cancellation.h"
 #include "core/TextCodec.h"
 #include "core/Utf8OrAnsi.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <curl/curl.h>
+#include <exception>
 
 struct FtpClient::Request {
     QString name;            // file or directory, relative to the current directory
@@ -75,16 +77,27 @@ int logDialogue(CURL *, curl_infotype type, char *data, size_t size, void *user)
 
 struct Progress {
     std::function<void(qint64)> *callback;
+    const CancelToken *cancel;
     qint64 last = -1;
+    // What the callback threw: no exception may cross libcurl, so the
+    // request is aborted and this is thrown once libcurl has returned.
+    std::exception_ptr failure;
 };
 
 int reportProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     auto *p = static_cast<Progress *>(user);
+    if (p->failure || (p->cancel && p->cancel->cancelled()))
+        return 1;
     const qint64 now = qint64(std::max(dlnow, ulnow));
     if (now != p->last && *p->callback) {
         p->last = now;
-        (*p->callback)(now);
+        try {
+            (*p->callback)(now);
+        } catch (...) {
+            p->failure = std::current_exception();
+            return 1;
+        }
     }
     return 0;
 }
@@ -225,6 +238,8 @@ QByteArray FtpClient::urlFor(const QString &name, bool directory) const
 
 void FtpClient::perform(Request &r)
 {
+    if (m_cancel)
+        m_cancel->throwIfCancelled();
     if (m_endpoint.host.isEmpty())
         throw AppError(m_lastError = QStringLiteral("Не задан адрес сервера FTP"));
     if (!m_curl) {
@@ -245,18 +260,23 @@ void FtpClient::perform(Request &r)
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, TimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, TimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, TimeoutSeconds * 1000);
+    // Until the login is through the connect limit applies to every answer;
+    // afterwards a silent server is a stalled transfer.
+    const bool connecting = !m_connected;
+    const long connectSeconds = m_timeouts.connectSeconds;
+    const long transferSeconds = m_timeouts.transferSeconds;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectSeconds);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, connecting ? connectSeconds : transferSeconds);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, connectSeconds * 1000);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, TimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, transferSeconds);
     curl_easy_setopt(c, CURLOPT_FTPPORT, m_endpoint.passive ? nullptr : "-");
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, logDialogue);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &m_log);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
-    Progress progress{&onProgress};
+    Progress progress{&onProgress, m_cancel};
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
@@ -325,12 +345,19 @@ void FtpClient::perform(Request &r)
     // Driven through our own multi handle, which keeps the connection: the
     // easy loop of this libcurl can sit a whole second before it opens a
     // passive data connection, so the wait here is kept short.
+    // A stop wakes the wait and aborts the request.
     CURLM *multi = static_cast<CURLM *>(m_multi);
+    const CancelHookScope wake(m_cancel, [multi] { curl_multi_wakeup(multi); });
     curl_multi_add_handle(multi, c);
     CURLcode rc = CURLE_OK;
     for (int running = 1; running;) {
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             rc = CURLE_FAILED_INIT;
+            break;
+        }
+        // Not every state of a request reports progress (connecting does not).
+        if (running && m_cancel && m_cancel->cancelled()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
         if (running)
@@ -342,14 +369,27 @@ void FtpClient::perform(Request &r)
             rc = msg->data.result;
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
-    m_connected = socket != CURL_SOCKET_BAD;
+    // An aborted request takes its connection with it.
+    m_connected = socket != CURL_SOCKET_BAD && rc != CURLE_ABORTED_BY_CALLBACK;
     curl_multi_remove_handle(multi, c);
     curl_slist_free_all(quote);
     curl_off_t length = -1;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         r.contentLength = qint64(length);
+    if (progress.failure)
+        std::rethrow_exception(progress.failure);
+    if (m_cancel && m_cancel->cancelled() && rc != CURLE_OK)
+        throw OperationCancelled();
     if (onRequestDone)
         onRequestDone();
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+        curl_off_t pretransfer = 0;
+        curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+        const bool login = connecting && pretransfer == 0;
+        m_lastError = login ? ConnectTimeoutMessage(m_endpoint.host, m_endpoint.port, int(connectSeconds))
+                            : StalledTransferMessage(m_endpoint.host, m_endpoint.port, int(transferSeconds));
+        throw AppError(m_lastError);
+    }
     if (rc != CURLE_OK) {
         m_lastError = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc));
         throw AppError(m_lastError);

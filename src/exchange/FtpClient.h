@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExchangeTimeouts.h"
 #include "FtpProtocolLog.h"
 #include "ProxySettings.h"
 
@@ -8,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+
+class CancelToken;
 
 // Where an FTP session goes and as whom.
 struct FtpEndpoint {
@@ -29,6 +32,9 @@ struct FtpEndpoint {
 // in exactly the bytes it was listed in, and names of our own go in UTF-8
 // when the server offers it (FEAT lists UTF8; then "OPTS UTF8 ON"), in
 // Windows-1251 otherwise, as the distributors' Windows servers use.
+//
+// A server that keeps silent past a time limit is named in the error; a stop
+// of the operation aborts the running request and throws OperationCancelled.
 class FtpClient {
 public:
     explicit FtpClient(const QString &protocolLogPath);
@@ -39,6 +45,9 @@ public:
     // A different server or account closes the live connection first.
     void configure(const FtpEndpoint &endpoint);
     void setProxy(const ProxySettings &proxy);
+    // Apply from the next request on.
+    void setTimeouts(const ExchangeTimeouts &timeouts) { m_timeouts = timeouts; }
+    void setCancelToken(CancelToken *token) { m_cancel = token; }
     const FtpEndpoint &endpoint() const { return m_endpoint; }
 
     bool connected() const { return m_connected; }
@@ -67,8 +76,6 @@ public:
     std::function<void(qint64 bytes)> onProgress;
     std::function<void()> onRequestDone;
 
-    static constexpr long TimeoutSeconds = 45;
-
     struct Request;  // one libcurl transfer; internal
 
 private:
@@ -85,6 +92,8 @@ private:
     FtpProtocolLog m_log;
     FtpEndpoint m_endpoint;
     ProxySettings m_proxy;
+    ExchangeTimeouts m_timeouts;
+    CancelToken *m_cancel = nullptr;
     void *m_curl = nullptr;
     void *m_multi = nullptr;
     bool m_connected = false;

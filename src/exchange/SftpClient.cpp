@@ -3,13 +3,18 @@
 #include "HostKeyStore.h"
 #include "RemoteNames.h"
 #include "core/AppError.h"
+#include "core/Cancellation.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 #include <memory>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -62,10 +67,55 @@ constexpr qsizetype kChunk = 32 * 1024;
 
 }  // namespace
 
+// The socket a stop may shut down: only while a call runs on it, never once
+// it is closed (its number may belong to another file by then).
+struct SftpClient::SocketStop {
+    std::mutex mutex;
+    int fd = -1;
+};
+
+// One call that waits on the server. While it runs, a stop of the operation
+// shuts the session's socket down, so that a read blocked on a silent server
+// returns at once; call() times the wait that failed.
+class SftpClient::Blocking {
+public:
+    explicit Blocking(SftpClient &c) : m_stop(c.m_stop)
+    {
+        {
+            std::lock_guard lock(m_stop->mutex);
+            m_stop->fd = int(ssh_get_fd(c.m_ssh));
+        }
+        m_hook.emplace(c.m_cancel, [stop = m_stop] {
+            std::lock_guard lock(stop->mutex);
+            if (stop->fd >= 0)
+                ::shutdown(stop->fd, SHUT_RDWR);
+        });
+        m_call.start();
+    }
+    ~Blocking()
+    {
+        m_hook.reset();
+        std::lock_guard lock(m_stop->mutex);
+        m_stop->fd = -1;
+    }
+    Blocking(const Blocking &) = delete;
+    Blocking &operator=(const Blocking &) = delete;
+
+    QElapsedTimer &call() { return m_call; }
+
+private:
+    std::shared_ptr<SocketStop> m_stop;
+    std::optional<CancelHookScope> m_hook;
+    QElapsedTimer m_call;
+};
+
 // libssh sets itself up when it is loaded and cleans up when it is unloaded;
 // an explicit ssh_init() would have to be paired with an ssh_finalize() after
 // the last thread that may use it has ended.
-SftpClient::SftpClient(QString hostKeyStorePath) : m_hostKeys(std::move(hostKeyStorePath)) {}
+SftpClient::SftpClient(QString hostKeyStorePath)
+    : m_hostKeys(std::move(hostKeyStorePath)), m_stop(std::make_shared<SocketStop>())
+{
+}
 
 SftpClient::~SftpClient()
 {
@@ -92,10 +142,11 @@ void SftpClient::open(const SftpAccount &account, Auth auth)
     m_ssh = ssh_new();
     if (!m_ssh)
         throw AppError(QStringLiteral("libssh: out of memory"));
+    m_host = account.host;
+    m_port = account.port;
     const QByteArray host = account.host.toUtf8();
     const QByteArray user = account.user.toUtf8();
     const unsigned int port = unsigned(account.port);
-    const long timeout = TimeoutSeconds;
     const int no = 0;
     // The user's ~/.ssh/config and known_hosts must not change where we go or
     // which key we accept: the host-key store of the data directory decides.
@@ -105,23 +156,80 @@ void SftpClient::open(const SftpAccount &account, Auth auth)
     ssh_options_set(m_ssh, SSH_OPTIONS_HOST, host.constData());
     ssh_options_set(m_ssh, SSH_OPTIONS_PORT, &port);
     ssh_options_set(m_ssh, SSH_OPTIONS_USER, user.constData());
-    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
+    m_connecting = true;
     try {
         if (account.host.isEmpty())
             throw AppError(QStringLiteral("Не задан адрес сервера"));
-        if (ssh_connect(m_ssh) != SSH_OK)
-            throw AppError(QString::fromUtf8(ssh_get_error(m_ssh)));
+        connectSocket();
+        Blocking b(*this);
+        setWait(m_timeouts.connectSeconds);
         checkHostKey(account);
-        authenticate(account, auth);
+        b.call().restart();
+        try {
+            authenticate(account, auth);
+        } catch (const AppError &e) {
+            fail(e.message(), b.call());
+        }
+        b.call().restart();
         m_sftp = sftp_new(m_ssh);
         if (!m_sftp)
-            throw AppError(QString::fromUtf8(ssh_get_error(m_ssh)));
+            fail(QString::fromUtf8(ssh_get_error(m_ssh)), b.call());
         if (sftp_init(m_sftp) != SSH_OK)
-            throw AppError(QString::fromUtf8(ssh_get_error(m_ssh)));
+            fail(QString::fromUtf8(ssh_get_error(m_ssh)), b.call());
     } catch (...) {
+        m_connecting = false;
         close();
         throw;
     }
+    m_connecting = false;
+    setWait(m_timeouts.transferSeconds);
+}
+
+// The TCP connection and the key exchange, without blocking: a stop and the
+// connect time limit are looked at while the server is awaited.
+void SftpClient::connectSocket()
+{
+    ssh_set_blocking(m_ssh, 0);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int rc = ssh_connect(m_ssh);
+        if (rc == SSH_OK)
+            break;
+        if (m_cancel && m_cancel->cancelled())
+            throw OperationCancelled();
+        if (rc != SSH_AGAIN)
+            throw AppError(QString::fromUtf8(ssh_get_error(m_ssh)));
+        if (waited.elapsed() >= m_timeouts.connectSeconds * 1000LL)
+            throw AppError(ConnectTimeoutMessage(m_host, m_port, m_timeouts.connectSeconds));
+        const socket_t fd = ssh_get_fd(m_ssh);
+        pollfd p{int(fd), POLLIN, 0};
+        ::poll(&p, fd == SSH_INVALID_SOCKET ? 0 : 1, 10);
+    }
+    ssh_set_blocking(m_ssh, 1);
+}
+
+void SftpClient::setWait(int seconds)
+{
+    const long timeout = seconds;
+    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
+}
+
+void SftpClient::throwIfInterrupted(const QElapsedTimer &call) const
+{
+    if (m_cancel && m_cancel->cancelled())
+        throw OperationCancelled();
+    const int limit = m_connecting ? m_timeouts.connectSeconds : m_timeouts.transferSeconds;
+    // libssh gives up after `limit` without saying that time ran out.
+    if (call.isValid() && call.elapsed() >= limit * 900LL)
+        throw AppError(m_connecting ? ConnectTimeoutMessage(m_host, m_port, limit)
+                                    : StalledTransferMessage(m_host, m_port, limit));
+}
+
+void SftpClient::fail(const QString &text, const QElapsedTimer &call) const
+{
+    throwIfInterrupted(call);
+    throw AppError(text);
 }
 
 void SftpClient::checkHostKey(const SftpAccount &account)
@@ -204,7 +312,10 @@ bool SftpClient::exists(const QString &remote)
 {
     if (!m_sftp)
         return false;
+    Blocking b(*this);
     Attributes a(sftp_stat(m_sftp, wire(remote).constData()));
+    if (!a)
+        throwIfInterrupted(b.call());
     return a != nullptr;
 }
 
@@ -212,18 +323,23 @@ std::optional<qint64> SftpClient::size(const QString &remote)
 {
     if (!m_sftp)
         return std::nullopt;
+    Blocking b(*this);
     Attributes a(sftp_stat(m_sftp, wire(remote).constData()));
-    if (!a)
+    if (!a) {
+        throwIfInterrupted(b.call());
         return std::nullopt;
+    }
     return qint64(a->size);
 }
 
 void SftpClient::download(const QString &remote, const QString &localPath)
 {
     requireActive();
+    Blocking b(*this);
     RemoteFile file(sftp_open(m_sftp, wire(remote).constData(), O_RDONLY, 0));
     if (!file)
-        throw AppError(sftpError(remote));
+        fail(sftpError(remote), b.call());
+    b.call().restart();
     Attributes attrs(sftp_fstat(file.get()));
     const qint64 total = attrs ? qint64(attrs->size) : 0;
 
@@ -235,10 +351,11 @@ void SftpClient::download(const QString &remote, const QString &localPath)
     if (onProgress)
         onProgress(0, total);
     for (;;) {
+        b.call().restart();
         const ssize_t n = sftp_read(file.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             out.cancelWriting();
-            throw AppError(sftpError(remote));
+            fail(sftpError(remote), b.call());
         }
         if (n == 0)
             break;
@@ -264,13 +381,15 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
     // of libssh: its sftp_open then stats the file and drops those attributes
     // unfreed (0.10), a leak on every append.
     const int flags = O_WRONLY | O_CREAT | (mode == UploadMode::Append ? 0 : O_TRUNC);
+    Blocking b(*this);
     RemoteFile file(sftp_open(m_sftp, wire(remote).constData(), flags, 0644));
     if (!file)
-        throw AppError(sftpError(remote));
+        fail(sftpError(remote), b.call());
     if (mode == UploadMode::Append) {
+        b.call().restart();
         const Attributes attrs(sftp_fstat(file.get()));
         if (!attrs)
-            throw AppError(sftpError(remote));
+            fail(sftpError(remote), b.call());
         if (!(attrs->flags & SSH_FILEXFER_ATTR_SIZE))
             throw AppError(QStringLiteral("Сервер не сообщил размер файла (%1)").arg(DecodeRemoteName(remote)));
         sftp_seek64(file.get(), attrs->size);
@@ -283,32 +402,37 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(localPath, in.errorString()));
+        b.call().restart();
         if (sftp_write(file.get(), chunk.constData(), size_t(chunk.size())) != chunk.size())
-            throw AppError(sftpError(remote));
+            fail(sftpError(remote), b.call());
         done += chunk.size();
         if (onProgress)
             onProgress(done, total);
     }
+    b.call().restart();
     if (sftp_close(file.release()) != SSH_OK)
-        throw AppError(sftpError(remote));
+        fail(sftpError(remote), b.call());
 }
 
 void SftpClient::remove(const QString &remote)
 {
     requireActive();
+    Blocking b(*this);
     if (sftp_unlink(m_sftp, wire(remote).constData()) != SSH_OK)
-        throw AppError(sftpError(remote));
+        fail(sftpError(remote), b.call());
 }
 
 QStringList SftpClient::list(const QString &dir, const QString &mask)
 {
     requireActive();
     const QByteArray path = wire(dir.isEmpty() ? QStringLiteral(".") : dir);
+    Blocking b(*this);
     RemoteDir d(sftp_opendir(m_sftp, path.constData()));
     if (!d)
-        throw AppError(sftpError(dir));
+        fail(sftpError(dir), b.call());
     const QString textMask = DecodeRemoteName(mask);
     QStringList names;
+    b.call().restart();
     while (Attributes a{sftp_readdir(m_sftp, d.get())}) {
         const QString name = QString::fromLatin1(a->name);
         const QString text = DecodeRemoteName(name);
@@ -320,9 +444,10 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
             continue;
         if (IsSafeRemoteName(text) && MatchesMask(text, textMask))
             names << name;
+        b.call().restart();
     }
     // The error is read before the directory closes: closing sets its own.
     if (!sftp_dir_eof(d.get()))
-        throw AppError(sftpError(dir));
+        fail(sftpError(dir), b.call());
     return names;
 }

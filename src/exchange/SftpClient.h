@@ -1,9 +1,15 @@
 #pragma once
 
+#include "ExchangeTimeouts.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class CancelToken;
+class QElapsedTimer;
 
 struct ssh_session_struct;
 struct sftp_session_struct;
@@ -38,7 +44,11 @@ public:
     void close();
     bool active() const { return m_sftp != nullptr; }
 
-    // An error counts as "no".
+    // Apply from the next call on.
+    void setTimeouts(const ExchangeTimeouts &timeouts) { m_timeouts = timeouts; }
+    void setCancelToken(CancelToken *token) { m_cancel = token; }
+
+    // An error counts as "no"; a stop or a stall does not.
     bool exists(const QString &remote);
     std::optional<qint64> size(const QString &remote);
     // The local file is replaced only once the whole file has arrived.
@@ -52,15 +62,27 @@ public:
     // Bytes done and total of the running transfer.
     std::function<void(qint64 done, qint64 total)> onProgress;
 
-    static constexpr long TimeoutSeconds = 60;
+    struct SocketStop;  // internal
 
 private:
+    class Blocking;
+    void connectSocket();
+    void setWait(int seconds);
+    // Throws for a stop or a stall of the call timed by `call`, else AppError(text).
+    [[noreturn]] void fail(const QString &text, const QElapsedTimer &call) const;
+    void throwIfInterrupted(const QElapsedTimer &call) const;
     void checkHostKey(const SftpAccount &account);
     void authenticate(const SftpAccount &account, Auth auth);
     QString sftpError(const QString &what) const;
     void requireActive() const;
 
     QString m_hostKeys;
+    ExchangeTimeouts m_timeouts;
+    CancelToken *m_cancel = nullptr;
+    std::shared_ptr<SocketStop> m_stop;
+    QString m_host;
+    int m_port = 0;
+    bool m_connecting = false;
     ssh_session_struct *m_ssh = nullptr;
     sftp_session_struct *m_sftp = nullptr;
 };

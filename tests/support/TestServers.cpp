@@ -285,6 +285,28 @@ void ServerProcess::stop()
     m_process.reset();
 }
 
+void ServerProcess::signalAll(int signal)
+{
+    if (!m_process)
+        return;
+    const pid_t pid = pid_t(m_process->processId());
+    if (pid <= 0)
+        return;
+    ::kill(pid, signal);
+    for (pid_t c : descendants(pid))
+        ::kill(c, signal);
+}
+
+void ServerProcess::pause()
+{
+    signalAll(SIGSTOP);
+}
+
+void ServerProcess::resume()
+{
+    signalAll(SIGCONT);
+}
+
 void DistributorTree::own(const QString &absolute) const
 {
     if (m_owner.isEmpty())

@@ -29,8 +29,14 @@ public:
     // Kills the process and every process it started: connections drop at once.
     void stop();
     bool running() const;
+    // SIGSTOP / SIGCONT to the process and every process it started: a
+    // server that keeps its connections open and says nothing.
+    void pause();
+    void resume();
 
 private:
+    void signalAll(int signal);
+
     std::unique_ptr<QProcess> m_process;
     QString m_log;
 };
@@ -77,6 +83,8 @@ public:
     int port() const { return m_port; }
     DistributorTree &tree() { return m_tree; }
     void stop() { m_process.stop(); }
+    void pause() { m_process.pause(); }
+    void resume() { m_process.resume(); }
     // A fresh host key on the same port, as when a server is replaced.
     void restartWithNewKey();
 
@@ -110,6 +118,8 @@ public:
     static constexpr int PassiveCount = 4;
     DistributorTree &tree() { return m_tree; }
     void stop() { m_process.stop(); }
+    void pause() { m_process.pause(); }
+    void resume() { m_process.resume(); }
 
 private:
     QTemporaryDir m_dir;
