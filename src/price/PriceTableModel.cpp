@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <algorithm>
+#include <utility>
 
 namespace price {
 
@@ -17,6 +18,11 @@ void PriceTableModel::setRows(PriceRows rows)
     m_rows = std::move(rows);
     m_fields = columnFields(m_rows.withPharmacyPrice());
     m_typed.valid = m_otherLayout.valid = false;  // answers of the old rows
+    m_initials.resize(size_t(m_rows.size()));
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const QStringView name = m_rows.foldedName(r);
+        m_initials[size_t(r)] = name.isEmpty() ? u'\0' : name.front().unicode();
+    }
     markShortExpiry();
     applyFilter();
     endResetModel();
@@ -47,6 +53,19 @@ void PriceTableModel::setNameFilter(const QString &text)
 {
     if (text == m_filter)
         return;
+    // Once a name is narrowed down, most keystrokes keep exactly the rows
+    // shown: then the view has nothing to lay out or repaint.
+    const QString before = std::exchange(m_filter, text);
+    const bool allBefore = m_all;
+    std::vector<int> shownBefore = m_shown;
+    QString correctionBefore = m_correction;
+    applyFilter();
+    if (m_all == allBefore && m_shown == shownBefore)
+        return;
+    m_filter = before;
+    m_all = allBefore;
+    m_shown = std::move(shownBefore);
+    m_correction = std::move(correctionBefore);
     relayout([&] { m_filter = text; });
 }
 
@@ -160,12 +179,19 @@ int PriceTableModel::locateFolded(const QString &folded) const
     const int n = rowCount();
     if (folded.isEmpty())
         return n > 0 ? 0 : -1;
-    // Most names differ from the prefix at once: the first unit is compared
-    // inline, the rest only for the few that share it.
-    const QChar first = folded.front();
+    // Most names differ from the prefix at once: their first units, kept in
+    // one array, are compared first; the names only for the few that share it.
+    const char16_t first = folded.front().unicode();
+    const char16_t *initials = m_initials.data();
+    if (m_all) {
+        for (const char16_t *p = initials; (p = std::find(p, initials + n, first)) != initials + n; ++p)
+            if (m_rows.foldedName(p - initials).startsWith(folded))
+                return int(p - initials);
+        return -1;
+    }
     for (int r = 0; r < n; ++r) {
-        const QStringView name = m_rows.foldedName(sourceRow(r));
-        if (!name.isEmpty() && name.front() == first && name.startsWith(folded))
+        const int source = m_shown[size_t(r)];
+        if (initials[source] == first && m_rows.foldedName(source).startsWith(folded))
             return r;
     }
     return -1;

@@ -84,7 +84,8 @@ private:
     Matches m_otherLayout;
     QDate m_today;
     int m_shortMonths = 0;
-    std::vector<char> m_short;  // by loaded row: fewer months left than m_shortMonths
+    std::vector<char> m_short;         // by loaded row: fewer months left than m_shortMonths
+    std::vector<char16_t> m_initials;  // by loaded row: the folded name's first unit, for the type-ahead
     bool m_longOnly = false;
 };
 

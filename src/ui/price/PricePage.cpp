@@ -4,6 +4,7 @@
 #include "ui/price/ShelfLifeFilter.h"
 #include "price/GoodsDescription.h"
 #include "price/PriceQuery.h"
+#include "ui/common/CachedTextDelegate.h"
 #include "ui/common/CollapsiblePanel.h"
 #include "ui/common/GridFont.h"
 #include "ui/orders/OrderForm.h"
@@ -69,6 +70,8 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PriceTableEh"));
     m_grid->setModel(&m_model);
+    // A keystroke repaints every visible cell: their texts are shaped once.
+    m_grid->setItemDelegate(new CachedTextDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
