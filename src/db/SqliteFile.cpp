@@ -106,15 +106,22 @@ void backup(sqlite3 *from, sqlite3 *to, const std::function<void(int)> &progress
     if (!b)
         throw AppError(QStringLiteral("Не удалось начать копирование: ") + lastError(to));
     int rc;
-    do {
-        rc = sqlite3_backup_step(b, 64);
-        const int total = sqlite3_backup_pagecount(b);
-        const int left = sqlite3_backup_remaining(b);
-        if (progress)
-            progress(total > 0 ? int(qint64(total - left) * 100 / total) : 0);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(50);
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    try {
+        do {
+            rc = sqlite3_backup_step(b, 64);
+            const int total = sqlite3_backup_pagecount(b);
+            const int left = sqlite3_backup_remaining(b);
+            if (progress)
+                progress(total > 0 ? int(qint64(total - left) * 100 / total) : 0);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    } catch (...) {
+        // A stop from the progress report: the unfinished copy must not stay
+        // tied to the source connection.
+        sqlite3_backup_finish(b);
+        throw;
+    }
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
         throw AppError(QStringLiteral("Копирование не завершено: ") + QString::fromUtf8(sqlite3_errstr(rc)));

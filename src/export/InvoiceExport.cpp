@@ -5,6 +5,7 @@
 #include "XlsxWriter.h"
 #include "core/AppError.h"
 #include "core/DecimalFormat.h"
+#include "core/Cancellation.h"
 #include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
@@ -296,6 +297,8 @@ QString exportInvoice(Database &db, const QString &doc, ExportFormat format, con
             exporting::DbfWriter(isDos(format) ? Encoding::Cp866 : Encoding::Windows1251).write(table, path);
         else
             exporting::XlsWriter().write(table, path);
+    } catch (const OperationCancelled &) {
+        throw;
     } catch (const AppError &e) {
         ui.showError(e.message());
         return {};

@@ -4,6 +4,7 @@
 #include "XlsWriter.h"
 #include "XlsxWriter.h"
 #include "core/AppError.h"
+#include "core/Cancellation.h"
 #include "core/DecimalFormat.h"
 #include "core/FileNames.h"
 #include "core/Interaction.h"
@@ -63,8 +64,9 @@ QString priceExportFileName(const QString &chosenName, PriceExportFormat format)
     return withExtension(chosenName, QStringLiteral(".xlsx"));
 }
 
-exporting::Table priceExportTable(Database &db, bool typed)
+exporting::Table priceExportTable(Database &db, bool typed, Interaction *ui)
 {
+    const int count = ui ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM price")).toInt() : 0;
     exporting::Table table;
     for (const PriceColumn &c : kColumns)
         table.columns << exporting::Column{QString::fromLatin1(c.name), exporting::ColumnKind::Text, c.width, 0};
@@ -80,6 +82,9 @@ exporting::Table priceExportTable(Database &db, bool typed)
             if (const std::optional<double> price = num::parse(row[kPrice].toString()))
                 row[kPrice] = *price;
         table.rows << row;
+        // Every row would cost more in reports than in reading.
+        if (ui && table.rows.size() % 1000 == 0)
+            ui->setProgress(count, int(table.rows.size()));
     }
     return table;
 }
@@ -88,7 +93,8 @@ QString exportPrice(Database &db, PriceExportFormat format, const QString &chose
 {
     const QString path = priceExportFileName(chosenName, format);
     try {
-        const exporting::Table table = priceExportTable(db, format == PriceExportFormat::Xlsx);
+        const exporting::Table table = priceExportTable(db, format == PriceExportFormat::Xlsx, &ui);
+        ui.setProgress(0, 0);
         if (format == PriceExportFormat::Xlsx) {
             exporting::XlsxWriter().write(table, path);
         } else if (format == PriceExportFormat::Dbf) {
@@ -101,6 +107,8 @@ QString exportPrice(Database &db, PriceExportFormat format, const QString &chose
                                    .arg(exporting::XlsWriter::MaxRows));
             exporting::XlsWriter().write(table, path);
         }
+    } catch (const OperationCancelled &) {
+        throw;
     } catch (const AppError &e) {
         ui.showError(e.message());
         return {};

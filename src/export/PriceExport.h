@@ -28,8 +28,8 @@ QString priceExportFileName(const QString &chosenName, PriceExportFormat format)
 
 // The rows of "SELECT code,name,producer,price,EAN FROM price", as text
 // columns of the price table's widths; for a spreadsheet (`typed`) the price
-// is a number.
-exporting::Table priceExportTable(Database &db, bool typed = false);
+// is a number. `ui`, when given, hears the progress of the reading.
+exporting::Table priceExportTable(Database &db, bool typed = false, Interaction *ui = nullptr);
 
 // Writes priceExportFileName(chosenName, format): DBF in Windows-1251 with
 // its code-page mark, or an XLS worksheet ("Sheet 1", captions in bold,
@@ -37,7 +37,7 @@ exporting::Table priceExportTable(Database &db, bool typed = false);
 // (65 535 rows) is refused with a message that names the DBF instead; no
 // file is written then. An .xlsx workbook has no such limit and holds the
 // price as a number. Failures go to ui.showError; returns the path written,
-// empty on failure.
+// empty on failure. A stop (OperationCancelled) goes through, with no file written.
 QString exportPrice(Database &db, PriceExportFormat format, const QString &chosenName, Interaction &ui);
 
 }  // namespace price

@@ -120,6 +120,8 @@ std::optional<PricingRun> PriceInvoice(Database &db, const PricingSettings &sett
                                         "VALUES (?, ?, ?, ?, ?)"));
     for (size_t i = 0; i < lines.size(); ++i) {
         const PricingLine &line = lines[i];
+        // Inside the transaction: a stop here leaves every price as it was.
+        ui.setProgress(int(lines.size()), int(i) + 1);
         if (!values[i])
             continue;
         const MarginValues &v = *values[i];

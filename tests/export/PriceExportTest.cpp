@@ -1,6 +1,7 @@
 // The price export read back by python3-dbf and python3-xlrd.
 #include "export/PriceExport.h"
 #include "ReadBack.h"
+#include "core/Cancellation.h"
 #include "core/TextCodec.h"
 #include "db/Database.h"
 #include "demo/PriceGenerator.h"
@@ -188,6 +189,24 @@ TEST_F(PriceExportTest, XlsxTakesAListLongerThanAnOldSheet)
     EXPECT_EQ(x["last"][3]["type"].toString(), "n");
     // Nothing but the workbook is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList({"big*", ".big*"}, QDir::Files | QDir::Hidden), QStringList{"big.xlsx"});
+}
+
+// A stop before the file is written leaves the file of that name as it was,
+// in every format, and no temporary file beside it.
+TEST_F(PriceExportTest, AStopLeavesTheOldFileAndNoTemporary)
+{
+    fill();
+    for (const PriceExportFormat format : {PriceExportFormat::Dbf, PriceExportFormat::Xls, PriceExportFormat::Xlsx}) {
+        const QString path = priceExportFileName(dir.file("stopped"), format);
+        dir.write(QFileInfo(path).fileName(), "earlier export");
+        CancelToken token;
+        token.cancel();
+        CancellableInteraction stoppable(ui, token);
+        EXPECT_THROW(exportPrice(ws.db(), format, dir.file("stopped"), stoppable), OperationCancelled);
+        EXPECT_EQ(dir.read(QFileInfo(path).fileName()), "earlier export") << path.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({"stopped*"}, QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_TRUE(ui.errors.isEmpty());
 }
 
 }  // namespace

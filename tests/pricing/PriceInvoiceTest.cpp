@@ -1,5 +1,6 @@
 #include "PricingLines.h"
 #include "core/AppError.h"
+#include "core/Cancellation.h"
 #include "db/ConfigRow.h"
 #include "pricing/LineRepricing.h"
 #include "pricing/PriceInvoice.h"
@@ -462,6 +463,31 @@ TEST_F(PriceInvoiceTest, TypedPercentAboveAHundredIsStoredOnlyWhenConfirmed)
     EXPECT_TRUE(pricing::TypePercent(db(), s, kDoc, lineV, QStringLiteral("300"), ui));
     EXPECT_DOUBLE_EQ(margin(QStringLiteral("V")).percent.toDouble(), 20);
     EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+// A stop while the prices are written (after the first line is updated)
+// leaves every line of the invoice as it was: one transaction.
+TEST_F(PriceInvoiceTest, AStopWhileWritingLeavesEveryPriceAsItWas)
+{
+    add({QStringLiteral("A"), 0, 0, 0, 100, 1, 0});
+    add({QStringLiteral("B"), 0, 0, 0, 200, 1, 0});
+    ASSERT_TRUE(price(flat(10)));
+    struct StopAfterFirstLine : RecordingInteraction {
+        CancelToken *token = nullptr;
+        void setProgress(int maximum, int position) override
+        {
+            RecordingInteraction::setProgress(maximum, position);
+            if (position == 1)
+                token->cancel();  // heard at the second line, after the first was written
+        }
+    } recorder;
+    CancelToken token;
+    recorder.token = &token;
+    CancellableInteraction stoppable(recorder, token);
+    EXPECT_THROW(pricing::PriceInvoice(db(), flat(30), kDoc, stoppable), OperationCancelled);
+    EXPECT_DOUBLE_EQ(margin(QStringLiteral("A")).percent.toDouble(), 10);
+    EXPECT_DOUBLE_EQ(margin(QStringLiteral("B")).percent.toDouble(), 10);
+    EXPECT_FALSE(db().inTransaction());
 }
 
 }  // namespace

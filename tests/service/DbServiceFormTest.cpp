@@ -92,6 +92,48 @@ TEST_F(DbServiceFormTest, TheRestoreListShowsTheCopiesNewestFirstAndKeepsTheRepl
         form->findChild<QLabel *>(QStringLiteral("StatusText"))->text().contains(QStringLiteral("base_replaced_")));
 }
 
+// "Отмена" during a backup ends it at its next progress report: the copy of
+// the same day made earlier stays as it was and no half copy is left.
+TEST_F(DbServiceFormTest, ACancelledBackupLeavesTheEarlierCopyOfTheDayAndNoHalfCopy)
+{
+    writeConfig("");
+    open();
+    ConfigRow(ws->db()).set({{"RegistrationCode", "OLD"}});
+    {
+        SilentInteraction quiet;
+        maintenance::BackupDatabase(*ws, clock, quiet);
+    }
+    const QString dayCopy = QStringLiteral("base_15.12.2026");
+    const QByteArray earlier = dir.read(dayCopy);
+    ConfigRow(ws->db()).set({{"RegistrationCode", "NEW"}});
+    DbServiceForm *form = window->dbServiceForm();
+    auto *cancel = form->findChild<QPushButton *>(QStringLiteral("CancelButton"));
+    auto *backup = form->findChild<QPushButton *>(QStringLiteral("Button1"));
+    EXPECT_FALSE(cancel->isEnabled());
+    bool cancelSeenEnabled = false;
+    QObject::connect(form->findChild<QProgressBar *>(QStringLiteral("ProgressBar1")), &QProgressBar::valueChanged,
+                     cancel, [&](int value) {
+                         if (value > 0 && cancel->isEnabled()) {
+                             cancelSeenEnabled = true;
+                             EXPECT_FALSE(backup->isEnabled());
+                             cancel->click();
+                         }
+                     });
+    QTimer::singleShot(0, [&] {
+        backup->click();
+        form->close();
+    });
+    window->servicePage()->dbServiceButton()->click();
+    EXPECT_TRUE(cancelSeenEnabled);
+    EXPECT_EQ(dir.read(dayCopy), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.part*")}), QStringList());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("StatusText"))->text(), QStringLiteral("Операция отменена"));
+    EXPECT_TRUE(backup->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    // The window's connection goes on as before.
+    EXPECT_EQ(ConfigRow(ws->db()).text(QStringLiteral("RegistrationCode")), QStringLiteral("NEW"));
+}
+
 // The start on a base.abs that does not open: the dialog offers the newest
 // copy, and the window can open once it is back.
 TEST_F(DbServiceFormTest, AStartOnADamagedDatabaseOffersTheNewestCopy)

@@ -4,7 +4,7 @@
 #include "startup/Workspace.h"
 #include "ui/common/IdleProgress.h"
 #include "ui/service/BackupCopyList.h"
-#include "ui/window/OperationEdge.h"
+#include "ui/service/MaintenanceRun.h"
 #include "ui/window/WindowInteraction.h"
 
 #include <QDir>
@@ -30,8 +30,11 @@ DamagedDatabaseDialog::DamagedDatabaseDialog(Workspace &ws, const Clock &clock, 
     m_ui = std::make_unique<WindowInteraction>(this, nullptr, m_progress);
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     exit->setObjectName(QStringLiteral("ExitButton"));
-    for (QPushButton *b : {m_restore, m_repair, exit})
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    for (QPushButton *b : {m_restore, m_repair, cancel, exit})
         b->setAutoDefault(false);
+    m_run = std::make_unique<MaintenanceRun>(this, *m_ui, cancel, QList<QPushButton *>{m_restore, m_repair, exit});
 
     m_copies->fill(m_ws.dataDir());
     const bool haveCopies = m_copies->topLevelItemCount() > 0;
@@ -52,6 +55,7 @@ DamagedDatabaseDialog::DamagedDatabaseDialog(Workspace &ws, const Clock &clock, 
     buttons->addWidget(m_restore);
     buttons->addWidget(m_repair);
     buttons->addStretch();
+    buttons->addWidget(cancel);
     buttons->addWidget(exit);
     auto *l = new QVBoxLayout(this);
     l->addWidget(text);
@@ -72,14 +76,24 @@ void DamagedDatabaseDialog::restoreChosenCopy()
     const QString chosen = m_copies->chosenPath();
     if (chosen.isEmpty())
         return;
-    RunWindowOperation(m_restore, *m_ui, [&] { maintenance::RestoreDatabase(m_ws, chosen, m_clock, *m_ui); });
+    m_run->run(MaintenanceRun::Stop::AtProgress,
+               [&](Interaction &ui) { maintenance::RestoreDatabase(m_ws, chosen, m_clock, ui); });
     finishIfOpen();
 }
 
 void DamagedDatabaseDialog::repair()
 {
-    RunWindowOperation(m_repair, *m_ui, [&] { maintenance::RepairDatabase(m_ws, m_clock, *m_ui); });
+    m_run->run(MaintenanceRun::Stop::AtProgress,
+               [&](Interaction &ui) { maintenance::RepairDatabase(m_ws, m_clock, ui); });
     finishIfOpen();
+}
+
+void DamagedDatabaseDialog::reject()
+{
+    if (m_run->running())
+        m_run->cancel();
+    else
+        QDialog::reject();
 }
 
 void DamagedDatabaseDialog::finishIfOpen()

@@ -5,6 +5,7 @@
 
 class BackupCopyList;
 class Clock;
+class MaintenanceRun;
 class QProgressBar;
 class QPushButton;
 class WindowInteraction;
@@ -22,6 +23,8 @@ public:
     WindowInteraction &interaction() const { return *m_ui; }
     void restoreChosenCopy();  // "Восстановить из копии"
     void repair();             // "Восстановить структуру"
+    // "Выход", Esc and the close box stop a running step instead.
+    void reject() override;
 
 private:
     void finishIfOpen();
@@ -33,4 +36,5 @@ private:
     QPushButton *m_repair;
     QProgressBar *m_progress;
     std::unique_ptr<WindowInteraction> m_ui;
+    std::unique_ptr<MaintenanceRun> m_run;
 };

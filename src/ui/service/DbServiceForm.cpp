@@ -4,7 +4,7 @@
 #include "startup/Workspace.h"
 #include "ui/common/IdleProgress.h"
 #include "ui/service/RestoreCopyDialog.h"
-#include "ui/window/OperationEdge.h"
+#include "ui/service/MaintenanceRun.h"
 #include "ui/window/WindowInteraction.h"
 
 #include <QLabel>
@@ -34,7 +34,13 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     m_compact = button("Сжатие базы данных", "Button4", &DbServiceForm::Button4Click);
     for (QPushButton *b : {m_backup, m_restore, m_repair, m_compact})
         l->addWidget(b);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setAutoDefault(false);
+    m_run = std::make_unique<MaintenanceRun>(this, *m_ui, m_cancel,
+                                             QList<QPushButton *>{m_backup, m_restore, m_repair, m_compact});
     l->addWidget(m_progress);
+    l->addWidget(m_cancel, 0, Qt::AlignRight);
     l->addWidget(status);
     setMinimumWidth(360);
 }
@@ -50,9 +56,18 @@ QPushButton *DbServiceForm::button(const char *text, const char *name, void (DbS
     return b;
 }
 
+void DbServiceForm::reject()
+{
+    if (m_run->running())
+        m_run->cancel();
+    else
+        QDialog::reject();
+}
+
 void DbServiceForm::Button1Click()
 {
-    RunWindowOperation(m_backup, *m_ui, [this] { maintenance::BackupDatabase(m_ws, m_clock, *m_ui); });
+    m_run->run(MaintenanceRun::Stop::AtProgress,
+               [this](Interaction &ui) { maintenance::BackupDatabase(m_ws, m_clock, ui); });
 }
 
 void DbServiceForm::Button3Click()
@@ -60,24 +75,21 @@ void DbServiceForm::Button3Click()
     RestoreCopyDialog choice(m_ws.dataDir(), this);
     if (choice.exec() != QDialog::Accepted || choice.chosen().isEmpty())
         return;
-    bool replaced = false;
-    RunWindowOperation(m_restore, *m_ui, [&] {
-        maintenance::RestoreDatabase(m_ws, choice.chosen(), m_clock, *m_ui);
-        replaced = true;
-    });
-    if (replaced)
+    if (m_run->run(MaintenanceRun::Stop::AtProgress,
+                   [&](Interaction &ui) { maintenance::RestoreDatabase(m_ws, choice.chosen(), m_clock, ui); }))
         Q_EMIT databaseReplaced();
 }
 
 void DbServiceForm::Button2Click()
 {
     bool replaced = false;
-    RunWindowOperation(m_repair, *m_ui, [&] { replaced = maintenance::RepairDatabase(m_ws, m_clock, *m_ui).damaged; });
+    m_run->run(MaintenanceRun::Stop::AtProgress,
+               [&](Interaction &ui) { replaced = maintenance::RepairDatabase(m_ws, m_clock, ui).damaged; });
     if (replaced)
         Q_EMIT databaseReplaced();
 }
 
 void DbServiceForm::Button4Click()
 {
-    RunWindowOperation(m_compact, *m_ui, [this] { maintenance::CompactDatabase(m_ws, *m_ui); });
+    m_run->run(MaintenanceRun::Stop::None, [this](Interaction &ui) { maintenance::CompactDatabase(m_ws, ui); });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class Clock;
+class MaintenanceRun;
 class QProgressBar;
 class QPushButton;
 class WindowInteraction;
@@ -25,6 +26,9 @@ public:
     void Button3Click();  // "Восстановление из копии"
     void Button4Click();  // "Сжатие базы данных"
 
+    // Closing the dialog during a step stops the step instead.
+    void reject() override;
+
 Q_SIGNALS:
     // base.abs was replaced: views of the window read it again.
     void databaseReplaced();
@@ -39,5 +43,7 @@ private:
     QPushButton *m_restore;
     QPushButton *m_repair;
     QPushButton *m_compact;
+    QPushButton *m_cancel;
     std::unique_ptr<WindowInteraction> m_ui;
+    std::unique_ptr<MaintenanceRun> m_run;
 };
