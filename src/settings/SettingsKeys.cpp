@@ -77,6 +77,18 @@ std::span<const SettingKey *const> allKeys()
         &ShortExpiryMonths,
         &PriceJumpPercent,
         &TagSize,
+        &FormMaximized,
+        &ColumnsPriceGrid,
+        &ColumnsOrderGrid,
+        &ColumnsOrdersHistory,
+        &ColumnsOrderLines,
+        &ColumnsInvoiceList,
+        &ColumnsInvoiceLines,
+        &ColumnsRejectionDocuments,
+        &ColumnsRejectionItems,
+        &ColumnsAnnouncements,
+        &ColumnsContractors,
+        &ColumnsPriceArchive,
     };
     return keys;
 }
