@@ -30,6 +30,10 @@ protected:
     // A rejection of one line, opened on its page.
     QTableView *rejectionItems()
     {
+        // The table comes with the first rejection file.
+        ws->db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Rejection (doc text, code text, data date, name text,"
+                                     " manufacturer text, serial text, price float, quantity_reject float,"
+                                     " quantity float, producer text, summ_reject float, summ float)"));
         ws->db().exec(QStringLiteral("INSERT INTO Rejection (doc, code, data, name, manufacturer, serial, price,"
                                      " quantity_reject, quantity, producer, summ_reject, summ) VALUES ('От-1', '101',"
                                      " '2026-12-10', 'Парацетамол таб. 500мг N20', 'Фармстандарт', 'A1', 12.5, 2, 5,"
