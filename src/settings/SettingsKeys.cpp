@@ -84,6 +84,18 @@ std::span<const SettingKey *const> allKeys()
         &PathImportReport,
         &PathImportList,
         &PathOther,
+        &FormMaximized,
+        &ColumnsPriceGrid,
+        &ColumnsOrderGrid,
+        &ColumnsOrdersHistory,
+        &ColumnsOrderLines,
+        &ColumnsInvoiceList,
+        &ColumnsInvoiceLines,
+        &ColumnsRejectionDocuments,
+        &ColumnsRejectionItems,
+        &ColumnsAnnouncements,
+        &ColumnsContractors,
+        &ColumnsPriceArchive,
     };
     return keys;
 }

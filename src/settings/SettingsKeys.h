@@ -20,6 +20,7 @@ inline constexpr SettingKey FormLeft{"Form info", "Left", SettingKey::Int, nullp
 inline constexpr SettingKey FormTop{"Form info", "Top", SettingKey::Int, nullptr, nullptr};
 inline constexpr SettingKey FormWidth{"Form info", "Width", SettingKey::Int, nullptr, nullptr};
 inline constexpr SettingKey FormHeight{"Form info", "Height", SettingKey::Int, nullptr, nullptr};
+inline constexpr SettingKey FormMaximized{"Form info", "Maximized", SettingKey::Bool, nullptr, "0"};
 inline constexpr SettingKey FontSize{"Font", "FontSize", SettingKey::Int, "8", "8"};
 
 inline constexpr SettingKey Rascen{"Calculate", "rascen", SettingKey::Bool, "0", "0"};
@@ -135,6 +136,20 @@ inline constexpr SettingKey TagSize{"Print", "TagSize", SettingKey::Text, nullpt
 inline constexpr SettingKey ScheduleEnabled{"Schedule", "Enabled", SettingKey::Bool, nullptr, "0"};
 inline constexpr SettingKey SchedulePriceTime{"Schedule", "PriceTime", SettingKey::Text, nullptr, "07:30"};
 inline constexpr SettingKey SchedulePollMinutes{"Schedule", "PollMinutes", SettingKey::Int, nullptr, "5"};
+
+// Column widths the user set by hand, per grid: pixels by column, 0 where
+// the grid's own layout decides; empty until the first change.
+inline constexpr SettingKey ColumnsPriceGrid{"Columns", "PriceGrid", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsOrderGrid{"Columns", "OrderGrid", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsOrdersHistory{"Columns", "OrdersHistory", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsOrderLines{"Columns", "OrderLines", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsInvoiceList{"Columns", "InvoiceList", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsInvoiceLines{"Columns", "InvoiceLines", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsRejectionDocuments{"Columns", "RejectionDocuments", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsRejectionItems{"Columns", "RejectionItems", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsAnnouncements{"Columns", "Announcements", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsContractors{"Columns", "Contractors", SettingKey::Text, nullptr, ""};
+inline constexpr SettingKey ColumnsPriceArchive{"Columns", "PriceArchive", SettingKey::Text, nullptr, ""};
 
 // Every key above, in the order a first run writes them.
 std::span<const SettingKey *const> allKeys();

@@ -4,6 +4,7 @@
 #include "core/FileNames.h"
 #include "core/Interaction.h"
 #include "ui/common/DocumentPrinting.h"
+#include "ui/common/ScreenFit.h"
 #include "documents/ReportRenderer.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ DocumentPreview::DocumentPreview(std::unique_ptr<QPrinter> printer, documents::D
     }
     // The preview closes accepted once the document went to a printer.
     connect(this, &QDialog::accepted, this, [this, &settings] { RememberPrinter(settings, *m_printer); });
-    resize(1000, 760);
+    ResizeWithinScreen(this, QSize(1000, 760));
 }
 
 DocumentPreview::~DocumentPreview() = default;

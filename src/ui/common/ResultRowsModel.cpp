@@ -1,8 +1,10 @@
 #include "ui/common/ResultRowsModel.h"
 
 #include "core/DecimalFormat.h"
+#include "ui/common/ColumnWidths.h"
 
 #include <QDate>
+#include <QHash>
 #include <QHeaderView>
 #include <QRegularExpression>
 
@@ -56,13 +58,32 @@ void FitColumns(QTableView *view, const ResultRows &rows, const QList<QPair<QStr
     const int width = view->viewport()->width();
     for (int c = 0; c < rows.columns.size(); ++c)
         view->setColumnHidden(c, false);
+    // A column narrower than its caption takes the missing pixels from the
+    // widest one, so that no caption is cut and the grid still fits.
+    QHash<int, int> widths;
+    int widest = -1;
+    int missing = 0;
     for (const auto &[name, share] : shares) {
         const int c = rows.column(name);
         if (c < 0)
             continue;
-        if (share <= 0)
+        if (share <= 0) {
             view->setColumnHidden(c, true);
-        else
-            view->setColumnWidth(c, int(std::lround(width * share)));
+            continue;
+        }
+        const int w = int(std::lround(width * share));
+        const int need = ColumnWidths::captionWidth(view->horizontalHeader(),
+                                                    view->model()->headerData(c, Qt::Horizontal).toString());
+        widths[c] = std::max(w, need);
+        missing += std::max(0, need - w);
+        if (widest < 0 || w > widths.value(widest))
+            widest = c;
     }
+    if (widest >= 0 && missing > 0)
+        widths[widest] =
+            std::max(widths[widest] - missing,
+                     ColumnWidths::captionWidth(view->horizontalHeader(),
+                                                view->model()->headerData(widest, Qt::Horizontal).toString()));
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it)
+        view->setColumnWidth(it.key(), it.value());
 }

@@ -20,18 +20,19 @@ const QList<QPair<QString, double>> kItemShares{{"doc", 0.06},   {"code", 0.055}
                                                 {"name", 0.29},  {"manufacturer", 0.2},     {"serial", 0.04},
                                                 {"price", 0.04}, {"quantity_reject", 0.06}, {"quantity", 0.06},
                                                 {"producer", 0}, {"summ_reject", 0.06},     {"summ", 0.04}};
+// Long titles of narrow columns on two lines.
 const QStringList kItemTitles{"Документ",
-                              "Код товара",
+                              "Код\nтовара",
                               "Дата",
                               "Наименование товара",
                               "Производитель",
                               "Серия",
                               "Цена",
-                              "Отказанное количество",
-                              "Заказанное количество",
+                              "Отказанное\nколичество",
+                              "Заказанное\nколичество",
                               "Поставщик",
-                              "Отказ на сумму",
-                              "Сумма заказа"};
+                              "Отказ\nна сумму",
+                              "Сумма\nзаказа"};
 
 }  // namespace
 

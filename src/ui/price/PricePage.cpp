@@ -270,6 +270,18 @@ void PricePage::resizeEvent(QResizeEvent *event)
     if (isVisible() && m_model.columnCount() > 0) {
         applyColumnLayout();
         gotoRememberedRow();
+    } else {
+        m_layoutStale = true;  // resized on another page: laid out when shown
+    }
+}
+
+void PricePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_layoutStale && m_model.columnCount() > 0) {
+        m_layoutStale = false;
+        applyColumnLayout();
+        gotoRememberedRow();
     }
 }
 

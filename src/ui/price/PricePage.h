@@ -80,6 +80,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyColumnLayout();
@@ -112,4 +113,5 @@ private:
     OrderForm *m_orderForm;
     ShelfLifeFilter *m_shelfLife;
     const Settings *m_settings = nullptr;
+    bool m_layoutStale = false;
 };

@@ -127,7 +127,13 @@ void ClientInfoForm::guarded(const std::function<void()> &action)
 void ClientInfoForm::reopenGrid(const QVariant &selectId)
 {
     const int keepRow = std::max(m_grid->currentIndex().row(), 0);
-    m_model->setRows(contractors::ContractorRows(m_db));
+    ResultRows rows = contractors::ContractorRows(m_db);
+    QStringList titles;
+    for (const QString &c : rows.columns)
+        titles << (c == QLatin1String("Filial")                ? QStringLiteral("Филиал")
+                   : c == QLatin1String("Полное наименование") ? QStringLiteral("Полное\nнаименование")
+                                                               : QString());
+    m_model->setRows(std::move(rows), titles);
     FitColumns(m_grid, m_model->rows(), {});
     for (const auto &[name, share] : kShares)
         if (const int c = m_model->rows().column(name); c >= 0)

@@ -7,6 +7,7 @@
 #include "startup/ClientConfiguration.h"
 #include "startup/Workspace.h"
 #include "ui/common/PeriodFilter.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/invoices/InvoiceDocuments.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/invoices/InvoiceLineChecks.h"
@@ -27,8 +28,10 @@
 #include "ui/service/SchedulePanel.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/AboutDialog.h"
+#include "ui/window/GridColumnsWiring.h"
 #include "ui/window/WindowInteraction.h"
 #include "ui/window/WindowOperations.h"
+#include "ui/window/WindowKeys.h"
 #include "ui/window/WindowSessionHost.h"
 #include "update/UpdateQuestion.h"
 
@@ -107,6 +110,8 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     auto *orderImport = new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);  // owned by the window
     connect(orderImport, &OrderImportWiring::pricePageWanted, this, [this] { m_pages->setCurrentWidget(m_price); });
+    AttachColumnWidths(*this, m_ws.settings());
+    BuildWindowKeys(*this, m_pages);
 }
 
 MainWindow::~MainWindow()
@@ -191,10 +196,20 @@ void MainWindow::restoreGeometryAndFont()
     // at start and at close: saving one and restoring the other would move the
     // window by its frame at every start.
     Settings &s = m_ws.settings();
-    const int w = s.intValue(cfg::FormWidth, width());
-    const int h = s.intValue(cfg::FormHeight, height());
-    move(s.intValue(cfg::FormLeft, pos().x()), s.intValue(cfg::FormTop, pos().y()));
-    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
+    const QRect saved(s.intValue(cfg::FormLeft, pos().x()), s.intValue(cfg::FormTop, pos().y()),
+                      std::max(s.intValue(cfg::FormWidth, width()), minimumWidth()),
+                      std::max(s.intValue(cfg::FormHeight, height()), minimumHeight()));
+    // A geometry saved on a bigger screen (or the first run's default) is
+    // brought inside the screen it opens on, frame and status bar included.
+    const QRect available = AvailableAreaFor(saved);
+    const QMargins frame = FrameOf(this);
+    setMinimumSize(minimumSize().boundedTo(
+        QSize(available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom())));
+    const QRect fitted = FitToArea(saved, available, frame);
+    move(fitted.topLeft());
+    resize(fitted.size());
+    if (s.flag(cfg::FormMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_service->setFontSize(std::clamp(s.intValue(cfg::FontSize), 4, 18));
 }
 
@@ -278,10 +293,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::FormClose()
 {
     Settings &s = m_ws.settings();
-    s.setValues({{cfg::FormLeft, QString::number(pos().x())},
-                 {cfg::FormTop, QString::number(pos().y())},
-                 {cfg::FormWidth, QString::number(width())},
-                 {cfg::FormHeight, QString::number(height())},
+    // A maximized window keeps the place it returns to when restored.
+    const bool maximized = isMaximized();
+    const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
+    s.setValues({{cfg::FormLeft, QString::number(normal.x())},
+                 {cfg::FormTop, QString::number(normal.y())},
+                 {cfg::FormWidth, QString::number(normal.width())},
+                 {cfg::FormHeight, QString::number(normal.height())},
+                 {cfg::FormMaximized, maximized ? QStringLiteral("1") : QStringLiteral("0")},
                  {cfg::FontSize, QString::number(m_service->fontSize()->value())}});
     m_service->pricing()->saveOnClose();
     m_service->connection()->saveProxySettings();
