@@ -109,6 +109,7 @@ TEST_F(PriceGridUiTest, FilterRowNarrowsByTextFigureAndTickTogetherWithTheNameFi
     EXPECT_TRUE(underItsColumn());
     grid->setColumnWidth(1, grid->columnWidth(1) + 400);
     EXPECT_TRUE(underItsColumn()) << "after a resize";
+    QCoreApplication::processEvents();  // the scroll bar's range follows the new width
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
     EXPECT_TRUE(underItsColumn()) << "after a scroll";
