@@ -1,13 +1,15 @@
 // Browsing a price list of 100 000 lines in the real price tab (offscreen):
-// a name-filter keystroke, a type-ahead keystroke, opening the tab, and the
-// memory of the loaded rows. Beside each, the obvious approach: re-running a
-// SQL LIKE query per keystroke.
+// a name-filter keystroke, a filter-row keystroke, a sort by a column, a
+// type-ahead keystroke, opening the tab, and the memory of the loaded rows. Beside each, the obvious approach:
+// re-running a SQL LIKE query per keystroke.
 #include "core/Clock.h"
 #include "db/Database.h"
 #include "demo/PriceGenerator.h"
+#include "price/ColumnFilter.h"
 #include "price/PriceRows.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
+#include "ui/price/PriceFilterHeader.h"
 #include "ui/price/PricePage.h"
 
 #include <QApplication>
@@ -99,6 +101,26 @@ void BM_NameFilterModelKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_NameFilterModelKeystroke)->Unit(benchmark::kMillisecond)->Arg(kLines)->Arg(1000000);
 
+// The filter row's part of a keystroke, without painting: the same keystrokes
+// in the name column's editor, then a price condition typed and cleared.
+void BM_FilterRowModelKeystroke(benchmark::State &state)
+{
+    price::PriceTableModel model;
+    model.setRows(price::PriceRows::load(priceListOf(int(state.range(0))).db(), false, {}));
+    QStringList texts = filterKeystrokes();
+    for (const char *t : {"<", "<1", "<10", "<100", "<100,", "<100,5", "", "5", "5-", "5-50", ""})
+        texts << QString::fromLatin1(t);
+    const int names = int(filterKeystrokes().size());
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const int k = int(i++ % texts.size());
+        const price::Field field = k < names ? price::Name : price::Price;
+        model.setColumnFilter(field, price::parseColumnCondition(price::columnKind(field), texts[k]));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_FilterRowModelKeystroke)->Unit(benchmark::kMillisecond)->Arg(kLines)->Arg(1000000);
+
 // The same keystrokes as a LIKE query over the same number of rows, reading
 // only the codes of the rows found: the least the database way can cost.
 void BM_NameFilterModelKeystroke_SqlLike(benchmark::State &state)
@@ -155,6 +177,38 @@ void BM_NameFilterKeystroke(benchmark::State &state)
     settle();
 }
 BENCHMARK(BM_NameFilterKeystroke)->Unit(benchmark::kMillisecond);
+
+// The name filter's keystrokes typed into the filter row's name editor.
+void BM_FilterRowKeystroke(benchmark::State &state)
+{
+    Environment &e = env();
+    auto *edit = static_cast<QLineEdit *>(e.page->filterHeader()->editor(price::Name));
+    const QStringList &texts = filterKeystrokes();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        edit->setText(texts[i++ % texts.size()]);
+        settle();
+    }
+    edit->clear();
+    settle();
+}
+BENCHMARK(BM_FilterRowKeystroke)->Unit(benchmark::kMillisecond);
+
+// A click on a title: 100 000 rows sorted by price, one way then the other.
+void BM_SortByPriceClick(benchmark::State &state)
+{
+    Environment &e = env();
+    const int column = e.page->model().columnOf(price::Price);
+    bool descending = false;
+    for (auto _ : state) {
+        e.page->model().sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        descending = !descending;
+        settle();
+    }
+    e.page->model().sort(-1);
+    settle();
+}
+BENCHMARK(BM_SortByPriceClick)->Unit(benchmark::kMillisecond);
 
 // The same keystrokes as a fresh LIKE query whose rows are all read into the
 // grid's model. (SQLite's LIKE folds ASCII only: Cyrillic case is not even

@@ -1,10 +1,10 @@
 #include "PriceRows.h"
 
+#include "CaseFold.h"
 #include "core/AppError.h"
 #include "db/Database.h"
 
 #include <QSqlDriver>
-#include <atomic>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -80,29 +80,6 @@ qsizetype decodeUtf8(const unsigned char *s, size_t n, char16_t *d)
         }
     }
     return d - start;
-}
-
-// Case folding of one UTF-16 unit as QString::toCaseFolded() folds it, or -1
-// when that is not a single unit (ß folds to ss; surrogates go by pairs).
-// ASCII and Cyrillic, the letters of price names, are folded inline; other
-// characters ask Qt once and are remembered.
-int foldedUnit(char16_t c)
-{
-    if (c < 0x80)
-        return c >= u'A' && c <= u'Z' ? c + 0x20 : c;
-    if (c >= 0x0400 && c < 0x0460)
-        return c < 0x0410 ? c + 0x50 : c < 0x0430 ? c + 0x20 : c;
-    if (c >= 0xD800 && c <= 0xDFFF)
-        return -1;
-    // 0: not known yet; otherwise 0x10000 | folded unit, or 0x20000 for none.
-    static std::atomic<quint32> known[0x10000];
-    quint32 k = known[c].load(std::memory_order_relaxed);
-    if (k == 0) {
-        const QString folded = QString(QChar(c)).toCaseFolded();
-        k = folded.size() == 1 ? 0x10000u | folded.at(0).unicode() : 0x20000u;
-        known[c].store(k, std::memory_order_relaxed);
-    }
-    return k & 0x10000u ? int(k & 0xFFFFu) : -1;
 }
 
 }  // namespace

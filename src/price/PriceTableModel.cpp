@@ -1,12 +1,14 @@
 #include "PriceTableModel.h"
 
 #include "KeyboardLayout.h"
+#include "PriceSort.h"
 #include "RowColors.h"
 #include "core/ShelfLife.h"
 
 #include <QFont>
 #include <algorithm>
 #include <utility>
+#include <numeric>
 
 namespace price {
 
@@ -23,7 +25,9 @@ void PriceTableModel::setRows(PriceRows rows)
         const QStringView name = m_rows.foldedName(r);
         m_initials[size_t(r)] = name.isEmpty() ? u'\0' : name.front().unicode();
     }
+    m_columns.rowsReplaced();
     markShortExpiry();
+    applySort();
     applyFilter();
     endResetModel();
 }
@@ -60,13 +64,48 @@ void PriceTableModel::setNameFilter(const QString &text)
     std::vector<int> shownBefore = m_shown;
     QString correctionBefore = m_correction;
     applyFilter();
-    if (m_all == allBefore && m_shown == shownBefore)
+    if (m_all == allBefore && m_shown == shownBefore) {
+        Q_EMIT filtered();
         return;
+    }
     m_filter = before;
     m_all = allBefore;
     m_shown = std::move(shownBefore);
     m_correction = std::move(correctionBefore);
     relayout([&] { m_filter = text; });
+    Q_EMIT filtered();
+}
+
+void PriceTableModel::setColumnFilter(Field field, const ColumnCondition &condition)
+{
+    if (!m_columns.set(field, condition))
+        return;
+    relayout([] {});
+    Q_EMIT filtered();
+}
+
+void PriceTableModel::sort(int column, Qt::SortOrder order)
+{
+    const Field field = column >= 0 && column < m_fields.size() ? m_fields[column] : FieldCount;
+    if (field == m_sortField && order == m_sortOrder)
+        return;
+    relayout([&] {
+        m_sortField = field;
+        m_sortOrder = order;
+        applySort();
+    });
+}
+
+void PriceTableModel::applySort()
+{
+    m_order.clear();
+    m_rank.clear();
+    if (m_sortField == FieldCount || m_rows.size() == 0)
+        return;
+    m_order = sortedRows(m_rows, m_sortField, m_sortOrder);
+    m_rank.resize(m_order.size());
+    for (size_t p = 0; p < m_order.size(); ++p)
+        m_rank[size_t(m_order[p])] = int(p);
 }
 
 void PriceTableModel::setShortExpiry(const QDate &today, int months)
@@ -85,6 +124,7 @@ void PriceTableModel::setLongShelfLifeOnly(bool on)
     if (on == m_longOnly)
         return;
     relayout([&] { m_longOnly = on; });
+    Q_EMIT filtered();
 }
 
 bool PriceTableModel::isShortExpiry(int row) const
@@ -107,10 +147,13 @@ void PriceTableModel::markShortExpiry()
 
 int PriceTableModel::shownRowOf(qsizetype source) const
 {
+    if (source < 0 || source >= m_rows.size())
+        return -1;
+    const int position = m_order.empty() ? int(source) : m_rank[size_t(source)];
     if (m_all)
-        return source < m_rows.size() ? int(source) : -1;
-    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), int(source));
-    return it != m_shown.end() && *it == source ? int(it - m_shown.begin()) : -1;
+        return position;
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), position);
+    return it != m_shown.end() && *it == position ? int(it - m_shown.begin()) : -1;
 }
 
 const std::vector<int> &PriceTableModel::match(Matches &cache, const QString &folded) const
@@ -137,41 +180,54 @@ const std::vector<int> &PriceTableModel::match(Matches &cache, const QString &fo
 
 void PriceTableModel::applyFilter()
 {
-    applyNameFilter();
-    if (!m_longOnly)
+    // The one place that decides which rows show: the name filter, the filter
+    // row and the shelf life together, then the sorted order.
+    const std::vector<int> *named = applyNameFilter();
+    const bool columns = m_columns.active();
+    m_all = !named && !columns && !m_longOnly;
+    m_shown.clear();
+    if (m_all)
         return;
-    std::vector<int> kept;
-    const int n = rowCount();
-    kept.reserve(size_t(n));
-    for (int r = 0; r < n; ++r) {
-        const qsizetype source = sourceRow(r);
-        if (!m_short[size_t(source)])
-            kept.push_back(int(source));
+    std::vector<int> rows;
+    if (named)
+        rows = *named;
+    if (columns) {
+        m_columns.narrow(m_rows, rows, !named);
+    } else if (!named) {
+        rows.resize(size_t(m_rows.size()));
+        std::iota(rows.begin(), rows.end(), 0);
     }
-    m_shown = std::move(kept);
-    m_all = false;
+    if (m_longOnly)
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int r) { return m_short[size_t(r)]; }), rows.end());
+    if (m_order.empty()) {
+        m_shown = std::move(rows);
+        return;
+    }
+    // Sorted: the rows kept are marked, then taken in the order's positions.
+    std::vector<char> keep(size_t(m_rows.size()), 0);
+    for (int r : rows)
+        keep[size_t(r)] = 1;
+    m_shown.reserve(rows.size());
+    for (size_t p = 0; p < m_order.size(); ++p)
+        if (keep[size_t(m_order[p])])
+            m_shown.push_back(int(p));
 }
 
-void PriceTableModel::applyNameFilter()
+const std::vector<int> *PriceTableModel::applyNameFilter()
 {
     m_correction.clear();
     const QString folded = m_filter.toCaseFolded();
-    m_all = folded.isEmpty();
-    if (m_all) {
-        m_shown.clear();
-        return;
-    }
+    if (folded.isEmpty())
+        return nullptr;
     // The text as typed wins whenever it finds anything.
     const std::vector<int> &typed = match(m_typed, folded);
-    if (!typed.empty()) {
-        m_shown = typed;
-        return;
-    }
+    if (!typed.empty())
+        return &typed;
     const QString other = OtherKeyboardLayout(m_filter);
     const std::vector<int> &corrected = other.isEmpty() ? typed : match(m_otherLayout, other.toCaseFolded());
-    m_shown = corrected;
     if (!corrected.empty())
         m_correction = other;
+    return &corrected;
 }
 
 int PriceTableModel::locateFolded(const QString &folded) const
@@ -183,14 +239,15 @@ int PriceTableModel::locateFolded(const QString &folded) const
     // one array, are compared first; the names only for the few that share it.
     const char16_t first = folded.front().unicode();
     const char16_t *initials = m_initials.data();
-    if (m_all) {
+    if (m_all && m_order.empty()) {
         for (const char16_t *p = initials; (p = std::find(p, initials + n, first)) != initials + n; ++p)
             if (m_rows.foldedName(p - initials).startsWith(folded))
                 return int(p - initials);
         return -1;
     }
+    // A sorted or filtered view: the rows in the order shown.
     for (int r = 0; r < n; ++r) {
-        const int source = m_shown[size_t(r)];
+        const qsizetype source = sourceRow(r);
         if (initials[source] == first && m_rows.foldedName(source).startsWith(folded))
             return r;
     }

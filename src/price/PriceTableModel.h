@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnFilterSet.h"
 #include "PriceRows.h"
 
 #include <QAbstractTableModel>
@@ -8,8 +9,10 @@
 
 namespace price {
 
-// The price grid's model: the loaded rows narrowed by the name filter, which
-// runs on the rows in memory and survives every reload. Read-only.
+// The price grid's model: the loaded rows narrowed by the name filter and the
+// filter row's column conditions, in the order of the column last sorted by.
+// Filters and order run on the rows in memory and survive every reload.
+// Read-only.
 class PriceTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,6 +43,15 @@ public:
     bool longShelfLifeOnly() const { return m_longOnly; }
     bool isShortExpiry(int row) const;
 
+    // The filter row: one condition per column, all of them and the name
+    // filter together (ColumnFilter.h).
+    void setColumnFilter(Field field, const ColumnCondition &condition);
+    const ColumnCondition &columnFilter(Field field) const { return m_columns.condition(field); }
+
+    // Shows the rows in the order of a column (PriceSort.h); the cursor stays
+    // on its goods. A reload keeps the order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     // The first shown row whose name begins with `prefix` ignoring case, or
     // -1; a prefix that begins no name is tried in the other keyboard layout.
     int locate(QStringView prefix) const;
@@ -53,6 +65,11 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+Q_SIGNALS:
+    // The shown rows were narrowed or widened by a filter (not by a reload
+    // or a sort).
+    void filtered();
+
 private:
     // The rows whose folded name contains a folded text, with the last such
     // answer kept: a text that extends it only looks at the rows it kept,
@@ -63,10 +80,15 @@ private:
         bool valid = false;
     };
 
-    qsizetype sourceRow(int row) const { return m_all ? row : m_shown[size_t(row)]; }
+    // Shown rows are kept as positions in the sorted order; without a sort a
+    // position is the loaded row.
+    qsizetype sourceRow(int row) const { return sourceAt(m_all ? row : m_shown[size_t(row)]); }
+    qsizetype sourceAt(int position) const { return m_order.empty() ? position : m_order[size_t(position)]; }
     int shownRowOf(qsizetype source) const;
     void applyFilter();
-    void applyNameFilter();
+    // The loaded rows the name filter keeps, or null for every row.
+    const std::vector<int> *applyNameFilter();
+    void applySort();
     void markShortExpiry();
     // Changes what is shown as a layout change: the view keeps its columns
     // and the cursor stays on its goods when they are still shown.
@@ -78,8 +100,13 @@ private:
     QList<Field> m_fields;
     QString m_filter;
     QString m_correction;
-    bool m_all = true;  // no filter: shown rows are the loaded rows
+    bool m_all = true;  // no filter: every loaded row is shown
     std::vector<int> m_shown;
+    ColumnFilterSet m_columns;
+    Field m_sortField = FieldCount;  // FieldCount: the order of the price list
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::vector<int> m_order;  // loaded row at each position; empty without a sort
+    std::vector<int> m_rank;   // position of each loaded row; empty without a sort
     Matches m_typed;
     Matches m_otherLayout;
     QDate m_today;

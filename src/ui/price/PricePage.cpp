@@ -8,9 +8,12 @@
 #include "ui/common/CollapsiblePanel.h"
 #include "ui/common/GridFont.h"
 #include "ui/orders/OrderForm.h"
+#include "ui/price/PriceFilterHeader.h"
+#include "ui/price/PriceFindDialog.h"
 #include "ui/price/PriceSideBar.h"
 #include "ui/window/WindowInteraction.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -77,7 +80,19 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setWordWrap(false);
     m_grid->setFont(gridFont(m_grid->font()));
+    m_filterHeader = new PriceFilterHeader(m_model, m_grid);
+    m_grid->setHorizontalHeader(m_filterHeader);
     m_grid->horizontalHeader()->setSectionsMovable(true);
+    // A click on a title sorts by it, again the other way; the price list's
+    // own order until the first click.
+    m_filterHeader->setSectionsClickable(true);
+    m_filterHeader->setSortIndicatorShown(true);
+    m_filterHeader->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(m_filterHeader, &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        m_model.sort(column, order);
+        m_grid->scrollTo(m_grid->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+    connect(&m_model, &price::PriceTableModel::filtered, this, &PricePage::showFirstRow);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->verticalHeader()->setFixedWidth(12);
@@ -97,6 +112,15 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
     m_timer3->setObjectName(QStringLiteral("Timer3"));
     m_timer3->setInterval(2000);
     connect(m_timer3, &QTimer::timeout, this, &PricePage::Timer3Timer);
+
+    m_find = new PriceFindDialog(
+        m_model, m_grid, [this](int row) { showRow(row); }, this);
+    m_findAction = new QAction(QStringLiteral("Найти в прайсе..."), this);
+    m_findAction->setObjectName(QStringLiteral("PriceFindAction"));
+    m_findAction->setShortcut(QKeySequence::Find);
+    m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_findAction, &QAction::triggered, m_find, &PriceFindDialog::start);
+    addAction(m_findAction);
 
     m_orderForm = new OrderForm(db, clock, m_browser, *m_ui, this);
     connect(m_orderForm, &OrderForm::formClosed, this, &PricePage::orderFormClosed);
@@ -318,9 +342,10 @@ bool PricePage::PriceTableEhKeyPress(const QString &text, int key)
     if (key == Qt::Key_Backspace) {
         m_quickSearch->setText(m_quickSearch->text().chopped(qMin<qsizetype>(1, m_quickSearch->text().size())));
     } else if (text[0].unicode() > 42 && text[0].isPrint()) {  // Delete (127) is above 42 too
-        m_quickSearch->setText(m_quickSearch->text() + text);
+        // Shown first: the row found is then kept clear of it.
         m_quickSearch->show();
         m_quickSearch->raise();
+        m_quickSearch->setText(m_quickSearch->text() + text);
         m_timer3->start();
     }
     return true;
@@ -331,11 +356,8 @@ void PricePage::FiltrTuneEditChange(const QString &text)
     if (text.isEmpty())
         return;
     const int row = m_model.locate(text);
-    if (row >= 0) {
-        const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
-        m_grid->setCurrentIndex(index);
-        m_grid->scrollTo(index);
-    }
+    if (row >= 0)
+        showRow(row);
     m_timer3->start(2000);
     m_typeAhead.restart();
 }
@@ -358,6 +380,36 @@ void PricePage::showDescription(int row)
     m_stockLabel->setText(d.stock);
     m_stockLabel->setStyleSheet(d.stock.isEmpty() ? QStringLiteral("color: blue;")
                                                   : QStringLiteral("color: rgb(255, 168, 18);"));
+}
+
+void PricePage::showRow(int row)
+{
+    const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+    if (!m_quickSearch->isVisible())
+        return;
+    // The type-ahead box floats over the grid's lower part: a row it would
+    // hide goes to the middle of the grid, or to its top when even that is under it.
+    const QRect box(m_grid->viewport()->mapFrom(this, m_quickSearch->pos()), m_quickSearch->size());
+    for (auto hint : {QAbstractItemView::PositionAtCenter, QAbstractItemView::PositionAtTop}) {
+        if (!m_grid->visualRect(index).intersects(box))
+            return;
+        m_grid->scrollTo(index, hint);
+    }
+}
+
+void PricePage::showFirstRow()
+{
+    if (m_model.rowCount() == 0) {
+        // Nothing shown: no goods described either.
+        m_side->goodsDescription->clear();
+        m_side->moreDescription->clear();
+        m_stockLabel->clear();
+        return;
+    }
+    showRow(0);
+    showDescription(0);  // also when row 0 was current before, with other goods
 }
 
 void PricePage::putGoodsIntoOrder()

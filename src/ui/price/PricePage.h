@@ -14,7 +14,10 @@ class Database;
 class Interaction;
 class LinkLabel;
 class OrderForm;
+class PriceFilterHeader;
+class PriceFindDialog;
 class PriceSideBar;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -47,6 +50,10 @@ public:
     OrderForm *orderForm() const { return m_orderForm; }
     price::PriceBrowser &browser() { return m_browser; }
     price::PriceTableModel &model() { return m_model; }
+    // The column titles with the filter row, and "Найти" (Ctrl+F on the page).
+    PriceFilterHeader *filterHeader() const { return m_filterHeader; }
+    QAction *findAction() const { return m_findAction; }
+    PriceFindDialog *findDialog() const { return m_find; }
 
     // Message boxes go through this (tests answer them in advance).
     void setInteraction(Interaction &ui);
@@ -90,6 +97,9 @@ private:
     void FiltrTuneEditChange(const QString &text);
     void Timer3Timer();
     void showDescription(int row);
+    // Makes a row current and brings it into view clear of the type-ahead box.
+    void showRow(int row);
+    void showFirstRow();
     void putGoodsIntoOrder();
     void OrderNowButtonClick();
 
@@ -112,6 +122,9 @@ private:
     QLabel *m_label7;
     OrderForm *m_orderForm;
     ShelfLifeFilter *m_shelfLife;
+    PriceFilterHeader *m_filterHeader;
+    PriceFindDialog *m_find;
+    QAction *m_findAction;
     const Settings *m_settings = nullptr;
     bool m_layoutStale = false;
 };

@@ -142,6 +142,11 @@ void MainWindow::buildMenus()
     exit->setObjectName(QStringLiteral("N2"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
+    // "Найти в прайсе..." with its Ctrl+F shown; from another tab it opens the price tab first.
+    QMenu *price = menuBar()->addMenu(QStringLiteral("Прайс"));
+    price->addAction(m_price->findAction());
+    connect(m_price->findAction(), &QAction::triggered, this, [this] { m_pages->setCurrentWidget(m_price); });
+
     QMenu *about = menuBar()->addMenu(QStringLiteral("О программе"));
     QAction *help = about->addAction(QStringLiteral("Справка"));
     help->setObjectName(QStringLiteral("N4"));
