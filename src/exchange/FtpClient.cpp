@@ -276,7 +276,7 @@ void FtpClient::perform(Request &r)
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &m_log);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &r);
-    Progress progress{&onProgress, m_cancel};
+    Progress progress{&onProgress, m_cancel, -1, {}};
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
