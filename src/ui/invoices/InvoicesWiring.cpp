@@ -17,7 +17,7 @@ InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage
     : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
 {
     m_invoices->setInteraction(m_ui);
-    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_invoices,
+    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_window.operations(), m_invoices,
                                    m_window.servicePage()->pricing(), &m_window);
     connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
 }
