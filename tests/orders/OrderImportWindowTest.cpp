@@ -8,6 +8,7 @@
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
 #include "settings/PathKeys.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/orders/QuickImportResultDialog.h"
 
@@ -160,11 +161,36 @@ TEST_F(OrderImportWindowTest, PriceExportWritesTheChosenFormat)
     open();
     fill();
     answerFileDialog(dir.file(QStringLiteral("прайс")), 1);
-    find<QPushButton>("PriceExportButton")->click();
+    auto *button = find<QPushButton>("PriceExportButton");
+    button->click();
+    // The file is written on a worker: the click returns with the window busy.
+    EXPECT_TRUE(window->operations().busy());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.xls"))));
+    EXPECT_TRUE(button->isEnabled());
+    answerFileDialog(dir.file(QStringLiteral("прайс")), 0);
+    button->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+}
+
+// "Отмена" as soon as the export starts: no file under the chosen name.
+TEST_F(OrderImportWindowTest, PriceExportStoppedWritesNoFile)
+{
+    open();
+    fill();
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+        if (busy)
+            cancel->click();
+    });
     answerFileDialog(dir.file(QStringLiteral("прайс")), 0);
     find<QPushButton>("PriceExportButton")->click();
-    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+    EXPECT_TRUE(find<QPushButton>("PriceExportButton")->isEnabled());
 }
 
 // The export dialog opens in the user's Documents folder, then where the
@@ -189,6 +215,7 @@ TEST_F(OrderImportWindowTest, PriceExportOpensInDocumentsThenWhereTheLastOneWent
     for (const auto &s : saves) {
         answerFileDialog(s.typed, 0, &opened);
         find<QPushButton>("PriceExportButton")->click();
+        ASSERT_TRUE(WaitForWindowIdle(*window));
         EXPECT_TRUE(QFileInfo::exists(s.written)) << s.written.toStdString();
         EXPECT_EQ(window->statusText(), QStringLiteral("Прайс выгружен в файл ") + s.written);
     }

@@ -15,9 +15,13 @@
 #include "ui/price/PricePage.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPushButton>
+
+#include <memory>
 
 OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Clock &clock, Interaction &ui,
                                      OrdersPage *orders)
@@ -33,6 +37,10 @@ OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Cl
         price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
         price->orderForm()->show();
     });
+    // The export waits for any running operation.
+    if (auto *exportButton = price->findChild<QPushButton *>(QStringLiteral("PriceExportButton")))
+        connect(&window.operations(), &WindowOperations::busyChanged, exportButton,
+                [exportButton](bool busy) { exportButton->setEnabled(!busy); });
 }
 
 void OrderImportWiring::ImportOrderButtonClick()
@@ -92,8 +100,15 @@ void OrderImportWiring::PriceExportButtonClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return;
     savefolders::remember(m_ws.settings(), cfg::PathPriceExport, dialog.selectedFiles().first());
-    const QString written = price::exportPrice(m_ws.db(), price::priceExportFormatOfFilter(dialog.selectedNameFilter()),
-                                               dialog.selectedFiles().first(), m_ui);
-    if (!written.isEmpty())
-        m_ui.setFinalStatus(QStringLiteral("Прайс выгружен в файл %1").arg(written));
+    const price::PriceExportFormat format = price::priceExportFormatOfFilter(dialog.selectedNameFilter());
+    const QString chosen = dialog.selectedFiles().first();
+    auto written = std::make_shared<QString>();
+    m_window.operations().run(
+        [format, chosen, written](OperationContext &op) {
+            *written = price::exportPrice(op.db, format, chosen, op.ui);
+        },
+        [this, written](OperationOutcome outcome) {
+            if (outcome == OperationOutcome::Done && !written->isEmpty())
+                m_ui.setFinalStatus(QStringLiteral("Прайс выгружен в файл %1").arg(*written));
+        });
 }
