@@ -105,6 +105,7 @@ TEST_F(OrderImportWindowTest, QuickTextImportFillsTheOrderAndNotesItInTheMemo)
     auto seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->headline, QStringLiteral("Заявка импортированна!!!"));
     EXPECT_EQ(seen->added, QStringList{QStringLiteral("1|101|Аспирин табл. 500мг №10|3")});
@@ -135,6 +136,7 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     auto seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->added, QStringList{QStringLiteral("2|102|Анальгин табл. 500мг №10|4")});
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.xls"))));
@@ -147,6 +149,7 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->headline, QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён"));
     EXPECT_TRUE(seen->added.isEmpty());
@@ -154,6 +157,33 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("чужой.txt"))));
     EXPECT_FALSE(orderForm->isVisible());
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(), 1);
+}
+
+// The import runs on a worker; "Отмена" as soon as it starts leaves the
+// order and the file as they were.
+TEST_F(OrderImportWindowTest, QuickImportStoppedLeavesTheOrderAndTheFile)
+{
+    open();
+    fill();
+    ws->db().exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES ('102', 2, 6)"));
+    dir.write(QStringLiteral("zakaz.txt"), "101;3\r\n");
+    find<QComboBox>("ImportType")->setCurrentIndex(0);
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+        if (busy)
+            cancel->click();
+    });
+    answerFileDialog(dir.file(QStringLiteral("zakaz.txt")));
+    auto *button = find<QPushButton>("ImportOrderButton");
+    button->click();
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT group_concat(code || ':' || quantity) FROM ordernow")).toString(),
+              QStringLiteral("102:2"));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.txt"))));
+    EXPECT_TRUE(find<QPlainTextEdit>("MoreInfoMemo")->toPlainText().isEmpty());
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(OrderImportWindowTest, PriceExportWritesTheChosenFormat)
