@@ -157,6 +157,7 @@ TEST(ReadmePath, FirstStartUpdatesThePriceSendsAnOrderAndFetchesInvoices)
     {
         MessageBoxCloser boxes;
         window.findChild<QPushButton *>(QStringLiteral("MarginButton"))->click();
+        EXPECT_TRUE(WaitForWindowIdle(window));
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
     }
     EXPECT_TRUE(window.statusText().startsWith(QStringLiteral("Накладная ВФ-01482 расценена, строк: 31")))

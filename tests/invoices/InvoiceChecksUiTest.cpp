@@ -4,6 +4,7 @@
 #include "../pricing/PricingLines.h"
 #include "settings/Settings.h"
 #include "support/RecordingInteraction.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/CollapsiblePanel.h"
 #include "ui/invoices/InvoiceCheckPanel.h"
@@ -171,7 +172,7 @@ TEST_F(InvoiceChecksUiTest, DoubleClickOnAFindingMakesItsLineCurrent)
 TEST_F(InvoiceChecksUiTest, PricingLowersTheRetailToTheCeilingAndTheCheckFollows)
 {
     find<QPushButton>("MarginButton")->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_EQ(kinds(),
               QStringList({"Цена производителя выше реестровой (1)", "Короткий срок годности (1)", "Рост цены (1)"}));
     EXPECT_FALSE(cell("CEIL", Qt::BackgroundRole).isValid());

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "invoices/InvoiceImport.h"
 #include "support/RecordingInteraction.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/GridFooter.h"
 #include "ui/common/PeriodFilter.h"
@@ -10,7 +11,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -66,6 +71,48 @@ protected:
     InvoicesPage *page = nullptr;
     QTableView *grid = nullptr;
 };
+
+// Answers the next save dialog with `name` typed in and "*.dbf (WIN)" chosen.
+void answerSaveDialog(const QString &name)
+{
+    QTimer::singleShot(50, [name] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return answerSaveDialog(name);
+        dialog->selectNameFilter(dialog->nameFilters().value(2));
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+// "Экспорт" writes the file on a worker: the click returns with the window
+// busy. "Отмена" as soon as it starts leaves no file under the chosen name.
+TEST_F(InvoicesUiTest, ExportWritesOnAWorkerAndItsStopLeavesNoFile)
+{
+    showTab();
+    auto *button = find<QPushButton>("BillExportButton");
+    answerSaveDialog(dir.file(QStringLiteral("первая")));
+    button->click();
+    EXPECT_TRUE(window->operations().busy());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    const QString first = dir.file(QStringLiteral("первая.dbf"));
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(first));
+    EXPECT_TRUE(button->isEnabled());
+
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+        if (busy)
+            cancel->click();
+    });
+    answerSaveDialog(dir.file(QStringLiteral("вторая")));
+    button->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("вторая.dbf"))));
+    EXPECT_TRUE(button->isEnabled());
+}
 
 TEST_F(InvoicesUiTest, ListsThePeriodWithItsEndDateButNotTheNextDay)
 {

@@ -8,6 +8,7 @@
 #include "export/XlsWriter.h"
 #include "orders/OrderLinesModel.h"
 #include "settings/PathKeys.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/orders/QuickImportResultDialog.h"
 
@@ -104,6 +105,7 @@ TEST_F(OrderImportWindowTest, QuickTextImportFillsTheOrderAndNotesItInTheMemo)
     auto seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->headline, QStringLiteral("Заявка импортированна!!!"));
     EXPECT_EQ(seen->added, QStringList{QStringLiteral("1|101|Аспирин табл. 500мг №10|3")});
@@ -134,6 +136,7 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     auto seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->added, QStringList{QStringLiteral("2|102|Анальгин табл. 500мг №10|4")});
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.xls"))));
@@ -146,6 +149,7 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     seen = std::make_shared<ResultSeen>();
     answerResultDialog(seen);
     find<QPushButton>("ImportOrderButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->headline, QStringLiteral("Ни одна строка заявки не найдена в прайс-листе: файл не удалён"));
     EXPECT_TRUE(seen->added.isEmpty());
@@ -155,16 +159,68 @@ TEST_F(OrderImportWindowTest, QuickImportReadsWhatTheFileIsAndKeepsAFileOfNothin
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(), 1);
 }
 
+// The import runs on a worker; "Отмена" as soon as it starts leaves the
+// order and the file as they were.
+TEST_F(OrderImportWindowTest, QuickImportStoppedLeavesTheOrderAndTheFile)
+{
+    open();
+    fill();
+    ws->db().exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) VALUES ('102', 2, 6)"));
+    dir.write(QStringLiteral("zakaz.txt"), "101;3\r\n");
+    find<QComboBox>("ImportType")->setCurrentIndex(0);
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+        if (busy)
+            cancel->click();
+    });
+    answerFileDialog(dir.file(QStringLiteral("zakaz.txt")));
+    auto *button = find<QPushButton>("ImportOrderButton");
+    button->click();
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT group_concat(code || ':' || quantity) FROM ordernow")).toString(),
+              QStringLiteral("102:2"));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.txt"))));
+    EXPECT_TRUE(find<QPlainTextEdit>("MoreInfoMemo")->toPlainText().isEmpty());
+    EXPECT_TRUE(button->isEnabled());
+}
+
 TEST_F(OrderImportWindowTest, PriceExportWritesTheChosenFormat)
 {
     open();
     fill();
     answerFileDialog(dir.file(QStringLiteral("прайс")), 1);
-    find<QPushButton>("PriceExportButton")->click();
+    auto *button = find<QPushButton>("PriceExportButton");
+    button->click();
+    // The file is written on a worker: the click returns with the window busy.
+    EXPECT_TRUE(window->operations().busy());
+    EXPECT_FALSE(button->isEnabled());
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.xls"))));
+    EXPECT_TRUE(button->isEnabled());
+    answerFileDialog(dir.file(QStringLiteral("прайс")), 0);
+    button->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+}
+
+// "Отмена" as soon as the export starts: no file under the chosen name.
+TEST_F(OrderImportWindowTest, PriceExportStoppedWritesNoFile)
+{
+    open();
+    fill();
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+        if (busy)
+            cancel->click();
+    });
     answerFileDialog(dir.file(QStringLiteral("прайс")), 0);
     find<QPushButton>("PriceExportButton")->click();
-    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("прайс.dbf"))));
+    EXPECT_TRUE(find<QPushButton>("PriceExportButton")->isEnabled());
 }
 
 // The export dialog opens in the user's Documents folder, then where the
@@ -189,6 +245,7 @@ TEST_F(OrderImportWindowTest, PriceExportOpensInDocumentsThenWhereTheLastOneWent
     for (const auto &s : saves) {
         answerFileDialog(s.typed, 0, &opened);
         find<QPushButton>("PriceExportButton")->click();
+        ASSERT_TRUE(WaitForWindowIdle(*window));
         EXPECT_TRUE(QFileInfo::exists(s.written)) << s.written.toStdString();
         EXPECT_EQ(window->statusText(), QStringLiteral("Прайс выгружен в файл ") + s.written);
     }

@@ -6,6 +6,7 @@
 #include "db/ConfigRow.h"
 #include "demo/InvoiceGenerator.h"
 #include "invoices/InvoiceImport.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/service/PricingSettingsPanel.h"
@@ -47,6 +48,7 @@ TEST_F(PricingScreenshotTest, DISABLED_Screenshot)
     page->NakladnyeTableEhDblClick();
     find<QSpinBox>("MarginPercentSpin")->setValue(25);
     find<QPushButton>("MarginButton")->click();
+    WaitForWindowIdle(*window);
     page->grid()->setCurrentIndex(page->grid()->model()->index(3, 3));
     QTest::qWait(200);
     window->grab().save(qEnvironmentVariable("PRICING_SCREENSHOTS") + QStringLiteral("/priced_invoice.png"));

@@ -1,5 +1,6 @@
 #include "PricingLines.h"
 #include "db/ConfigRow.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/GridFooter.h"
 #include "ui/invoices/InvoiceGridModel.h"
@@ -248,7 +249,7 @@ TEST_F(RepricingUiTest, ALineTheTypeCannotPriceHasItsOwnColourAndSaysWhy)
 
     // "Расценить" leaves it unpriced and counts it in the status line.
     find<QPushButton>("MarginButton")->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_TRUE(margin("NOM").percent.isNull());
     EXPECT_FALSE(margin("VIT").percent.isNull());
     EXPECT_TRUE(window->statusText().contains("не расценено строк без цены, нужной для расчёта: 1"))
@@ -368,6 +369,7 @@ TEST_F(RepricingUiTest, MarginButtonPricesAllOrNothing)
     select("VIT");
     find<QSpinBox>("MarginPercentSpin")->setValue(25);
     find<QPushButton>("MarginButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     expectMargin("ORD", 25, 30, 150, 60, 300);
     expectMargin("VIT", 20, 19.03, 114.16, 19.03, 114.16);
     EXPECT_EQ(grid->currentIndex().row(), rowOf("VIT"));
@@ -379,11 +381,46 @@ TEST_F(RepricingUiTest, MarginButtonPricesAllOrNothing)
     panel->marginControl()->setChecked(true);
     panel->band(1)->setText(QStringLiteral("abc"));
     find<QPushButton>("MarginButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("«От 50 до 500 рублей»"))) << boxes.texts[0].toStdString();
     boxes.texts.clear();
     expectMargin("ORD", 25, 30, 150, 60, 300);
     expectMargin("VIT", 20, 19.03, 114.16, 19.03, 114.16);
+}
+
+// "Расценить" works on a worker: the click returns at once with the window
+// busy and the prices as they were. "Отмена" leaves every price as it was.
+TEST_F(RepricingUiTest, MarginButtonPricesOnAWorkerAndItsStopChangesNothing)
+{
+    select("VIT");
+    find<QSpinBox>("MarginPercentSpin")->setValue(25);
+    auto *button = find<QPushButton>("MarginButton");
+    const QVariant before = margin("ORD").price;
+    button->click();
+    EXPECT_TRUE(window->operations().busy());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(margin("ORD").price, before);
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    expectMargin("ORD", 25, 30, 150, 60, 300);
+    EXPECT_TRUE(button->isEnabled());
+
+    // "Отмена" as soon as the run starts.
+    find<QSpinBox>("MarginPercentSpin")->setValue(10);
+    auto *cancel = find<QPushButton>("cancelOperationButton");
+    const auto stop =
+        QObject::connect(&window->operations(), &WindowOperations::busyChanged, cancel, [cancel](bool busy) {
+            if (busy)
+                cancel->click();
+        });
+    button->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    QObject::disconnect(stop);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    expectMargin("ORD", 25, 30, 150, 60, 300);
+    expectMargin("VIT", 20, 19.03, 114.16, 19.03, 114.16);
+    EXPECT_EQ(shown("ORD", "Розница"), QStringLiteral("150,00"));
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(RepricingUiTest, ThresholdsAreSettingsShownBesideTheCaps)
@@ -400,6 +437,7 @@ TEST_F(RepricingUiTest, ThresholdsAreSettingsShownBesideTheCaps)
     // 95.14 is now above the high threshold: the third cap (none in config).
     ConfigRow(ws->db()).set({{QStringLiteral("o500"), 12}});
     find<QPushButton>("MarginButton")->click();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_DOUBLE_EQ(margin("VIT").percent.toDouble(), 12);
 }
 

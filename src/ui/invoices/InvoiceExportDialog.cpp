@@ -11,7 +11,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 
-QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &doc, Interaction &ui, Settings *settings)
+std::optional<InvoiceExportChoice> chooseInvoiceExport(QWidget *parent, const QString &doc, Settings *settings)
 {
     QStringList filters;
     for (const invoices::ExportChoice &c : invoices::exportChoices())
@@ -36,7 +36,7 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(retail, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+        return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
     const QString selected = dialog.selectedNameFilter().simplified();
     qsizetype filter = -1;
@@ -44,13 +44,25 @@ QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &do
         if (filters[i].simplified() == selected)
             filter = i;
     if (chosen.isEmpty() || filter < 0)
-        return {};
+        return std::nullopt;
     if (settings)
         savefolders::remember(*settings, cfg::PathInvoiceExport, chosen);
     const invoices::ExportFormat format = invoices::exportChoices()[filter].format;
-    const QString written = invoices::exportInvoice(db, doc, format, chosen, ui,
-                                                    format == invoices::ExportFormat::Xlsx && retail->isChecked());
+    return InvoiceExportChoice{format, chosen, format == invoices::ExportFormat::Xlsx && retail->isChecked()};
+}
+
+QString invoiceExportedText(const QString &written)
+{
+    return QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(written);
+}
+
+QString exportInvoiceWithDialog(QWidget *parent, Database &db, const QString &doc, Interaction &ui, Settings *settings)
+{
+    const std::optional<InvoiceExportChoice> choice = chooseInvoiceExport(parent, doc, settings);
+    if (!choice)
+        return {};
+    const QString written = invoices::exportInvoice(db, doc, choice->format, choice->chosenName, ui, choice->retail);
     if (!written.isEmpty())
-        ui.setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(written));
+        ui.setFinalStatus(invoiceExportedText(written));
     return written;
 }

@@ -11,27 +11,33 @@
 #include "ui/invoices/TagCountDialog.h"
 #include "ui/price/PriceArchiveDialog.h"
 #include "ui/service/PricingSettingsPanel.h"
-#include "ui/window/OperationEdge.h"
 #include "ui/window/WindowInteraction.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 
-InvoicePricing::InvoicePricing(Database &db, WindowInteraction &ui, InvoicesPage *page, PricingSettingsPanel *panel,
-                               QWidget *dialogParent)
-    : QObject(page), m_db(db), m_ui(ui), m_page(page), m_panel(panel), m_priceEntry(new PriceEntryDialog(dialogParent)),
-      m_tagCount(new TagCountDialog(dialogParent)), m_archive(new PriceArchiveDialog(db, dialogParent))
+InvoicePricing::InvoicePricing(Database &db, WindowInteraction &ui, WindowOperations &operations, InvoicesPage *page,
+                               PricingSettingsPanel *panel, QWidget *dialogParent)
+    : QObject(page), m_db(db), m_ui(ui), m_operations(operations), m_page(page), m_panel(panel),
+      m_priceEntry(new PriceEntryDialog(dialogParent)), m_tagCount(new TagCountDialog(dialogParent)),
+      m_archive(new PriceArchiveDialog(db, dialogParent))
 {
     connect(m_page, &InvoicesPage::marginRequested, this, &InvoicePricing::MarginButtonClick);
     connect(m_page->grid(), &QTableView::clicked, this, &InvoicePricing::NakladnyeTableEhCellMouseClick);
     connect(m_page, &InvoicesPage::priceArchiveRequested, this, &InvoicePricing::showPriceArchive);
     m_grid = m_page->grid();
     m_grid->installEventFilter(this);
+    // The button waits for any running operation; afterwards it is open
+    // again only on an open invoice.
+    connect(&operations, &WindowOperations::busyChanged, m_page,
+            [page = m_page](bool busy) { page->marginButton()->setEnabled(!busy && page->LinesMode()); });
 }
 
 pricing::PricingSettings InvoicePricing::snapshot() const
@@ -68,9 +74,15 @@ void InvoicePricing::MarginButtonClick()
     m_page->grid()->setFocus();
     const QString doc = m_page->CurrentInvoice();
     const pricing::PricingSettings settings = snapshot();
-    RunWindowOperation(m_page->marginButton(), m_ui, [&] { pricing::PriceInvoice(m_db, settings, doc, m_ui); });
-    m_page->ShowPricedInvoiceLines();
-    m_page->grid()->setFocus();
+    const QPointer<InvoicesPage> page = m_page;
+    m_operations.run([settings, doc](OperationContext &op) { pricing::PriceInvoice(op.db, settings, doc, op.ui); },
+                     [page](OperationOutcome) {
+                         // Whatever the end, the grid shows what the invoice holds now.
+                         if (!page)
+                             return;
+                         page->ShowPricedInvoiceLines();
+                         page->grid()->setFocus();
+                     });
 }
 
 bool InvoicePricing::NakladnyeTableEhKeyDown(int key, bool keypad)

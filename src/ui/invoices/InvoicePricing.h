@@ -13,8 +13,10 @@ class PricingSettingsPanel;
 class QModelIndex;
 class TagCountDialog;
 class WindowInteraction;
+class WindowOperations;
 
-// Retail pricing on the invoices page: "Расценить", typing a percent into a
+// Retail pricing on the invoices page: "Расценить" (a window operation on
+// a worker; the button waits while any operation runs), typing a percent into a
 // line, "Ввод цены" from the "Розница" column, the tag count from
 // "КолЦенников", and the price archive of a line's product from the right
 // button. The settings come from the controls of the page and of the
@@ -22,8 +24,8 @@ class WindowInteraction;
 class InvoicePricing : public QObject {
     Q_OBJECT
 public:
-    InvoicePricing(Database &db, WindowInteraction &ui, InvoicesPage *page, PricingSettingsPanel *panel,
-                   QWidget *dialogParent);
+    InvoicePricing(Database &db, WindowInteraction &ui, WindowOperations &operations, InvoicesPage *page,
+                   PricingSettingsPanel *panel, QWidget *dialogParent);
 
     // The pricing choices as the controls show them now.
     pricing::PricingSettings snapshot() const;
@@ -47,6 +49,7 @@ private:
 
     Database &m_db;
     WindowInteraction &m_ui;
+    WindowOperations &m_operations;
     InvoicesPage *m_page;
     // The watched grid, kept apart from the page: the filter still sees
     // events while the page is being destroyed.

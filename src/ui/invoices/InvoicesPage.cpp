@@ -199,8 +199,9 @@ void InvoicesPage::BillExportButtonClick()
     if (m_view->model()->rowCount() == 0)
         return;
     // From the list the invoice of the current row goes out without being opened.
-    exportInvoiceWithDialog(this, m_db, m_linesMode ? m_lines->document() : m_list->currentDocument(), *m_ui,
-                            &m_settings);
+    const QString doc = m_linesMode ? m_lines->document() : m_list->currentDocument();
+    if (const std::optional<InvoiceExportChoice> choice = chooseInvoiceExport(this, doc, &m_settings))
+        Q_EMIT exportChosen(doc, *choice);
 }
 
 void InvoicesPage::NakladnyeTableEhDblClick()

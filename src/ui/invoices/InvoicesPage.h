@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/invoices/InvoiceExportDialog.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -61,7 +63,8 @@ public:
     void TabSheet3Show();
     // Opens the invoice of the current list row; nothing in lines mode.
     void NakladnyeTableEhDblClick();
-    // "Экспорт": the current invoice to a DBF or XLS file the user names.
+    // "Экспорт": the save dialog for the current invoice; what it chose goes
+    // to `exportChosen`, to be written off the window's thread.
     void BillExportButtonClick();
     // Re-reads the lines of CurrentInvoice and lays them out (widths, hidden
     // columns, totals), keeping the current row; pricing calls it after it
@@ -86,6 +89,8 @@ Q_SIGNALS:
     void priceArchiveRequested(const QString &code);
     // "Расценить" (or Enter in the percent field): price the open invoice.
     void marginRequested();
+    // "Экспорт" chose where invoice `doc` goes.
+    void exportChosen(const QString &doc, const InvoiceExportChoice &choice);
     // "Печать" (TORG-12 or УПД), "Расценки", "Ценники": a printout of the current invoice.
     void billPrintRequested();
     void updPrintRequested();

@@ -1,6 +1,7 @@
 #include "ui/invoices/InvoicesWiring.h"
 
 #include "exchange/ExchangeSession.h"
+#include "core/Interaction.h"
 #include "invoices/InvoiceFetch.h"
 #include "ui/invoices/InvoicePricing.h"
 #include "ui/invoices/InvoicesPage.h"
@@ -13,13 +14,33 @@
 
 #include <QPushButton>
 
+#include <memory>
+
 InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage *invoices)
     : QObject(&window), m_window(window), m_ui(ui), m_invoices(invoices)
 {
     m_invoices->setInteraction(m_ui);
-    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_invoices,
+    m_pricing = new InvoicePricing(m_window.exchange().db(), m_window.interaction(), m_window.operations(), m_invoices,
                                    m_window.servicePage()->pricing(), &m_window);
     connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
+    connect(m_invoices, &InvoicesPage::exportChosen, this, &InvoicesWiring::exportInvoice);
+    // "Экспорт" waits for any running operation.
+    if (auto *exportButton = m_invoices->findChild<QPushButton *>(QStringLiteral("BillExportButton")))
+        connect(&m_window.operations(), &WindowOperations::busyChanged, exportButton,
+                [exportButton](bool busy) { exportButton->setEnabled(!busy); });
+}
+
+void InvoicesWiring::exportInvoice(const QString &doc, const InvoiceExportChoice &choice)
+{
+    auto written = std::make_shared<QString>();
+    m_window.operations().run(
+        [doc, choice, written](OperationContext &op) {
+            *written = invoices::exportInvoice(op.db, doc, choice.format, choice.chosenName, op.ui, choice.retail);
+        },
+        [this, written](OperationOutcome outcome) {
+            if (outcome == OperationOutcome::Done && !written->isEmpty())
+                m_ui.setFinalStatus(invoiceExportedText(*written));
+        });
 }
 
 void InvoicesWiring::GetBillButtonClick()

@@ -2,13 +2,15 @@
 
 #include <QObject>
 
+struct InvoiceExportChoice;
 class Interaction;
 class InvoicePricing;
 class InvoicesPage;
 class MainWindow;
 
 // The main window's invoices: "Получить накладные" on the price page and
-// the invoices page's questions.
+// the invoices page's questions; its "Экспорт" writes the file off the
+// window's thread.
 class InvoicesWiring : public QObject {
     Q_OBJECT
 public:
@@ -16,6 +18,7 @@ public:
 
     void GetBillButtonClick();
     InvoicePricing *pricing() const { return m_pricing; }
+    void exportInvoice(const QString &doc, const InvoiceExportChoice &choice);
 
 private:
     MainWindow &m_window;

@@ -1,7 +1,7 @@
 #include "ui/orders/OrderImportWiring.h"
 
-#include "core/AppError.h"
 #include "core/Interaction.h"
+#include "exchange/ExchangeSession.h"
 #include "export/PriceExport.h"
 #include "orders/QuickImport.h"
 #include "settings/PathKeys.h"
@@ -15,9 +15,13 @@
 #include "ui/price/PricePage.h"
 #include "ui/service/ServicePage.h"
 #include "ui/window/MainWindow.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPushButton>
+
+#include <memory>
 
 OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Clock &clock, Interaction &ui,
                                      OrdersPage *orders)
@@ -33,6 +37,12 @@ OrderImportWiring::OrderImportWiring(MainWindow &window, Workspace &ws, const Cl
         price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
         price->orderForm()->show();
     });
+    // The import and the export wait for any running operation.
+    for (QPushButton *button : {orders->findChild<QPushButton *>(QStringLiteral("ImportOrderButton")),
+                                price->findChild<QPushButton *>(QStringLiteral("PriceExportButton"))})
+        if (button)
+            connect(&window.operations(), &WindowOperations::busyChanged, button,
+                    [button](bool busy) { button->setEnabled(!busy); });
 }
 
 void OrderImportWiring::ImportOrderButtonClick()
@@ -43,17 +53,23 @@ void OrderImportWiring::ImportOrderButtonClick()
     const QString path = m_ui.chooseOpenFile(QStringLiteral("Импорт заявки"), orders::importFileFilter(type));
     if (path.isEmpty())
         return;
-    PricePage *price = m_window.pricePage();
     if (type == orders::ImportType::Excel)
         Q_EMIT pricePageWanted();
-    orders::QuickImportResult result;
-    try {
-        result = orders::quickImport(m_ws.db(), path, m_clock, m_ui);
-    } catch (const AppError &e) {
-        m_ui.setProgress(0, 0);
-        m_ui.showError(e.message());
-        return;
-    }
+    auto imported = std::make_shared<orders::QuickImportResult>();
+    m_window.operations().run(
+        [path, imported](OperationContext &op) {
+            *imported = orders::quickImport(op.db, path, op.exchange.clock(), op.ui);
+        },
+        [this, imported](OperationOutcome outcome) {
+            // A failure or a stop has changed nothing: the order and the file are as they were.
+            if (outcome == OperationOutcome::Done)
+                showQuickImport(*imported);
+        });
+}
+
+void OrderImportWiring::showQuickImport(const orders::QuickImportResult &result)
+{
+    PricePage *price = m_window.pricePage();
     QuickImportResultDialog report(result, m_ui, &m_window);
     if (result.added.isEmpty()) {  // nothing changed; the file is kept
         report.exec();
@@ -92,8 +108,15 @@ void OrderImportWiring::PriceExportButtonClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty())
         return;
     savefolders::remember(m_ws.settings(), cfg::PathPriceExport, dialog.selectedFiles().first());
-    const QString written = price::exportPrice(m_ws.db(), price::priceExportFormatOfFilter(dialog.selectedNameFilter()),
-                                               dialog.selectedFiles().first(), m_ui);
-    if (!written.isEmpty())
-        m_ui.setFinalStatus(QStringLiteral("Прайс выгружен в файл %1").arg(written));
+    const price::PriceExportFormat format = price::priceExportFormatOfFilter(dialog.selectedNameFilter());
+    const QString chosen = dialog.selectedFiles().first();
+    auto written = std::make_shared<QString>();
+    m_window.operations().run(
+        [format, chosen, written](OperationContext &op) {
+            *written = price::exportPrice(op.db, format, chosen, op.ui);
+        },
+        [this, written](OperationOutcome outcome) {
+            if (outcome == OperationOutcome::Done && !written->isEmpty())
+                m_ui.setFinalStatus(QStringLiteral("Прайс выгружен в файл %1").arg(*written));
+        });
 }

@@ -8,6 +8,9 @@ class LoadOrderForm;
 class MainWindow;
 class OrdersPage;
 class Workspace;
+namespace orders {
+struct QuickImportResult;
+}
 
 // Orders coming from files and the price list going out to one: "Импорт" on
 // the orders page (quick import by "Формат импорта заявок"), "Импорт заказа"
@@ -27,6 +30,9 @@ Q_SIGNALS:
     void pricePageWanted();
 
 private:
+    // After a quick import: the report, the stamp and the order.
+    void showQuickImport(const orders::QuickImportResult &result);
+
     MainWindow &m_window;
     Workspace &m_ws;
     const Clock &m_clock;

@@ -27,9 +27,10 @@ public:
     // caption) and remember the one chosen; without this, wherever Qt starts.
     void setSaveFolders(Settings &settings) { m_settings = &settings; }
 
-    // The edges of one window operation (OperationEdge.h): at its end the
-    // progress bar reads 0 % and the status line keeps the operation's final
-    // text, or nothing when the operation left a running state there.
+    // The edges of one window operation (WindowOperations, MaintenanceRun):
+    // at its end the progress bar reads 0 % and the status line keeps the
+    // operation's final text, or nothing when the operation left a running
+    // state there.
     // `onWorker`: the operation runs on a worker thread, so this thread's
     // events run anyway and status and progress need not let them in.
     void beginOperation(bool onWorker = false);
