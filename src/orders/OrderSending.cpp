@@ -151,7 +151,13 @@ void Sending::record(const QString &guid, const QDateTime &moment)
     Database &db = s.db();
     Database::Transaction tx(db);
     // A write first, so the transaction holds the write lock from its start.
-    db.exec(QStringLiteral("DELETE FROM ordernow"));
+    // Only the lines that went leave the current order: the pharmacist may
+    // have added or changed lines while the file was on its way.
+    for (const OrderLine &l : order.lines)
+        db.exec(QStringLiteral("DELETE FROM ordernow WHERE code=:code AND quantity=:quantity"),
+                {{QStringLiteral("code"), l.code}, {QStringLiteral("quantity"), *l.quantity}});
+    // Goods that left the price list were not sent and cannot be.
+    db.exec(QStringLiteral("DELETE FROM ordernow WHERE NOT EXISTS (SELECT 1 FROM price p WHERE p.code=ordernow.code)"));
     out.number = db.scalar(QStringLiteral("SELECT MAX(id) as maxid FROM orders")).toInt() + 1;
     double total = 0;
     for (const OrderLine &l : order.lines) {

@@ -45,7 +45,14 @@ bool ConfigureClient(ExchangeSession &s, const QString &clientCode, const QStrin
     const QVariant oldCode = row.value(conf::RegistrationCode);
     const QVariant oldBranch = row.value(conf::BranchCode);
     row.set({{conf::RegistrationCode, code}, {conf::BranchCode, branchNumber}});
-    const bool ok = RunSessionStart(s) && s.configurationFetched();
+    bool ok = false;
+    try {
+        ok = RunSessionStart(s) && s.configurationFetched();
+    } catch (...) {
+        // A stop ends the run here too: the client stays the one it was.
+        row.set({{conf::RegistrationCode, oldCode}, {conf::BranchCode, oldBranch}});
+        throw;
+    }
     if (!ok)
         row.set({{conf::RegistrationCode, oldCode}, {conf::BranchCode, oldBranch}});
     else

@@ -1,3 +1,4 @@
+#include "core/Cancellation.h"
 #include "support/Pharmacy.h"
 #include "session/ClientSetup.h"
 #include "exchange/ExchangeLog.h"
@@ -191,6 +192,11 @@ TEST_F(FtpSessionTest, FirstConfigurationOverFtp)
     EXPECT_EQ(p->host.base, QStringLiteral("Вельдана-Клиент: 1.9.45 Клиент: Аптека №1 Регион: Томская обл."));
     EXPECT_FALSE(p->session.ftpWww().connected());
     EXPECT_FALSE(ConfigureClient(p->session, QStringLiteral("77777"), QString()));
+    EXPECT_EQ(p->config(QStringLiteral("RegistrationCode")), QStringLiteral("12345"));
+    // "Отмена" noticed at the first status of the run keeps the client too.
+    p->ui.onStatus = [](const QString &) { throw OperationCancelled(); };
+    EXPECT_THROW(ConfigureClient(p->session, QStringLiteral("54321"), QStringLiteral("2")), OperationCancelled);
+    p->ui.onStatus = nullptr;
     EXPECT_EQ(p->config(QStringLiteral("RegistrationCode")), QStringLiteral("12345"));
 }
 

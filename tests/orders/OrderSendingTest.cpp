@@ -76,6 +76,24 @@ TEST_P(OrderSendingTest, SendsTheFileAndRecordsTheOrderAfterTheServerHasItAll)
     EXPECT_EQ(SendOrderButtonClick(p->session, QString()).number, 2);
 }
 
+// The pharmacist goes on with the order while it is on its way: a line
+// added or changed after the order was read is still in the current order.
+TEST_P(OrderSendingTest, LinesTypedWhileTheOrderIsSentStayInTheCurrentOrder)
+{
+    addGoods("4", "Бинт", "20,00", 20, "7");
+    p->ui.onStatus = [this](const QString &text) {
+        if (text != "Отправляем заказы...")
+            return;
+        orderLine("4", 7, 140);
+        p->ws.db().exec("UPDATE ordernow SET quantity=5, summ=50.05 WHERE code='3'");
+    };
+    const SendOutcome out = SendOrderButtonClick(p->session, QString());
+    ASSERT_EQ(out.result, SendOutcome::Sent) << p->ui.errors.join('|').toStdString();
+    EXPECT_EQ(p->column("SELECT code || '|' || quantity FROM orders WHERE id=1 ORDER BY code"),
+              (QStringList{"1|2", "3|3"}));
+    EXPECT_EQ(p->column("SELECT code || '|' || quantity FROM ordernow ORDER BY code"), (QStringList{"3|5", "4|7"}));
+}
+
 // A send killed after its upload and before its record left its file in the
 // data directory. The next send records that order when the server holds
 // the whole file and the current order is the one in it, instead of sending

@@ -56,6 +56,29 @@ TEST_F(OrderWindowTest, DoubleClickingTheSameGoodsTwiceKeepsOneLineAndOpensOnIt)
     EXPECT_EQ(orderForm()->windowTitle(), QStringLiteral("Текущий заказ"));
 }
 
+// An operation on its own connection (a price update) holds the database:
+// typing a quantity or putting goods into the order is refused with a
+// message, the window goes on and the order keeps what it had.
+TEST_F(OrderWindowTest, AWriteRefusedWhileAnOperationHoldsTheDatabaseIsToldAndTheWindowGoesOn)
+{
+    order("101");
+    Database &db = data->workspace().db();
+    db.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+    Database operation(db.path(), QStringLiteral("operation-writer"));
+    operation.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    pressKey(orderGrid(), Qt::Key_5);
+    closeOrder();
+    selectPriceRow("103");
+    pressKey(priceGrid(), Qt::Key_Enter);
+    operation.exec(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(ui.errors.size(), 2) << ui.errors.join('|').toStdString();
+    for (const QString &e : ui.errors)
+        EXPECT_TRUE(e.contains(QStringLiteral("занята"))) << e.toStdString();
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT group_concat(code || ':' || ifnull(quantity, '-')) FROM ordernow")).toString(),
+        QStringLiteral("101:-"));
+}
+
 TEST_F(OrderWindowTest, EnterOpensTheOrderAndClosingReturnsToThePriceTab)
 {
     selectPriceRow("103");

@@ -3,6 +3,8 @@
 void RecordingInteraction::setStatus(const QString &text)
 {
     statuses << text;
+    if (onStatus)
+        onStatus(text);
 }
 
 void RecordingInteraction::setProgress(int, int position)

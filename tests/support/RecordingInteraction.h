@@ -3,6 +3,7 @@
 #include "core/Interaction.h"
 
 #include <QStringList>
+#include <functional>
 
 // Records everything an operation says and answers from a script.
 class RecordingInteraction : public Interaction {
@@ -23,4 +24,6 @@ public:
     // Answers given to questions in order; No once they run out.
     QList<bool> answers;
     QStringList files;  // answers to file choices in order; empty: cancelled
+    // Runs after a status is recorded: what the user does meanwhile.
+    std::function<void(const QString &)> onStatus;
 };

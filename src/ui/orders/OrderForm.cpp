@@ -1,5 +1,6 @@
 #include "ui/orders/OrderForm.h"
 
+#include "core/AppError.h"
 #include "core/Interaction.h"
 #include "orders/OrderLinesModel.h"
 #include "price/PriceBrowser.h"
@@ -143,7 +144,12 @@ bool OrderForm::ZakazNowEhKeyDown(int key)
         return true;
     const int row = std::max(m_grid->currentIndex().row(), 0);
     const orders::OrderLine line = m_model->line(row);
-    m_typing.press(kind, digit, line, m_order, *m_ui);
+    try {
+        m_typing.press(kind, digit, line, m_order, *m_ui);
+    } catch (const AppError &e) {
+        // An operation holding the database (a price update) refuses the write.
+        m_ui->showError(e.message());
+    }
     ShowCurrentOrder(QStringLiteral("0"));
     selectRow(row);
     return true;
@@ -153,6 +159,10 @@ void OrderForm::Button1Click()
 {
     if (!m_ui->askYesNo(QStringLiteral("Вы действительно хотите удалить все позиции из заказа?")))
         return;
-    m_order.clearAll();
+    try {
+        m_order.clearAll();
+    } catch (const AppError &e) {
+        m_ui->showError(e.message());
+    }
     ShowCurrentOrder(QStringLiteral("0"));
 }

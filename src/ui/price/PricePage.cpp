@@ -1,5 +1,7 @@
 #include "ui/price/PricePage.h"
 
+#include "core/AppError.h"
+
 #include "settings/Settings.h"
 #include "ui/price/ShelfLifeFilter.h"
 #include "price/GoodsDescription.h"
@@ -420,7 +422,13 @@ void PricePage::putGoodsIntoOrder()
     const QString code = m_model.text(row, price::Code).toString();
     m_browser.setRememberedRow(row);
     m_browser.setLastOrderedCode(code);
-    m_order.addGoods(code);
+    try {
+        m_order.addGoods(code);
+    } catch (const AppError &e) {
+        // An operation holding the database (a price update) refuses the write.
+        m_ui->showError(e.message());
+        return;
+    }
     m_orderForm->ShowCurrentOrder(code);
     m_orderForm->open();
 }
