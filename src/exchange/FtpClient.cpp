@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <curl/curl.h>
+#include <sys/socket.h>
 #include <exception>
 
 struct FtpClient::Request {
@@ -174,6 +175,14 @@ void FtpClient::quit()
             } catch (const AppError &) {
                 // the connection is going anyway
             }
+        }
+        if (m_cancel && m_cancel->cancelled()) {
+            // libcurl says its own QUIT at cleanup and waits for the answer;
+            // after a stop the server may be silent, so the line is cut first.
+            curl_socket_t socket = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(static_cast<CURL *>(m_curl), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
+                && socket != CURL_SOCKET_BAD)
+                ::shutdown(socket, SHUT_RDWR);
         }
         curl_easy_cleanup(static_cast<CURL *>(m_curl));
         curl_multi_cleanup(static_cast<CURLM *>(m_multi));

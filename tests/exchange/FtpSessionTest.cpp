@@ -68,7 +68,9 @@ TEST_F(FtpSessionTest, AConnectedClientIsReusedAndFetchesRunAgain)
     ASSERT_TRUE(OpenFtpSession(p->session));
     StockDistributor(tree(), QString());
     ASSERT_TRUE(OpenFtpSession(p->session));
-    EXPECT_EQ(p->column(QStringLiteral("SELECT count(*) FROM announcement")), QStringList{QStringLiteral("2")});
+    // The second run took the announcement again; the same message is kept once.
+    EXPECT_FALSE(tree().exists(QStringLiteral("announcement/12345_2")));
+    EXPECT_EQ(p->column(QStringLiteral("SELECT count(*) FROM announcement")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(QString::fromUtf8(p->dir.read(QStringLiteral("ftp.log"))).count(QStringLiteral("> USER ")), 1);
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -47,13 +48,15 @@ TEST_F(MainWindowTest, FirstStartShowsTheShellAndTheUnupdatedPriceNotice)
     EXPECT_NE(find<QProgressBar>("OperationProgress"), nullptr);
     EXPECT_FALSE(w.startingUp());
 
-    const QStringList menus{QStringLiteral("Файл"), QStringLiteral("О программе")};
+    const QStringList menus{QStringLiteral("Файл"), QStringLiteral("Прайс"), QStringLiteral("О программе")};
     const auto actions = w.menuBar()->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), menus[0]);
-    EXPECT_EQ(actions[1]->text(), menus[1]);
-    EXPECT_EQ(actions[0]->menu()->actions().first()->text(), QStringLiteral("Выход"));
-    EXPECT_EQ(actions[1]->menu()->actions().first()->text(), QStringLiteral("Справка"));
+    ASSERT_EQ(actions.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(actions[i]->text(), menus[i]);
+    // The keys' entries stand above "Выход", which stays last.
+    EXPECT_EQ(actions[0]->menu()->actions().last()->text(), QStringLiteral("Выход"));
+    EXPECT_EQ(actions[1]->menu()->actions().first()->shortcut(), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(actions[2]->menu()->actions().first()->text(), QStringLiteral("Справка"));
 
     auto *t1 = find<QTimer>("Timer1");
     auto *t2 = find<QTimer>("Timer2");
