@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QtGlobal>
 
 void setUpTestEnvironment()
@@ -12,12 +13,19 @@ void setUpTestEnvironment()
         // 1024 x 600 where a window saved on a bigger screen must fit too.
         const QString config = QStringLiteral(VELDANA_TEST_XDG_CONFIG "/offscreen-screens.json");
         QDir().mkpath(QStringLiteral(VELDANA_TEST_XDG_CONFIG));
-        QFile f(config);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(R"({"screens": [
+        // Test binaries run side by side and their client processes read the
+        // file too: it is replaced whole, never truncated under a reader.
+        const QByteArray screens = R"({"screens": [
   {"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96},
-  {"name": "Netbook", "x": 4000, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96}]})");
-        f.close();
+  {"name": "Netbook", "x": 4000, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96}]})";
+        QFile current(config);
+        if (!current.open(QIODevice::ReadOnly) || current.readAll() != screens) {
+            QSaveFile f(config);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(screens);
+                f.commit();
+            }
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     }
     // The secret key made by tests stays in the build tree, not in the user's home.
