@@ -3,6 +3,7 @@
 #include "PriceWindowFixture.h"
 
 #include "price/PriceTableModel.h"
+#include "ui/orders/OrderForm.h"
 #include "ui/price/PriceFilterHeader.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
@@ -131,6 +132,14 @@ TEST_F(PriceGridUiTest, FilterRowNarrowsByTextFigureAndTickTogetherWithTheNameFi
     jv->click();  // any again
     price->setText(QStringLiteral("<<"));
     EXPECT_EQ(shownCodes().size(), 6) << "nonsense hides nothing";
+
+    // Enter in a field of the row goes on into the grid; it orders nothing.
+    for (QWidget *field : {static_cast<QWidget *>(price), static_cast<QWidget *>(jv)}) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(window->focusWidget(), grid) << field->objectName().toStdString();
+        EXPECT_FALSE(page()->orderForm()->isVisible()) << field->objectName().toStdString();
+    }
 }
 
 TEST_F(PriceGridUiTest, AfterFilteringTheFirstRowIsCurrentAndDescribed)

@@ -2,6 +2,7 @@
 
 #include "price/ColumnFilter.h"
 #include "price/PriceTableModel.h"
+#include "ui/common/IntoGrid.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ PriceFilterHeader::PriceFilterHeader(price::PriceTableModel &model, QTableView *
         editor->setObjectName(QStringLiteral("ColumnFilter_") + QLatin1String(kFieldNames[f]));
         editor->setToolTip(hintOf(kind));
         editor->hide();
+        LeadIntoGrid(editor, view);
         m_editors[size_t(f)] = editor;
     }
     // Every change of where the columns stand moves the editors with them.

@@ -1,12 +1,12 @@
 #include "ui/window/WindowKeys.h"
 
+#include "ui/common/IntoGrid.h"
 #include "ui/common/TabOrder.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,28 +42,6 @@ void press(QPushButton *button)
     else
         button->click();
 }
-
-// Enter or Down in a filter field goes on into its grid, on the current row
-// or the first one.
-class IntoGrid : public QObject {
-public:
-    IntoGrid(QLineEdit *field, QTableView *grid) : QObject(field), m_grid(grid) { field->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Down)
-            return false;
-        if (!m_grid->currentIndex().isValid() && m_grid->model() && m_grid->model()->rowCount() > 0)
-            m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
-        m_grid->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-private:
-    QTableView *m_grid;
-};
 
 }  // namespace
 
@@ -110,7 +88,7 @@ void BuildWindowKeys(MainWindow &window, QTabWidget *pages)
                      [order] { press(order->findChild<QPushButton *>(QStringLiteral("OrderNowPrintButton"))); });
 
     if (auto *filter = price->findChild<QLineEdit *>(QStringLiteral("FiltrEdit")))
-        new IntoGrid(filter, price->grid());
+        LeadIntoGrid(filter, price->grid());
 
     for (int i = 0; i < pages->count(); ++i)
         KeepTopDownTabOrder(pages->widget(i));
