@@ -7,8 +7,9 @@ namespace orders {
 
 bool QuantityTyping::press(Key key, QChar digit, const OrderLine &line, CurrentOrder &order, Interaction &ui)
 {
-    QString text = m_window.running() ? line.quantityText() : QString();
+    QString text = m_window.running() && line.code == m_lineCode ? line.quantityText() : QString();
     m_window.restart();
+    m_lineCode = line.code;
 
     if (key == Key::Clear) {
         if (line.quantity)

@@ -12,10 +12,10 @@ class CurrentOrder;
 struct OrderLine;
 
 // Quantities typed digit by digit in the order grid. A digit continues the
-// number when the previous acting key came within 3000 ms, else it starts a
-// new one; the number starts from the quantity of the line under the cursor,
-// so moving to another line within the window continues from that line's
-// quantity. Delete/Backspace first clears a quantity, then removes the line.
+// number when the previous acting key came within 3000 ms on the same line,
+// else it starts a new one: a "2" typed just after moving down from a line
+// whose "3" was typed means 2, not 32 (or the new line's old quantity and 2).
+// Delete/Backspace first clears a quantity, then removes the line.
 class QuantityTyping {
 public:
     explicit QuantityTyping(const Clock &clock) : m_window(clock, 3000) {}
@@ -32,6 +32,7 @@ public:
 
 private:
     TypingWindow m_window;
+    QString m_lineCode;  // the line the previous acting key went to
 };
 
 }  // namespace orders

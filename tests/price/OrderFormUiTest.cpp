@@ -108,7 +108,7 @@ TEST_F(OrderWindowTest, DigitsTypedQuicklyJoinAndAPauseStartsAgain)
     EXPECT_EQ(orderForm()->footer()->text(6), QStringLiteral("2"));
 }
 
-TEST_F(OrderWindowTest, ADigitOnTheNextLineWithinThreeSecondsContinuesItsQuantity)
+TEST_F(OrderWindowTest, ADigitOnTheNextLineWithinThreeSecondsStartsItsOwnNumber)
 {
     order("102");
     closeOrder();
@@ -125,7 +125,7 @@ TEST_F(OrderWindowTest, ADigitOnTheNextLineWithinThreeSecondsContinuesItsQuantit
     EXPECT_EQ(currentOrderCode(), QStringLiteral("102"));
     pressKey(grid, Qt::Key_7);
     EXPECT_EQ(orderQuantity("101"), QStringLiteral("3"));
-    EXPECT_EQ(orderQuantity("102"), QStringLiteral("47"));
+    EXPECT_EQ(orderQuantity("102"), QStringLiteral("7")) << "not 47";
     EXPECT_EQ(currentOrderCode(), QStringLiteral("102")) << "the cursor stays on the line";
 
     advance(4000);

@@ -60,13 +60,15 @@ TEST_F(QuantityTypingTest, ADigitAfterThreeSecondsStartsANewNumber)
     EXPECT_EQ(quantity("101"), QStringLiteral("2"));
 }
 
-TEST_F(QuantityTypingTest, MovingToAnotherLineContinuesFromItsQuantity)
+TEST_F(QuantityTypingTest, MovingToAnotherLineStartsANewNumber)
 {
     type("102", u'4');
     type("101", u'3', 5000);
     type("102", u'7', 1500);
     EXPECT_EQ(quantity("101"), QStringLiteral("3"));
-    EXPECT_EQ(quantity("102"), QStringLiteral("47"));
+    EXPECT_EQ(quantity("102"), QStringLiteral("7")) << "not 47: the 7 was typed on this line only";
+    type("102", u'2', 1500);
+    EXPECT_EQ(quantity("102"), QStringLiteral("72")) << "on the same line the number goes on";
 }
 
 TEST_F(QuantityTypingTest, DeleteClearsTheQuantityThenRemovesTheLine)
