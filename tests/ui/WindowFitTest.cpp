@@ -87,13 +87,17 @@ TEST_F(WindowFitTest, EveryGridsCaptionsAreWideEnoughForTheirText)
         ASSERT_NE(ColumnWidths::of(grid), nullptr) << name;
         QHeaderView *header = grid->horizontalHeader();
         const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        // Drawn bold while their row is selected.
+        QFont font = header->font();
+        font.setBold(header->highlightSections());
+        const QFontMetrics fm(font);
         for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c))
                 continue;
             const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
             int widest = 0;
             for (const QString &line : caption.split('\n'))
-                widest = std::max(widest, header->fontMetrics().horizontalAdvance(line));
+                widest = std::max(widest, fm.horizontalAdvance(line));
             EXPECT_GE(header->sectionSize(c), widest + margin) << name << " " << caption.toStdString();
         }
     }

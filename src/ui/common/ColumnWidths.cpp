@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
@@ -60,7 +61,12 @@ ColumnWidths *ColumnWidths::of(const QTableView *view)
 
 int ColumnWidths::captionWidth(const QHeaderView *header, const QString &caption)
 {
-    const QFontMetrics fm = header->fontMetrics();
+    // A highlighted caption (its column has a selected cell, so every column
+    // of a grid that selects whole rows) is drawn bold.
+    QFont font = header->font();
+    if (header->highlightSections())
+        font.setBold(true);
+    const QFontMetrics fm(font);
     int widest = 0;
     for (const QString &line : caption.split(QLatin1Char('\n')))
         widest = std::max(widest, fm.horizontalAdvance(line));
