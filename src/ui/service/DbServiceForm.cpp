@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     : QDialog(parent), m_ws(ws), m_clock(clock), m_progress(new QProgressBar(this))
@@ -42,7 +43,9 @@ DbServiceForm::DbServiceForm(Workspace &ws, const Clock &clock, QWidget *parent)
     l->addWidget(m_progress);
     l->addWidget(m_cancel, 0, Qt::AlignRight);
     l->addWidget(status);
-    setMinimumWidth(360);
+    // Wide enough for the window manager to show the whole title.
+    setMinimumWidth(
+        std::max(360, fontMetrics().horizontalAdvance(windowTitle() + QStringLiteral(" — Вельдана-Клиент")) + 160));
 }
 
 DbServiceForm::~DbServiceForm() = default;
