@@ -1,5 +1,7 @@
 #include "ui/invoices/InvoicesPage.h"
 
+#include "core/AppError.h"
+
 #include "pricing/PricingSettings.h"
 #include "settings/Settings.h"
 #include "ui/common/PeriodFilter.h"
@@ -15,6 +17,7 @@
 #include "ui/window/WindowInteraction.h"
 
 #include <QCheckBox>
+#include <functional>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,13 +46,23 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
 {
     m_billDelete->setObjectName(QStringLiteral("BillDeleteCheckBox"));
 
-    // Each choice is saved at once (user changes only).
+    // Each choice is saved at once (user changes only). While an operation
+    // holds the database the save is refused with a message; the choice
+    // still shows and is what "Расценить" uses.
+    auto save = [this](const std::function<void()> &write) {
+        try {
+            write();
+        } catch (const AppError &e) {
+            if (m_ui)
+                m_ui->showError(e.message());
+        }
+    };
     connect(m_pricingBar, &InvoicePricingBar::roundTypeChosen, this,
-            [this](int i) { pricing::SaveRoundType(m_db, i); });
+            [this, save](int i) { save([&] { pricing::SaveRoundType(m_db, i); }); });
     connect(m_pricingBar, &InvoicePricingBar::priceTypeChosen, this,
-            [this](int i) { pricing::SavePriceType(m_db, i); });
+            [this, save](int i) { save([&] { pricing::SavePriceType(m_db, i); }); });
     connect(m_pricingBar, &InvoicePricingBar::marginPercentChosen, this,
-            [this](int v) { pricing::SaveMarginPercent(m_db, v); });
+            [this, save](int v) { save([&] { pricing::SaveMarginPercent(m_db, v); }); });
     connect(m_pricingBar, &InvoicePricingBar::priceTypeChanged, m_view->model(), &InvoiceGridModel::setPriceType);
     connect(m_pricingBar, &InvoicePricingBar::marginRequested, this, &InvoicesPage::marginRequested);
     connect(m_billDelete, &QCheckBox::toggled, this, [this](bool on) { m_settings.setFlag(cfg::BillDelete, on); });

@@ -203,7 +203,15 @@ void OrdersPage::ChangeOrderButtonClick()
     const int number = currentNumber();
     if (!m_db || number == 0)
         return;
-    if (orders::ChangeOrderButtonClick(*m_db, *m_ui, number)) {
+    bool moved = false;
+    try {
+        moved = orders::ChangeOrderButtonClick(*m_db, *m_ui, number);
+    } catch (const AppError &e) {
+        // Refused (an operation holds the database): the order stays in the history.
+        m_ui->showError(e.message());
+        return;
+    }
+    if (moved) {
         BackOrderButtonClick();
         Q_EMIT orderMovedBack();
     } else {
@@ -216,8 +224,12 @@ void OrdersPage::DeleteOrderButtonClick()
     const int number = currentNumber();
     if (!m_db || number == 0)
         return;
-    if (orders::DeleteOrderButtonClick(*m_db, *m_ui, number))
-        BackOrderButtonClick();
+    try {
+        if (orders::DeleteOrderButtonClick(*m_db, *m_ui, number))
+            BackOrderButtonClick();
+    } catch (const AppError &e) {
+        m_ui->showError(e.message());
+    }
 }
 
 void OrdersPage::updatePrintButton()

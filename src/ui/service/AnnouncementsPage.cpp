@@ -1,5 +1,6 @@
 #include "ui/service/AnnouncementsPage.h"
 
+#include "core/AppError.h"
 #include "announcements/AnnouncementsDownload.h"
 #include "announcements/AnnouncementsList.h"
 #include "exchange/SessionHost.h"
@@ -115,7 +116,13 @@ void AnnouncementsPage::showCurrentAnnouncement()
     m_memo->setPlainText(
         rows.value(row, QStringLiteral("Объявление")).toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (rows.value(row, QStringLiteral("Status")).toInt() == kAnnouncementUnread) {
-        MarkAnnouncementRead(*m_db, rows.value(row, QStringLiteral("id")));
+        try {
+            MarkAnnouncementRead(*m_db, rows.value(row, QStringLiteral("id")));
+        } catch (const AppError &) {
+            // An operation holds the database: the text is shown, and it stays
+            // unread until it is looked at again.
+            return;
+        }
         TabSheet5Show();
     }
 }

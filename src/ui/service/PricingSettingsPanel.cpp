@@ -1,10 +1,12 @@
 #include "ui/service/PricingSettingsPanel.h"
 #include "ui/service/CheckSettingsFields.h"
 
+#include "core/AppError.h"
 #include "db/ConfigRow.h"
 #include "pricing/PricingSettings.h"
 #include "pricing/MarginRules.h"
 #include "settings/Settings.h"
+#include "ui/window/WindowInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +114,16 @@ PricingSettingsPanel::PricingSettingsPanel(Database &db, Settings &settings, QWi
     // Like the check boxes of old, a change made by code runs the handler too.
     connect(m_marginControl, &QCheckBox::toggled, this, [this] { MarginControlClick(); });
     connect(m_jvControl, &QCheckBox::toggled, this, [this] { JVControlClick(); });
-    connect(m_priceTypeForJV, &QComboBox::activated, this, [this](int i) { pricing::SaveJvPriceType(m_db, i); });
+    connect(m_priceTypeForJV, &QComboBox::activated, this, [this](int i) {
+        try {
+            pricing::SaveJvPriceType(m_db, i);
+        } catch (const AppError &e) {
+            // Refused while an operation holds the database: the box shows
+            // again what pricing will use.
+            m_priceTypeForJV->setCurrentIndex(pricing::SavedJvPriceType(m_db));
+            WindowInteraction(this, nullptr, nullptr).showError(e.message());
+        }
+    });
 
     connect(m_jvLow, &QSpinBox::valueChanged, this, [this](int v) {
         m_settings.setInt(cfg::JvLowThreshold, v);
