@@ -5,12 +5,15 @@
 #include "price/PriceArchive.h"
 #include "support/MessageBoxCloser.h"
 #include "support/WindowIdle.h"
+#include "ui/common/ResultRowsModel.h"
+#include "ui/orders/OrdersPage.h"
 #include "ui/price/PricePage.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/WindowOperations.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -21,7 +24,8 @@
 namespace {
 
 const char *const kOperationButtons[] = {"PriceUpdateButton",  "GetBillButton",        "SendOrderButton",
-                                         "GetRejectionButton", "ProgrammUpdateButton", "ConfigureClientButton"};
+                                         "GetRejectionButton", "ProgrammUpdateButton", "ConfigureClientButton",
+                                         "ReSendOrderButton"};
 
 QString priceLine(int i)
 {
@@ -161,3 +165,23 @@ TEST_F(PriceUpdateCancelTest, CancelEndsAPriceUpdateWithTheOldListIntact)
 }
 
 }  // namespace
+
+TEST_F(WindowOperationsTest, ResendingASentOrderAsksFromTheWorkerAndNoLeavesItAsItWas)
+{
+    p.ws.db().exec(QStringLiteral("INSERT INTO orderlist (id, OrderDate, OrderTime, quantity, summ, status, guid) "
+                                  "VALUES (1, :d, '10:00:00', 1, 12.5, 'Отправлено!', '{G}')"),
+                   {{QStringLiteral("d"), p.clock.now().date().toString(Qt::ISODate)}});
+    auto *orders = window->findChild<OrdersPage *>();
+    orders->ShowOrderList();
+    ASSERT_EQ(orders->model()->rowCount(), 1);
+    orders->grid()->setCurrentIndex(orders->model()->index(0, 0));
+    MessageBoxCloser no;
+    find<QPushButton>("ReSendOrderButton")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !no.texts.isEmpty(); }));
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(no.texts, QStringList{"Вы действительно хотите повторно отправить текущий заказ?"});
+    QSqlQuery q = p.ws.db().exec(QStringLiteral("SELECT status FROM orderlist WHERE id = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Отправлено!"));
+    expectIdle();
+}

@@ -188,8 +188,12 @@ void OrdersPage::BackOrderButtonClick()
 void OrdersPage::ReSendOrderButtonClick()
 {
     const int number = currentNumber();
-    if (!m_session || number == 0)
+    if (number == 0)
         return;
+    if (!m_session) {
+        Q_EMIT resendRequested(number);
+        return;
+    }
     try {
         if (orders::ReSendOrderButtonClick(*m_session, number))
             BackOrderButtonClick();

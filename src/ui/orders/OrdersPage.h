@@ -17,7 +17,9 @@ class OrdersPage : public QWidget {
     Q_OBJECT
 public:
     explicit OrdersPage(QWidget *parent = nullptr);
-    // What the page works with; the session only for re-sending.
+    // What the page works with. Re-sending runs on `session` here; without
+    // one it is asked for through resendRequested (the window runs it on
+    // its worker).
     void setup(Database &db, Interaction &ui, ExchangeSession *session);
 
     PeriodFilter *period() const { return m_period; }
@@ -44,6 +46,9 @@ Q_SIGNALS:
     void importRequested();
     // "Печать": the sent order under the cursor.
     void printRequested();
+    // "Отправить" on order `number`, for whoever runs the exchange; on
+    // success it calls BackOrderButtonClick.
+    void resendRequested(int number);
 
 protected:
     void showEvent(QShowEvent *event) override;

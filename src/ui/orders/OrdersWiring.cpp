@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Interaction.h"
 #include "exchange/ExchangeSession.h"
+#include "orders/OrderHistory.h"
 #include "orders/OrderSending.h"
 #include "poller/PollerInbox.h"
 #include "poller/StatusPoller.h"
@@ -25,7 +26,12 @@ OrdersWiring::OrdersWiring(MainWindow &window, Workspace &ws, Interaction &ui, O
     : QObject(&window), m_window(window), m_ws(ws), m_ui(ui), m_orders(orders), m_rejections(rejections)
 {
     PricePage *price = m_window.pricePage();
-    m_orders->setup(m_ws.db(), m_ui, &m_window.exchange());
+    // Re-sending is an exchange: it runs on the worker like any other.
+    m_orders->setup(m_ws.db(), m_ui, nullptr);
+    connect(m_orders, &OrdersPage::resendRequested, this, &OrdersWiring::ReSendOrder);
+    if (auto *resend = m_orders->findChild<QPushButton *>(QStringLiteral("ReSendOrderButton")))
+        connect(&m_window.operations(), &WindowOperations::busyChanged, resend,
+                [resend](bool busy) { resend->setEnabled(!busy); });
     m_rejections->setup(m_ws.db(), m_ui);
     connect(price->sendOrderButton(), &QPushButton::clicked, this, &OrdersWiring::SendOrderButtonClick);
     connect(price->getRejectionButton(), &QPushButton::clicked, this, &OrdersWiring::GetRejectionButtonClick);
@@ -51,6 +57,18 @@ void OrdersWiring::SendOrderButtonClick()
             if (*sent)
                 price->setMoreInfo({});
             price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
+        });
+}
+
+void OrdersWiring::ReSendOrder(int number)
+{
+    auto sent = std::make_shared<bool>(false);
+    const QPointer<OrdersPage> page(m_orders);
+    m_window.operations().run(
+        [number, sent](OperationContext &op) { *sent = orders::ReSendOrderButtonClick(op.exchange, number); },
+        [page, sent](OperationOutcome) {
+            if (page && *sent)
+                page->BackOrderButtonClick();
         });
 }
 

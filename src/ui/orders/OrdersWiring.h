@@ -20,6 +20,8 @@ public:
 
     void SendOrderButtonClick();
     void GetRejectionButtonClick();
+    // "Отправить" on the orders tab: a sent order once more.
+    void ReSendOrder(int number);
     StatusPoller *poller() const { return m_poller; }
     // OfferedVersion: the version the server offered last.
     const QString &offeredVersion() const { return m_offeredVersion; }
