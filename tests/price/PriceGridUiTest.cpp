@@ -215,3 +215,21 @@ TEST_F(LongPriceGridUiTest, TheTypeAheadBoxNeverCoversTheRowFound)
     }
     EXPECT_EQ(checked, 5);
 }
+
+TEST_F(PriceGridUiTest, AConditionOnAColumnThatGoesAwayGoesWithIt)
+{
+    data->setPharmacyMargin(25);
+    page()->RefreshPriceGrid();
+    auto *pharmacy = static_cast<QLineEdit *>(filterEditor("ColumnFilter_price_in_pharmacy"));
+    ASSERT_TRUE(pharmacy->isVisible());
+    typeText(pharmacy, QStringLiteral(">100000"));
+    EXPECT_TRUE(shownCodes().isEmpty());
+
+    // The distributor stops giving a pharmacy margin: the column is gone.
+    data->setPharmacyMargin(-1);
+    page()->RefreshPriceGrid();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(pharmacy->isVisible());
+    EXPECT_TRUE(pharmacy->text().isEmpty());
+    EXPECT_EQ(shownCodes().size(), 7) << "no hidden condition empties the grid";
+}

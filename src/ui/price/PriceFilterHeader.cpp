@@ -83,6 +83,14 @@ void PriceFilterHeader::textChanged(price::Field field, const QString &text)
     m_model.setColumnFilter(field, c);
 }
 
+void PriceFilterHeader::clearEditor(QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !edit->text().isEmpty())
+        edit->clear();
+    else if (auto *box = qobject_cast<QCheckBox *>(editor); box && box->checkState() != Qt::PartiallyChecked)
+        box->setCheckState(Qt::PartiallyChecked);
+}
+
 int PriceFilterHeader::rowHeight() const
 {
     return m_editors[price::Name]->sizeHint().height();
@@ -122,6 +130,9 @@ void PriceFilterHeader::placeEditors()
         const int column = m_model.columnOf(price::Field(f));
         if (column < 0 || column >= count() || isSectionHidden(column)) {
             editor->hide();
+            // A column that went away (no pharmacy margin any more) takes its
+            // condition with it: nothing shown could explain an empty grid.
+            clearEditor(editor);
             continue;
         }
         const int x = sectionViewportPosition(column);

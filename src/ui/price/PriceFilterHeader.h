@@ -33,6 +33,8 @@ protected:
 private:
     void placeEditors();
     void textChanged(price::Field field, const QString &text);
+    // Back to "any": an empty text, the tick box in its middle state.
+    static void clearEditor(QWidget *editor);
     int rowHeight() const;
 
     price::PriceTableModel &m_model;
