@@ -145,4 +145,23 @@ TEST_F(ClientInfoFormTest, NewSaveDeleteAndChoose)
     EXPECT_EQ(chosen(), 2);
 }
 
+TEST_F(ClientInfoFormTest, DeletingTheChosenPharmacyUndoesTheChoice)
+{
+    whileOpen([&] {
+        clickRow(1);
+        form->findChild<QPushButton *>("Button4")->click();
+    });
+    ASSERT_EQ(chosen(), 3);
+    whileOpen([&] {
+        clickRow(1);
+        form->findChild<QPushButton *>("Button3")->click();
+        // The new row takes number 3 again; it is not the pharmacy.
+        form->findChild<QPushButton *>("Button1")->click();
+        EXPECT_EQ(ids(), (QStringList{"2", "3"}));
+    });
+    EXPECT_EQ(chosen(), 0);
+    EXPECT_EQ(window->servicePage()->findChild<QLabel *>("ClientNameLabel")->text(),
+              QStringLiteral("Аптека не выбрана"));
+}
+
 }  // namespace

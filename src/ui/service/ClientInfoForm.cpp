@@ -194,7 +194,12 @@ void ClientInfoForm::Button3Click()
         return;
     guarded([&] {
         contractors::DeleteContractor(m_db, id.toInt());
+        // The chosen pharmacy deleted is no choice any more: a new row may
+        // take its number, and documents would print a blank pharmacy.
+        if (m_settings.intValue(cfg::ClientInfoClient, 0) == id.toInt())
+            m_settings.setInt(cfg::ClientInfoClient, 0);
         reopenGrid(QVariant());
+        showChoice();
     });
 }
 
