@@ -90,6 +90,15 @@ TEST_F(PriceGridUiTest, FindDialogGoesForwardAndBackAndSaysWhenNothingIsFound)
     next->click();
     EXPECT_EQ(currentCode(), QStringLiteral("102"));
 
+    // A long text not found leaves the dialog its size and its buttons.
+    const int width = dialog->width();
+    text->setText(QString(250, u'Ж'));
+    next->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Не найдено")));
+    EXPECT_LE(dialog->width(), width);
+    EXPECT_LE(next->geometry().right(), dialog->width());
+
     QTest::keyClick(text, Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
 }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PriceFindDialog::PriceFindDialog(price::PriceTableModel &model, QTableView *grid, std::function<void(int)> showRow,
                                  QWidget *parent)
@@ -111,7 +112,11 @@ bool PriceFindDialog::findNext()
     const int row =
         price::findRow(m_model, m_text->text(), fields, m_grid->currentIndex().row(), m_forward->isChecked());
     if (row < 0) {
-        m_status->setText(QStringLiteral("Не найдено: «%1»").arg(m_text->text()));
+        // A long text is cut in the middle: the dialog keeps its size and buttons.
+        const QString shown =
+            m_status->fontMetrics().elidedText(m_text->text(), Qt::ElideMiddle, std::max(80, m_text->width()));
+        m_status->setText(QStringLiteral("Не найдено: «%1»").arg(shown));
+        m_status->setToolTip(m_text->text());
         return false;
     }
     m_status->clear();
