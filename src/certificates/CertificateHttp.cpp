@@ -1,5 +1,7 @@
 #include "CertificateHttp.h"
 
+#include "core/Cancellation.h"
+
 #include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
@@ -16,6 +18,7 @@ struct Transfer {
     QByteArray body;
     bool tooLarge = false;
     const CertificateHttp::Progress *progress = nullptr;
+    const CancelToken *token = nullptr;
 };
 
 size_t onData(char *data, size_t size, size_t count, void *user)
@@ -33,6 +36,9 @@ size_t onData(char *data, size_t size, size_t count, void *user)
 int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto *t = static_cast<Transfer *>(user);
+    // libcurl calls this about once a second even while nothing arrives.
+    if (t->token && t->token->cancelled())
+        return 1;  // aborts the transfer
     if (t->progress && *t->progress)
         (*t->progress)(qint64(dlnow), qint64(dltotal));
     return 0;
@@ -85,9 +91,12 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
         result.error = QStringLiteral("адрес %1 не является адресом HTTP").arg(url);
         return result;
     }
+    if (m_token)
+        m_token->throwIfCancelled();
     curl_easy_reset(curl);
     Transfer transfer;
     transfer.progress = &progress;
+    transfer.token = m_token;
     const QByteArray target = parsed.toEncoded();
     curl_slist *headers =
         curl_slist_append(nullptr, "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
@@ -125,6 +134,8 @@ HttpResult CertificateHttp::perform(const QString &url, const QByteArray *form, 
     }
     const CURLcode rc = curl_easy_perform(curl);
     curl_slist_free_all(headers);
+    if (m_token)
+        m_token->throwIfCancelled();
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class CancelToken;
+
 // HTTP for the certificate service through libcurl: HTTP/1.0 requests with
 // the agent and accept headers the service knows, at most 5 redirections,
 // over http and https only, bodies up to a limit.
@@ -33,6 +35,10 @@ public:
     // Trust only the certificates in this PEM file instead of the system's
     // (a test's own TLS server).
     void setCaFile(const QString &path);
+    // A stop on this token ends the transfer under way (within about a
+    // second, silent server or not) and every later request with
+    // OperationCancelled.
+    void setCancelToken(CancelToken *token) { m_token = token; }
 
     // POST `url` with `form` as application/x-www-form-urlencoded.
     HttpResult post(const QString &url, const QByteArray &form, const Progress &progress = {});
@@ -43,6 +49,7 @@ private:
     HttpResult perform(const QString &url, const QByteArray *form, const Progress &progress);
     void *m_curl;
     QByteArray m_caFile;
+    CancelToken *m_token = nullptr;
 };
 
 }  // namespace certificates

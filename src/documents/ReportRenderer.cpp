@@ -73,7 +73,7 @@ void drawPage(QPainter &p, const ReportPage &page, double scale)
 
 }  // namespace
 
-void render(const Document &doc, QPagedPaintDevice &device)
+void render(const Document &doc, QPagedPaintDevice &device, const PagesDone &pagesDone)
 {
     if (doc.pages.isEmpty())
         return;
@@ -96,11 +96,13 @@ void render(const Document &doc, QPagedPaintDevice &device)
         p.resetTransform();
         p.scale(scale, scale);
         drawPage(p, page, scale);
+        if (pagesDone)
+            pagesDone(int(i + 1), int(doc.pages.size()));
     }
     p.end();
 }
 
-void writePdf(const Document &doc, const QString &path)
+void writePdf(const Document &doc, const QString &path, const PagesDone &pagesDone)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -110,7 +112,7 @@ void writePdf(const Document &doc, const QString &path)
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Вельдана-Клиент"));
         writer.setTitle(doc.title);
-        render(doc, writer);
+        render(doc, writer, pagesDone);
     }
     if (!file.commit())
         throw AppError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));

@@ -12,13 +12,20 @@
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
 #include "ui/common/DocumentPreview.h"
+#include "support/Pharmacy.h"
+#include "support/WindowIdle.h"
 #include "ui/invoices/InvoiceCertificates.h"
+#include "ui/invoices/ProgressSertForm.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -246,42 +253,85 @@ TEST_F(CertificatesTest, ARedirectionToHttpsIsFollowedWithTheCertificateChecked)
     EXPECT_EQ(r.pages.size(), 1);
 }
 
-// The window: a failed image is named with its address in a message, and
-// the preview still shows the other images; a service that does not answer
-// is a message and no preview.
-TEST_F(CertificatesTest, TheWindowNamesAFailedImageAndShowsTheOthers)
-{
-    TempDataDir data;
-    Settings settings(data.file("Config.ini"));
-    settings.setText(cfg::CertificateService, server.base());
-    server.failWith("DOWN", 500);
+// The window: the job runs on a worker; a failed image is named with its
+// address in a message, and the preview still shows the other images; a
+// service that does not answer is a message and no preview; "Отмена" ends
+// the job with nothing shown.
+struct WindowCertificatesTest : CertificatesTest {
+    void SetUp() override
+    {
+        CertificatesTest::SetUp();
+        p.settings().setText(cfg::CertificateService, server.base());
+        window = std::make_unique<MainWindow>(p.ws, p.clock);
+        window->show();
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (auto *preview = qobject_cast<DocumentPreview *>(QApplication::activeModalWidget())) {
+                ++previews;
+                for (const documents::ReportPage &page : preview->document().pages)
+                    previewCaptions << page.objects.last().text;
+                preview->reject();
+            }
+        });
+        closer.start();
+    }
+    // Runs the job to its end: the preview (if any) seen and closed, the
+    // progress window gone.
+    void print(const QList<CertificateProduct> &products)
+    {
+        ASSERT_TRUE(PrintCertificates(window->operations(), window.get(), p.settings(), ui, products));
+        EXPECT_TRUE(window->findChild<ProgressSertForm *>()->isVisible());
+        ASSERT_TRUE(WaitForWindowIdle(*window));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<ProgressSertForm *>(); }));
+    }
+
+    Pharmacy p;
+    std::unique_ptr<MainWindow> window;
     RecordingInteraction ui;
-    QWidget parent;
+    QTimer closer;
     QStringList previewCaptions;
     int previews = 0;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *preview = qobject_cast<DocumentPreview *>(QApplication::activeModalWidget())) {
-            ++previews;
-            for (const documents::ReportPage &page : preview->document().pages)
-                previewCaptions << page.objects.last().text;
-            preview->reject();
-        }
-    });
-    closer.start();
+};
 
-    PrintCertificates(&parent, settings, ui, {{"MISSING", "caption M"}, {"B", "caption B"}});
+TEST_F(WindowCertificatesTest, AFailedImageIsNamedAndTheOthersShown)
+{
+    server.failWith("DOWN", 500);
+    print({{"MISSING", "caption M"}, {"B", "caption B"}});
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(previewCaptions, QStringList{"caption B"});
     EXPECT_EQ(ui.errors, QStringList{"Не удалось загрузить изображение сертификата: " + server.base()
                                      + "/img/none.jpg: ответ HTTP 404\nОстальные сертификаты будут показаны."});
 
     ui.errors.clear();
-    PrintCertificates(&parent, settings, ui, {{"DOWN", "caption D"}, {"B", "caption B"}});
+    print({{"DOWN", "caption D"}, {"B", "caption B"}});
     EXPECT_EQ(previews, 1);
     ASSERT_EQ(ui.errors.size(), 1);
     EXPECT_TRUE(ui.errors[0].contains(server.base() + "/sert_json.php: ответ HTTP 500")) << ui.errors[0].toStdString();
+}
+
+TEST_F(WindowCertificatesTest, CancelEndsTheJobWithNothingShown)
+{
+    const int images = 300;
+    QStringList links;
+    for (int i = 0; i < images; ++i)
+        links << QStringLiteral("\"{base}/img/b1.jpg?%1\"").arg(i);
+    server.answer("MANY",
+                  QStringLiteral(R"({"col": %1, "link_array": [%2]})").arg(images).arg(links.join(',')).toUtf8());
+    ASSERT_TRUE(PrintCertificates(window->operations(), window.get(), p.settings(), ui, {{"MANY", "caption"}}));
+    // "Отмена" once the first image is in.
+    auto *job = window->findChild<QProgressBar *>(QStringLiteral("JobProgress"));
+    auto *cancel = window->findChild<QPushButton *>(QStringLiteral("cancelOperationButton"));
+    QObject::connect(job, &QProgressBar::valueChanged, cancel, [cancel](int value) {
+        if (value > 0 && cancel->isEnabled())
+            cancel->click();
+    });
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<ProgressSertForm *>(); }));
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(ui.errors, QStringList());
+    EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
+    EXPECT_LT(server.requests().size(), 1 + images) << "the job went on after the stop";
+    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("BitBtn4"))->isEnabled());
 }
 
 TEST(CertificateAnswer, ReadsColAsNumberOrTextAndIgnoresTheRest)

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "settings/SettingsKeys.h"
 #include "support/RecordingInteraction.h"
+#include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/DocumentPreview.h"
 #include "ui/common/PeriodFilter.h"
@@ -11,8 +12,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -51,6 +55,13 @@ protected:
         EXPECT_TRUE(menu->isVisible());
         find<QAction>(action)->trigger();
         menu->close();
+        EXPECT_TRUE(WaitForWindowIdle(*window));
+    }
+    // A document is laid out on a worker, then shown.
+    void click(const char *button)
+    {
+        find<QPushButton>(button)->click();
+        EXPECT_TRUE(WaitForWindowIdle(*window));
     }
 
     InvoicesPage *page = nullptr;
@@ -65,7 +76,7 @@ TEST_F(DocumentButtonsTest, InvoiceButtonsPrintTheInvoiceUnderTheCursor)
     EXPECT_TRUE(shown.isEmpty()) << "the button only offers the two documents";
     printFromMenu("BillPrintTorg12Action");
     printFromMenu("BillPrintUpdAction");
-    find<QPushButton>("PricelistPrintButton")->click();
+    click("PricelistPrintButton");
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].title, "ТОВАРНАЯ НАКЛАДНАЯ N1");
     EXPECT_TRUE(shown[0].pages[0].landscape);
@@ -76,7 +87,7 @@ TEST_F(DocumentButtonsTest, InvoiceButtonsPrintTheInvoiceUnderTheCursor)
 
     // The pricing sheet from the list opens the invoice first; its totals are
     // the sums of its rows.
-    find<QPushButton>("MarginPrintButton")->click();
+    click("MarginPrintButton");
     ASSERT_EQ(shown.size(), 4);
     EXPECT_TRUE(page->LinesMode());
     bool footerSums = false;
@@ -90,7 +101,7 @@ TEST_F(DocumentButtonsTest, EmptyGridPrintsNothing)
     page->period()->start()->setDate(QDate(2026, 12, 10));
     ASSERT_EQ(page->grid()->model()->rowCount(), 0);
     for (const char *name : {"BillPrintButton", "MarginPrintButton", "PricelistPrintButton"})
-        find<QPushButton>(name)->click();
+        click(name);
     for (const char *action : {"BillPrintTorg12Action", "BillPrintUpdAction"})
         printFromMenu(action);
     EXPECT_TRUE(shown.isEmpty());
@@ -165,13 +176,55 @@ TEST_F(DocumentButtonsTest, TheTagSizeBesideTheButtonIsRememberedAndPrinted)
     EXPECT_EQ(size->currentData().toString(), "5x8");
     size->setCurrentIndex(size->findData("3x8"));
     EXPECT_EQ(onDisk().text(cfg::TagSize), "3x8");
-    find<QPushButton>("PricelistPrintButton")->click();
+    click("PricelistPrintButton");
     ASSERT_EQ(shown.size(), 1);
     QList<double> lefts;  // the tags' corners: three across
     for (const documents::ReportObject &o : shown[0].pages[0].objects)
         if (o.kind == documents::ObjectKind::Rectangle)
             lefts << o.left;
     EXPECT_EQ(lefts, (QList<double>{24, 274}));
+}
+
+}  // namespace
+
+namespace {
+
+// A tag run of a hundred pages is saved as a PDF on a worker, page by page,
+// under a progress with "Отмена": a stop leaves no file, not even a partial
+// one, and the window idle; the next save writes the whole file.
+TEST_F(DocumentButtonsTest, AStoppedPdfOfALargeTagRunLeavesNoFile)
+{
+    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
+    click("PricelistPrintButton");
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown[0].pages.size(), 100);
+    RecordingInteraction ui;
+    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    preview.setOperations(&window->operations());
+    TempDataDir out;
+    const QString path = out.file("tags.pdf");
+
+    ui.files << path;
+    preview.findChild<QAction *>("SavePdfAction")->trigger();
+    auto *progress = preview.findChild<QProgressDialog *>("SavePdfProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    // "Отмена" once the first page is written.
+    QObject::connect(progress->findChild<QProgressBar *>(), &QProgressBar::valueChanged, progress, [progress](int v) {
+        if (v > 0)
+            progress->findChild<QPushButton *>()->click();
+    });
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList()) << "no file, no leftover";
+    EXPECT_EQ(window->statusText(), "Операция отменена");
+    EXPECT_FALSE(find<QPushButton>("cancelOperationButton")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.findChild<QProgressDialog *>(); }));
+
+    ui.files << path;
+    preview.findChild<QAction *>("SavePdfAction")->trigger();
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"tags.pdf"});
+    EXPECT_TRUE(ui.statuses.contains("Сохранено: " + path)) << ui.statuses.join("|").toStdString();
 }
 
 }  // namespace

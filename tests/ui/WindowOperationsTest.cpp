@@ -127,6 +127,25 @@ TEST_F(WindowOperationsTest, ClosingDuringAnOperationAsksThenStopsItAndCloses)
     EXPECT_FALSE(window->operations().busy());
 }
 
+// A price update that found a program update starts it from its
+// continuation; closing during the first must not start the second.
+TEST_F(WindowOperationsTest, ClosingDuringAnOperationStartsNoFollowUp)
+{
+    bool followUpStarted = true;
+    bool sawClosing = false;
+    WindowOperations &ops = window->operations();
+    ASSERT_TRUE(ops.run(untilStopped, [&](OperationOutcome) {
+        sawClosing = ops.closing();
+        followUpStarted = ops.run([](OperationContext &) {});
+    }));
+    MessageBoxCloser yes(true);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(sawClosing);
+    EXPECT_FALSE(followUpStarted);
+    EXPECT_FALSE(ops.busy());
+}
+
 class PriceUpdateCancelTest : public FtpSuite {};
 
 TEST_F(PriceUpdateCancelTest, CancelEndsAPriceUpdateWithTheOldListIntact)

@@ -3,12 +3,16 @@
 #include "core/AppError.h"
 #include "core/FileNames.h"
 #include "core/Interaction.h"
+#include "core/ThreadRelay.h"
 #include "ui/common/DocumentPrinting.h"
 #include "ui/common/ScreenFit.h"
 #include "documents/ReportRenderer.h"
+#include "ui/window/WindowOperations.h"
 
 #include <QAction>
 #include <QDir>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QToolBar>
 
 DocumentPreview::DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent)
@@ -50,6 +54,9 @@ void DocumentPreview::savePdf()
     if (chosen.isEmpty())
         return;
     const QString path = withExtension(chosen, QStringLiteral(".pdf"));
+    // While another operation runs the file is written here, as before.
+    if (m_operations && savePdfOnWorker(path))
+        return;
     try {
         documents::writePdf(m_doc, path);
         m_ui.setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
@@ -58,10 +65,52 @@ void DocumentPreview::savePdf()
     }
 }
 
+bool DocumentPreview::savePdfOnWorker(const QString &path)
+{
+    auto *progress = new QProgressDialog(QStringLiteral("Сохранение в PDF"), QStringLiteral("Отмена"), 0,
+                                         int(m_doc.pages.size()), this);
+    progress->setObjectName(QStringLiteral("SavePdfProgress"));
+    // Not modal: a modal progress runs the event loop inside every step it
+    // is shown, and the worker's steps arrive as events.
+    progress->setWindowModality(Qt::NonModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    connect(progress, &QProgressDialog::canceled, m_operations, &WindowOperations::cancel);
+    QPointer<QProgressDialog> bar = progress;
+    auto relay = std::make_shared<ThreadRelay>();
+    // Pages are shared, not copied: the worker only reads them.
+    auto doc = std::make_shared<const documents::Document>(m_doc);
+    Interaction *ui = &m_ui;
+    const bool started = m_operations->run(
+        [doc, path, relay, bar](OperationContext &op) {
+            documents::writePdf(*doc, path, [&op, &relay, &bar](int done, int) {
+                op.token.throwIfCancelled();
+                relay->post([bar, done] {
+                    if (bar)
+                        bar->setValue(done);
+                });
+            });
+        },
+        [relay, bar, ui, path](OperationOutcome outcome) {
+            relay->close();
+            if (bar)
+                bar->deleteLater();
+            if (outcome == OperationOutcome::Done)
+                ui->setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
+        });
+    if (!started)
+        delete progress;
+    else
+        progress->show();
+    return started;
+}
+
 void ShowDocumentPreview(const documents::Document &doc, Settings &settings, Interaction &ui, QWidget *parent,
-                         const QString &objectName)
+                         const QString &objectName, WindowOperations *operations)
 {
     DocumentPreview preview(doc, settings, ui, parent);
+    preview.setOperations(operations);
     if (!objectName.isEmpty())
         preview.setObjectName(objectName);
     preview.exec();

@@ -8,6 +8,7 @@
 
 class Interaction;
 class Settings;
+class WindowOperations;
 
 // The print preview of a document: the user looks at it, prints it on one of
 // the system's printers (the one chosen last, at first), or saves it as a PDF
@@ -19,6 +20,10 @@ public:
     ~DocumentPreview() override;
 
     const documents::Document &document() const { return m_doc; }
+    // With the window's operations a PDF is written on a worker, page by
+    // page, under a progress with "Отмена" (a tag run of thousands of pages
+    // takes long); a stop leaves no file.
+    void setOperations(WindowOperations *operations) { m_operations = operations; }
     // "Сохранить в PDF": asks for a file and writes the document to it.
     void savePdf();
 
@@ -26,11 +31,15 @@ private:
     DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings, Interaction &ui,
                     QWidget *parent);
 
+    // False when another operation runs.
+    bool savePdfOnWorker(const QString &path);
+
     std::unique_ptr<QPrinter> m_printer;
     documents::Document m_doc;
     Interaction &m_ui;
+    WindowOperations *m_operations = nullptr;
 };
 
 // Shows the document modally.
 void ShowDocumentPreview(const documents::Document &doc, Settings &settings, Interaction &ui, QWidget *parent,
-                         const QString &objectName = {});
+                         const QString &objectName = {}, WindowOperations *operations = nullptr);

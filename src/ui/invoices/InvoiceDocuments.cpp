@@ -9,11 +9,17 @@
 #include "documents/Upd.h"
 #include "ui/common/DocumentPreview.h"
 #include "ui/invoices/InvoicesPage.h"
+#include "ui/window/WindowOperations.h"
 
-InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui)
-    : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui)
+#include <memory>
+
+InvoiceDocuments::InvoiceDocuments(InvoicesPage *page, Database &db, Settings &settings, Interaction &ui,
+                                   WindowOperations &operations)
+    : QObject(page), m_page(page), m_db(db), m_settings(settings), m_ui(ui), m_operations(operations)
 {
-    preview = [this](const documents::Document &doc) { ShowDocumentPreview(doc, m_settings, m_ui, m_page->window()); };
+    preview = [this](const documents::Document &doc) {
+        ShowDocumentPreview(doc, m_settings, m_ui, m_page->window(), {}, &m_operations);
+    };
     connect(m_page, &InvoicesPage::billPrintRequested, this, &InvoiceDocuments::BillPrintButtonClick);
     connect(m_page, &InvoicesPage::marginPrintRequested, this, &InvoiceDocuments::MarginPrintButtonClick);
     connect(m_page, &InvoicesPage::pricelistPrintRequested, this, &InvoiceDocuments::PricelistPrintButtonClick);
@@ -31,16 +37,28 @@ bool InvoiceDocuments::currentInvoice(QString &doc, QString &date) const
     return true;
 }
 
-template <typename Build> void InvoiceDocuments::print(Build build)
+void InvoiceDocuments::print(Build build)
 {
-    documents::Document doc;
-    try {
-        doc = build();
-    } catch (const AppError &e) {
-        m_ui.showError(e.message());
+    if (m_operations.closing())
+        return;
+    // While an exchange runs, printing still works, here on this thread.
+    if (m_operations.busy()) {
+        documents::Document doc;
+        try {
+            doc = build(m_db, m_settings);
+        } catch (const AppError &e) {
+            m_ui.showError(e.message());
+            return;
+        }
+        preview(doc);
         return;
     }
-    preview(doc);
+    auto doc = std::make_shared<documents::Document>();
+    m_operations.run([build, doc](OperationContext &op) { *doc = build(op.db, op.settings); },
+                     [this, doc](OperationOutcome outcome) {
+                         if (outcome == OperationOutcome::Done && !m_operations.closing())
+                             preview(*doc);
+                     });
 }
 
 void InvoiceDocuments::BillPrintButtonClick()
@@ -48,7 +66,9 @@ void InvoiceDocuments::BillPrintButtonClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    print([&] { return documents::buildTorg12(documents::readTorg12(m_db, m_settings, doc)); });
+    print([doc](Database &db, Settings &settings) {
+        return documents::buildTorg12(documents::readTorg12(db, settings, doc));
+    });
 }
 
 void InvoiceDocuments::BillUpdPrintClick()
@@ -56,7 +76,9 @@ void InvoiceDocuments::BillUpdPrintClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    print([&] { return documents::buildUpd(documents::readTorg12(m_db, m_settings, doc)); });
+    print([doc](Database &db, Settings &settings) {
+        return documents::buildUpd(documents::readTorg12(db, settings, doc));
+    });
 }
 
 void InvoiceDocuments::MarginPrintButtonClick()
@@ -70,7 +92,9 @@ void InvoiceDocuments::MarginPrintButtonClick()
     // by a kopeck.
     if (!m_page->LinesMode() && !doc.isEmpty())
         m_page->NakladnyeTableEhDblClick();
-    print([&] { return documents::buildPricingSheet(documents::readPricingSheet(m_db, m_settings, doc)); });
+    print([doc](Database &db, Settings &settings) {
+        return documents::buildPricingSheet(documents::readPricingSheet(db, settings, doc));
+    });
 }
 
 void InvoiceDocuments::PricelistPrintButtonClick()
@@ -78,9 +102,9 @@ void InvoiceDocuments::PricelistPrintButtonClick()
     QString doc, date;
     if (!currentInvoice(doc, date))
         return;
-    print([&] {
-        documents::PriceTags tags = documents::readPriceTags(m_db, doc, date);
-        tags.size = documents::savedTagSize(m_settings);
+    print([doc, date](Database &db, Settings &settings) {
+        documents::PriceTags tags = documents::readPriceTags(db, doc, date);
+        tags.size = documents::savedTagSize(settings);
         return documents::buildPriceTags(tags);
     });
 }

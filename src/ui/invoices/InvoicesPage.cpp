@@ -5,7 +5,6 @@
 #include "pricing/PricingSettings.h"
 #include "settings/Settings.h"
 #include "ui/common/PeriodFilter.h"
-#include "ui/invoices/InvoiceCertificates.h"
 #include "ui/invoices/InvoiceExportDialog.h"
 #include "ui/invoices/InvoiceGridModel.h"
 #include "ui/invoices/InvoiceGridView.h"
@@ -89,8 +88,7 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
     connect(printMenu, &InvoicePrintMenu::updChosen, this, &InvoicesPage::updPrintRequested);
     connect(marginPrint, &QPushButton::clicked, this, &InvoicesPage::marginPrintRequested);
     connect(pricelistPrint, &QPushButton::clicked, this, &InvoicesPage::pricelistPrintRequested);
-    connect(certificates, &QPushButton::clicked, this,
-            [this] { InvoiceCertificatesClick(*this, m_db, m_settings, *m_ui); });
+    connect(certificates, &QPushButton::clicked, this, &InvoicesPage::certificatesRequested);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_period);

@@ -96,6 +96,8 @@ Q_SIGNALS:
     void updPrintRequested();
     void marginPrintRequested();
     void pricelistPrintRequested();
+    // "Сертификат": the certificates of the current line or invoice.
+    void certificatesRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

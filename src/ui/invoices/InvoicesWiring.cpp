@@ -3,6 +3,7 @@
 #include "exchange/ExchangeSession.h"
 #include "core/Interaction.h"
 #include "invoices/InvoiceFetch.h"
+#include "ui/invoices/InvoiceCertificates.h"
 #include "ui/invoices/InvoicePricing.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/orders/OrderForm.h"
@@ -24,10 +25,15 @@ InvoicesWiring::InvoicesWiring(MainWindow &window, Interaction &ui, InvoicesPage
                                    m_window.servicePage()->pricing(), &m_window);
     connect(m_window.pricePage()->getBillButton(), &QPushButton::clicked, this, &InvoicesWiring::GetBillButtonClick);
     connect(m_invoices, &InvoicesPage::exportChosen, this, &InvoicesWiring::exportInvoice);
-    // "Экспорт" waits for any running operation.
-    if (auto *exportButton = m_invoices->findChild<QPushButton *>(QStringLiteral("BillExportButton")))
-        connect(&m_window.operations(), &WindowOperations::busyChanged, exportButton,
-                [exportButton](bool busy) { exportButton->setEnabled(!busy); });
+    connect(m_invoices, &InvoicesPage::certificatesRequested, this, [this] {
+        InvoiceCertificatesClick(*m_invoices, m_window.exchange().db(), m_window.exchange().settings(), m_ui,
+                                 m_window.operations());
+    });
+    // "Экспорт" and "Сертификат" wait for any running operation.
+    for (const QString &name : {QStringLiteral("BillExportButton"), QStringLiteral("BitBtn4")})
+        if (auto *button = m_invoices->findChild<QPushButton *>(name))
+            connect(&m_window.operations(), &WindowOperations::busyChanged, button,
+                    [button](bool busy) { button->setEnabled(!busy); });
 }
 
 void InvoicesWiring::exportInvoice(const QString &doc, const InvoiceExportChoice &choice)

@@ -1,6 +1,6 @@
 #include "ui/invoices/ProgressSertForm.h"
 
-#include <QCoreApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -26,14 +26,12 @@ ProgressSertForm::ProgressSertForm(QWidget *parent)
 void ProgressSertForm::currentFile(int percent)
 {
     m_file->setValue(std::clamp(percent, 0, 100));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressSertForm::wholeJob(int maximum, int position)
 {
     m_job->setRange(0, std::max(maximum, 0));
     m_job->setValue(position);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressSertForm::reset()

@@ -1,20 +1,19 @@
 #pragma once
 
-#include "certificates/CertificateJob.h"
-
 #include <QWidget>
 
 class QProgressBar;
 
 // TProgressSertForm, "Прогресс загрузки сертификатов": the file arriving and
-// the whole job, while certificate images are fetched. No close box.
-class ProgressSertForm : public QWidget, public certificates::CertificateProgress {
+// the whole job, while certificate images are fetched on a worker. No close
+// box: the window's "Отмена" stops the job.
+class ProgressSertForm : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressSertForm(QWidget *parent = nullptr);
 
-    void currentFile(int percent) override;
-    void wholeJob(int maximum, int position) override;
+    void currentFile(int percent);
+    void wholeJob(int maximum, int position);
     void reset();
 
 private:

@@ -103,9 +103,10 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     buildExchange();
     buildOperations();
     buildServiceDialogs();
-    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);                   // owned by the window
-    new InvoicesWiring(*this, *m_interaction, m_invoices);                                   // owned by the window
-    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction);            // owned by the page
+    new OrdersWiring(*this, m_ws, *m_interaction, m_orders, m_rejections);  // owned by the window
+    new InvoicesWiring(*this, *m_interaction, m_invoices);                  // owned by the window
+    new InvoiceDocuments(m_invoices, m_ws.db(), m_ws.settings(), *m_interaction,
+                         *m_operations);                                                     // owned by the page
     new InvoiceLineChecks(m_invoices, m_ws.db(), m_ws.settings(), m_clock, *m_interaction);  // owned by the page
     new OrderPrinting(m_price->orderForm(), m_orders, m_ws.db(), m_ws.settings(), m_clock, *m_interaction, this);
     auto *orderImport = new OrderImportWiring(*this, m_ws, m_clock, *m_interaction, m_orders);  // owned by the window

@@ -23,7 +23,7 @@ WindowOperations::~WindowOperations()
 
 bool WindowOperations::run(OperationThread::Work work, OperationThread::Continuation then)
 {
-    if (m_current)
+    if (m_current || m_closing)
         return false;
     m_current = new OperationThread(m_session, std::move(work), {}, this);
     connect(m_current, &OperationThread::finished, this, [this, then](OperationOutcome outcome) {
@@ -60,6 +60,7 @@ void WindowOperations::cancel()
 
 void WindowOperations::cancelAndWait()
 {
+    m_closing = true;
     if (!m_current)
         return;
     QEventLoop loop;

@@ -25,13 +25,17 @@ public:
 
     bool busy() const { return m_current != nullptr; }
     // Starts `work` on a worker; `then` runs on this thread after the busy
-    // state has ended. False, doing nothing, while another operation runs.
+    // state has ended. False, doing nothing, while another operation runs or
+    // once the window is closing.
     bool run(OperationThread::Work work, OperationThread::Continuation then = {});
     // "Отмена": the running operation stops at its next safe point.
     void cancel();
-    // Cancels and waits for the end, letting the window's events run (a
-    // question from the worker still gets its answer).
+    // The window closes: cancels and waits for the end, letting the window's
+    // events run (a question from the worker still gets its answer). From
+    // now on run() refuses, so a continuation cannot start a follow-up (the
+    // program update after a price update) behind the closing window.
     void cancelAndWait();
+    bool closing() const { return m_closing; }
 
     // The window's connection waits this long for a lock during an operation.
     static constexpr int BusyTimeoutMs = 300;
@@ -47,4 +51,5 @@ private:
     WindowInteraction &m_ui;
     QPointer<QPushButton> m_cancel;
     OperationThread *m_current = nullptr;
+    bool m_closing = false;
 };
