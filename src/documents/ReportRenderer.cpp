@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cmath>
 
 namespace documents {
 namespace {
@@ -100,6 +101,25 @@ void render(const Document &doc, QPagedPaintDevice &device, const PagesDone &pag
             pagesDone(int(i + 1), int(doc.pages.size()));
     }
     p.end();
+}
+
+QImage renderPageImage(const ReportPage &page, double pixelsPerUnit)
+{
+    const QSize size(std::max(1, int(std::lround(page.width() * pixelsPerUnit))),
+                     std::max(1, int(std::lround(page.height() * pixelsPerUnit))));
+    QImage image(size, QImage::Format_RGB32);
+    // The image's resolution sizes the fonts (points) as the sheet's units.
+    const int dotsPerMeter = int(std::lround(kUnitsPerInch * pixelsPerUnit / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(pixelsPerUnit, pixelsPerUnit);
+    drawPage(p, page, pixelsPerUnit);
+    return image;
 }
 
 void writePdf(const Document &doc, const QString &path, const PagesDone &pagesDone)

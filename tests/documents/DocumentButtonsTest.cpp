@@ -4,12 +4,14 @@
 #include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
 #include "ui/common/DocumentPreview.h"
+#include "ui/common/PageView.h"
 #include "ui/common/PeriodFilter.h"
 #include "ui/invoices/InvoiceDocuments.h"
 #include "ui/invoices/InvoicesPage.h"
 #include "ui/orders/OrderPrinting.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -225,6 +227,43 @@ TEST_F(DocumentButtonsTest, AStoppedPdfOfALargeTagRunLeavesNoFile)
     ASSERT_TRUE(WaitForWindowIdle(*window));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"tags.pdf"});
     EXPECT_TRUE(ui.statuses.contains("Сохранено: " + path)) << ui.statuses.join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The preview of a long tag run draws the sheets in sight only: it opens at
+// once and its last page is one step away.
+TEST_F(DocumentButtonsTest, ThePreviewOfALargeTagRunDrawsOnlyThePagesInSight)
+{
+    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
+    click("PricelistPrintButton");
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown[0].pages.size(), 100);
+    RecordingInteraction ui;
+    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    preview.show();
+    QCoreApplication::processEvents();
+    PageView *pages = preview.pages();
+    EXPECT_EQ(pages->pageCount(), 100);
+    EXPECT_GE(pages->pagesDrawn(), 1);
+    EXPECT_LE(pages->pagesDrawn(), 3);
+    auto *label = preview.findChild<QLabel *>("PageLabel");
+    EXPECT_EQ(label->text(), "Страница 1 из 100");
+
+    preview.findChild<QAction *>("LastPageAction")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages->currentPage(), 99);
+    EXPECT_EQ(label->text(), "Страница 100 из 100");
+    EXPECT_LE(pages->pagesDrawn(), 6) << "the pages between were not drawn";
+
+    // A zoom draws the sheets in sight again, larger.
+    const double zoom = pages->zoom();
+    preview.findChild<QAction *>("ZoomInAction")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_GT(pages->zoom(), zoom);
+    EXPECT_EQ(pages->currentPage(), 99);
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 #include "core/Interaction.h"
 #include "core/ThreadRelay.h"
 #include "ui/common/DocumentPrinting.h"
+#include "ui/common/PageView.h"
 #include "ui/common/ScreenFit.h"
 #include "documents/ReportRenderer.h"
 #include "ui/window/WindowOperations.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QDir>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 DocumentPreview::DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent)
     : DocumentPreview(DocumentPrinter(doc, RememberedPrinter(settings)), std::move(doc), settings, ui, parent)
@@ -22,27 +26,76 @@ DocumentPreview::DocumentPreview(documents::Document doc, Settings &settings, In
 
 DocumentPreview::DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings,
                                  Interaction &ui, QWidget *parent)
-    : QPrintPreviewDialog(printer.get(), parent), m_printer(std::move(printer)), m_doc(std::move(doc)), m_ui(ui)
+    : QDialog(parent), m_printer(std::move(printer)), m_doc(std::move(doc)), m_ui(ui)
 {
     setObjectName(QStringLiteral("DocumentPreview"));
     setWindowTitle(m_doc.title);
-    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
-        try {
-            documents::render(m_doc, *p);
-        } catch (const AppError &e) {
-            m_ui.showError(e.message());
-        }
-    });
-    auto *save = new QAction(QStringLiteral("Сохранить в PDF"), this);
-    save->setObjectName(QStringLiteral("SavePdfAction"));
-    connect(save, &QAction::triggered, this, &DocumentPreview::savePdf);
-    if (QToolBar *bar = findChild<QToolBar *>()) {
-        bar->addSeparator();
-        bar->addAction(save);
-    }
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    m_pages = new PageView(m_doc, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(m_pages, 1);
     // The preview closes accepted once the document went to a printer.
     connect(this, &QDialog::accepted, this, [this, &settings] { RememberPrinter(settings, *m_printer); });
     ResizeWithinScreen(this, QSize(1000, 760));
+    m_pages->setFocus();
+}
+
+void DocumentPreview::buildToolBar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [this, bar](const QString &text, const char *name, const QKeySequence &key, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+        }
+        connect(a, &QAction::triggered, this, slot);
+        bar->addAction(a);
+        return a;
+    };
+    add(QStringLiteral("Печать"), "PreviewPrintAction", QKeySequence::Print, [this] { print(); });
+    add(QStringLiteral("Сохранить в PDF"), "SavePdfAction", QKeySequence(), [this] { savePdf(); });
+    bar->addSeparator();
+    add(QStringLiteral("По ширине"), "FitWidthAction", QKeySequence(), [this] { m_pages->fitWidth(); });
+    add(QStringLiteral("Уменьшить"), "ZoomOutAction", QKeySequence::ZoomOut,
+        [this] { m_pages->setZoom(m_pages->zoom() / 1.25); });
+    add(QStringLiteral("Увеличить"), "ZoomInAction", QKeySequence::ZoomIn,
+        [this] { m_pages->setZoom(m_pages->zoom() * 1.25); });
+    bar->addSeparator();
+    add(QStringLiteral("Первая"), "FirstPageAction", QKeySequence(Qt::CTRL | Qt::Key_Home),
+        [this] { m_pages->showPage(0); });
+    add(QStringLiteral("Последняя"), "LastPageAction", QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { m_pages->showPage(m_pages->pageCount() - 1); });
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(m_pageLabel);
+    auto showPageNumber = [this](int index) {
+        m_pageLabel->setText(QStringLiteral("Страница %1 из %2").arg(index + 1).arg(m_pages->pageCount()));
+    };
+    showPageNumber(0);
+    connect(m_pages, &PageView::currentPageChanged, this, showPageNumber);
+    layout()->addWidget(bar);
+}
+
+void DocumentPreview::print()
+{
+    QPrintDialog dialog(m_printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        documents::render(m_doc, *m_printer);
+    } catch (const AppError &e) {
+        m_ui.showError(e.message());
+        return;
+    }
+    accept();
 }
 
 DocumentPreview::~DocumentPreview() = default;

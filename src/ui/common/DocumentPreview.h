@@ -2,30 +2,38 @@
 
 #include "documents/Report.h"
 
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrinter>
 #include <memory>
 
 class Interaction;
+class PageView;
+class QLabel;
 class Settings;
 class WindowOperations;
 
 // The print preview of a document: the user looks at it, prints it on one of
 // the system's printers (the one chosen last, at first), or saves it as a PDF
-// ("Сохранить в PDF" on the preview's tool bar).
-class DocumentPreview : public QPrintPreviewDialog {
+// ("Сохранить в PDF" on the preview's tool bar). Only the pages in sight are
+// drawn, so a run of thousands of tags opens at once.
+class DocumentPreview : public QDialog {
     Q_OBJECT
 public:
     DocumentPreview(documents::Document doc, Settings &settings, Interaction &ui, QWidget *parent = nullptr);
     ~DocumentPreview() override;
 
     const documents::Document &document() const { return m_doc; }
+    QPrinter *printer() const { return m_printer.get(); }
+    PageView *pages() const { return m_pages; }
     // With the window's operations a PDF is written on a worker, page by
     // page, under a progress with "Отмена" (a tag run of thousands of pages
     // takes long); a stop leaves no file.
     void setOperations(WindowOperations *operations) { m_operations = operations; }
     // "Сохранить в PDF": asks for a file and writes the document to it.
     void savePdf();
+    // "Печать": the print dialog, then the document on the printer chosen;
+    // the preview closes once it went there.
+    void print();
 
 private:
     DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings, Interaction &ui,
@@ -34,8 +42,12 @@ private:
     // False when another operation runs.
     bool savePdfOnWorker(const QString &path);
 
+    void buildToolBar();
+
     std::unique_ptr<QPrinter> m_printer;
     documents::Document m_doc;
+    PageView *m_pages = nullptr;
+    QLabel *m_pageLabel = nullptr;
     Interaction &m_ui;
     WindowOperations *m_operations = nullptr;
 };
