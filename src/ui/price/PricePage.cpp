@@ -406,11 +406,20 @@ void PricePage::showDescription(int row)
     if (row < 0 || row >= m_model.rowCount())
         return;
     const price::GoodsDescription d = price::describeGoods(m_model, row);
-    m_side->goodsDescription->setPlainText(d.goods.join(QLatin1Char('\n')));
-    m_side->moreDescription->setPlainText(d.more.join(QLatin1Char('\n')));
-    m_stockLabel->setText(d.stock);
-    m_stockLabel->setStyleSheet(d.stock.isEmpty() ? QStringLiteral("color: blue;")
-                                                  : QStringLiteral("color: rgb(255, 168, 18);"));
+    // Most filter keystrokes keep the same goods first: nothing is laid out
+    // or restyled again then.
+    const auto put = [](QPlainTextEdit *edit, const QString &text) {
+        if (edit->toPlainText() != text)
+            edit->setPlainText(text);
+    };
+    put(m_side->goodsDescription, d.goods.join(QLatin1Char('\n')));
+    put(m_side->moreDescription, d.more.join(QLatin1Char('\n')));
+    const QString style =
+        d.stock.isEmpty() ? QStringLiteral("color: blue;") : QStringLiteral("color: rgb(255, 168, 18);");
+    if (m_stockLabel->text() != d.stock || m_stockLabel->styleSheet() != style) {
+        m_stockLabel->setText(d.stock);
+        m_stockLabel->setStyleSheet(style);
+    }
 }
 
 void PricePage::showRow(int row)
