@@ -1,9 +1,8 @@
 #include "PriceBrowser.h"
 
 #include "GoodsGroups.h"
-#include "PriceRows.h"
+#include "PriceGridLoad.h"
 #include "PriceTableModel.h"
-#include "core/AppError.h"
 #include "core/Interaction.h"
 
 namespace price {
@@ -15,16 +14,30 @@ PriceBrowser::PriceBrowser(Database &db, PriceTableModel &model)
 
 PriceBrowser::Result PriceBrowser::RefreshPriceGrid(Interaction &ui)
 {
-    const bool withPharmacyPrice = showsPharmacyPrice(m_db);
-    PriceRows rows;
-    try {
-        rows = PriceRows::load(m_db, withPharmacyPrice, BuildGroupFilter());
-    } catch (const AppError &) {
+    PriceGridLoad load = prepareLoad();
+    load.load(m_db);
+    return show(load, ui);
+}
+
+PriceGridLoad PriceBrowser::prepareLoad()
+{
+    PriceGridLoad load;
+    load.groupClause = BuildGroupFilter();
+    load.model = std::make_unique<PriceTableModel>();
+    load.model->setView(m_model.view());
+    return load;
+}
+
+PriceBrowser::Result PriceBrowser::show(PriceGridLoad &load, Interaction &ui)
+{
+    if (!load.model || load.groupClause != BuildGroupFilter())
+        return RefreshPriceGrid(ui);
+    if (load.failed) {
         ui.showMessage(QString::fromUtf8(kStructureChanged));
         return Result::StructureChanged;
     }
-    const bool empty = rows.size() == 0;
-    m_model.setRows(std::move(rows));
+    const bool empty = load.model->rows().size() == 0;
+    m_model.adopt(*load.model);
     return empty ? Result::Empty : Result::Loaded;
 }
 

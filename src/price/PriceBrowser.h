@@ -8,6 +8,7 @@ class Interaction;
 
 namespace price {
 
+struct PriceGridLoad;
 class PriceTableModel;
 
 // The price browser's state kept for the life of the main window: the checked
@@ -23,6 +24,12 @@ public:
     // model (the name filter stays). A failing query leaves the model as it
     // was, reports the changed structure through `ui` and says so.
     Result RefreshPriceGrid(Interaction &ui);
+    // The same in two halves, the slow one on any thread: a load with the
+    // current group filter and the grid's view (taken on the model's
+    // thread), then shown on it. A load whose group filter has changed
+    // meanwhile is read again, here.
+    PriceGridLoad prepareLoad();
+    Result show(PriceGridLoad &load, Interaction &ui);
 
     // Rebuilds the group filter clause from the checked groups and returns it.
     QString BuildGroupFilter();

@@ -84,9 +84,57 @@ void PriceTableModel::setColumnFilter(Field field, const ColumnCondition &condit
     Q_EMIT filtered();
 }
 
+PriceTableModel::View PriceTableModel::view() const
+{
+    View v;
+    v.nameFilter = m_filter;
+    for (int f = 0; f < FieldCount; ++f)
+        v.columns[size_t(f)] = m_columns.condition(Field(f));
+    v.sortField = m_sortField;
+    v.sortOrder = m_sortOrder;
+    v.today = m_today;
+    v.shortMonths = m_shortMonths;
+    v.longOnly = m_longOnly;
+    return v;
+}
+
+void PriceTableModel::setView(const View &v)
+{
+    // Each step does nothing when it is already so.
+    setNameFilter(v.nameFilter);
+    for (int f = 0; f < FieldCount; ++f)
+        setColumnFilter(Field(f), v.columns[size_t(f)]);
+    sortBy(v.sortField, v.sortOrder);
+    setShortExpiry(v.today, v.shortMonths);
+    setLongShelfLifeOnly(v.longOnly);
+}
+
+void PriceTableModel::adopt(PriceTableModel &prepared)
+{
+    prepared.setView(view());
+    beginResetModel();
+    std::swap(m_rows, prepared.m_rows);
+    std::swap(m_fields, prepared.m_fields);
+    std::swap(m_correction, prepared.m_correction);
+    std::swap(m_all, prepared.m_all);
+    std::swap(m_shown, prepared.m_shown);
+    std::swap(m_columns, prepared.m_columns);
+    std::swap(m_order, prepared.m_order);
+    std::swap(m_rank, prepared.m_rank);
+    std::swap(m_typed, prepared.m_typed);
+    std::swap(m_otherLayout, prepared.m_otherLayout);
+    std::swap(m_short, prepared.m_short);
+    std::swap(m_initials, prepared.m_initials);
+    endResetModel();
+}
+
 void PriceTableModel::sort(int column, Qt::SortOrder order)
 {
-    const Field field = column >= 0 && column < m_fields.size() ? m_fields[column] : FieldCount;
+    sortBy(column >= 0 && column < m_fields.size() ? m_fields[column] : FieldCount, order);
+}
+
+void PriceTableModel::sortBy(Field field, Qt::SortOrder order)
+{
     if (field == m_sortField && order == m_sortOrder)
         return;
     relayout([&] {
@@ -261,6 +309,15 @@ int PriceTableModel::locate(QStringView prefix) const
         return row;
     const QString other = OtherKeyboardLayout(prefix);
     return other.isEmpty() ? -1 : locateFolded(other.toCaseFolded());
+}
+
+int PriceTableModel::rowOfCode(QStringView code) const
+{
+    const int n = rowCount();
+    for (int r = 0; r < n; ++r)
+        if (text(r, Code) == code)
+            return r;
+    return -1;
 }
 
 int PriceTableModel::columnOf(Field field) const

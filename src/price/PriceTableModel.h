@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <array>
 #include <vector>
 
 namespace price {
@@ -20,6 +21,25 @@ public:
 
     // Replaces the rows (a refresh); the name filter is applied again.
     void setRows(PriceRows rows);
+
+    // What is shown of the rows: the filters and the order, all that
+    // survives a reload.
+    struct View {
+        QString nameFilter;
+        std::array<ColumnCondition, FieldCount> columns;
+        Field sortField = FieldCount;
+        Qt::SortOrder sortOrder = Qt::AscendingOrder;
+        QDate today;
+        int shortMonths = 0;
+        bool longOnly = false;
+    };
+    View view() const;
+    void setView(const View &view);
+    // A reload prepared in another model (PriceGridLoad.h), taken over as a
+    // reset: its rows with every filter and order answer worked out, so this
+    // costs a swap. A view changed since it was prepared is brought up to
+    // date in `prepared` first. `prepared` is left holding the old rows.
+    void adopt(PriceTableModel &prepared);
     const PriceRows &rows() const { return m_rows; }
     bool withPharmacyPrice() const { return m_rows.withPharmacyPrice(); }
 
@@ -59,6 +79,8 @@ public:
     // A cell of a shown row by field, whatever the column order.
     QStringView text(int row, Field field) const { return m_rows.text(sourceRow(row), field); }
     int columnOf(Field field) const;
+    // The shown row of the goods with `code`, or -1.
+    int rowOfCode(QStringView code) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -85,6 +107,7 @@ private:
     qsizetype sourceRow(int row) const { return sourceAt(m_all ? row : m_shown[size_t(row)]); }
     qsizetype sourceAt(int position) const { return m_order.empty() ? position : m_order[size_t(position)]; }
     int shownRowOf(qsizetype source) const;
+    void sortBy(Field field, Qt::SortOrder order);
     void applyFilter();
     // The loaded rows the name filter keeps, or null for every row.
     const std::vector<int> *applyNameFilter();

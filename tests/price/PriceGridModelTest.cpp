@@ -4,6 +4,7 @@
 #include "price/ColumnFilter.h"
 #include "price/PriceBrowser.h"
 #include "price/PriceFind.h"
+#include "price/PriceGridLoad.h"
 #include "price/PriceTableModel.h"
 #include "startup/Workspace.h"
 #include "support/RecordingInteraction.h"
@@ -179,6 +180,25 @@ TEST_F(PriceGridModelTest, SortsFiguresAndDatesAsSuchAndKeepsTheCursorOnItsGoods
     EXPECT_EQ(model.text(model.locate(u"аск"), Code), u"205");
     sortBy(FieldCount, Qt::AscendingOrder);  // no column: the list's own order
     EXPECT_EQ(shownCodes(), (QStringList{"202", "205"}));
+}
+
+// A reload read elsewhere (a worker) while the pharmacist went on filtering
+// and sorting shows as the grid is at the moment it arrives.
+TEST_F(PriceGridModelTest, ALoadReadElsewhereShowsInTheGridsViewOfTheMomentItArrives)
+{
+    filter(Price, u"<1000");
+    sortBy(Price, Qt::DescendingOrder);
+    PriceGridLoad load = browser.prepareLoad();
+    load.load(fixture.workspace().db());
+    EXPECT_EQ(load.model->rowCount(), 4);
+
+    model.setNameFilter(QStringLiteral("аск"));
+    sortBy(Price, Qt::AscendingOrder);
+    RecordingInteraction ui;
+    EXPECT_EQ(browser.show(load, ui), PriceBrowser::Result::Loaded);
+    EXPECT_EQ(shownCodes(), (QStringList{"205", "202"}));
+    EXPECT_EQ(model.text(model.locate(u"аскорбинка"), Code), u"202");
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(PriceGridModelTest, FindGoesEitherWayRoundTheEndOverTheChosenColumns)

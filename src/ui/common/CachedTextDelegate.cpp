@@ -12,6 +12,8 @@ namespace {
 // One line laid out in `width`, as the style lays out a cell's text.
 void layOut(QTextLayout &layout, int width, int maxHeight)
 {
+    // The glyphs stay with the layout: without this each draw shapes anew.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {

@@ -56,18 +56,22 @@ void OrderImportWiring::ImportOrderButtonClick()
     if (type == orders::ImportType::Excel)
         Q_EMIT pricePageWanted();
     auto imported = std::make_shared<orders::QuickImportResult>();
+    // The price grid shown after the import is read on the worker as well.
+    auto grid = std::make_shared<price::PriceGridLoad>(m_window.pricePage()->prepareGridLoad());
     m_window.operations().run(
-        [path, imported](OperationContext &op) {
+        [path, imported, grid](OperationContext &op) {
             *imported = orders::quickImport(op.db, path, op.exchange.clock(), op.ui);
+            if (!imported->added.isEmpty())
+                grid->load(op.db);
         },
-        [this, imported](OperationOutcome outcome) {
+        [this, imported, grid](OperationOutcome outcome) {
             // A failure or a stop has changed nothing: the order and the file are as they were.
             if (outcome == OperationOutcome::Done)
-                showQuickImport(*imported);
+                showQuickImport(*imported, *grid);
         });
 }
 
-void OrderImportWiring::showQuickImport(const orders::QuickImportResult &result)
+void OrderImportWiring::showQuickImport(const orders::QuickImportResult &result, price::PriceGridLoad &grid)
 {
     PricePage *price = m_window.pricePage();
     QuickImportResultDialog report(result, m_ui, &m_window);
@@ -85,7 +89,7 @@ void OrderImportWiring::showQuickImport(const orders::QuickImportResult &result)
     price->orderForm()->ShowCurrentOrder(QStringLiteral("0"));
     report.exec();
     price->orderForm()->open();
-    price->RefreshPriceGrid();
+    price->showPriceGrid(grid);
 }
 
 void OrderImportWiring::LoadOrderBtnClick()

@@ -11,6 +11,9 @@ class Workspace;
 namespace orders {
 struct QuickImportResult;
 }
+namespace price {
+struct PriceGridLoad;
+}
 
 // Orders coming from files and the price list going out to one: "Импорт" on
 // the orders page (quick import by "Формат импорта заявок"), "Импорт заказа"
@@ -31,7 +34,8 @@ Q_SIGNALS:
 
 private:
     // After a quick import: the report, the stamp and the order.
-    void showQuickImport(const orders::QuickImportResult &result);
+    // `grid`: the price grid read on the import's worker.
+    void showQuickImport(const orders::QuickImportResult &result, price::PriceGridLoad &grid);
 
     MainWindow &m_window;
     Workspace &m_ws;

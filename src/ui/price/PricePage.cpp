@@ -234,9 +234,30 @@ void PricePage::useSettings(const Settings &settings)
 
 void PricePage::RefreshPriceGrid()
 {
+    applyShortExpirySetting();
+    afterRefresh(m_browser.RefreshPriceGrid(*m_ui));
+}
+
+price::PriceGridLoad PricePage::prepareGridLoad()
+{
+    applyShortExpirySetting();
+    return m_browser.prepareLoad();
+}
+
+void PricePage::showPriceGrid(price::PriceGridLoad &load)
+{
+    afterRefresh(m_browser.show(load, *m_ui));
+}
+
+void PricePage::applyShortExpirySetting()
+{
     if (m_settings)
         m_shelfLife->setMonths(m_settings->intValue(cfg::ShortExpiryMonths, 6));
-    switch (m_browser.RefreshPriceGrid(*m_ui)) {
+}
+
+void PricePage::afterRefresh(price::PriceBrowser::Result result)
+{
+    switch (result) {
     case price::PriceBrowser::Result::StructureChanged:
         Q_EMIT priceUpdateRequested();
         return;
@@ -261,7 +282,10 @@ void PricePage::applyColumnLayout()
     for (int c = 0; c < columns; ++c)
         m_grid->setColumnHidden(c, fractions[c] == 0);
     // A column needs its caption; all but the name also need their texts (a
-    // date, a stock figure), measured on the rows in view.
+    // date, a stock figure), measured on the rows in view (the view's own
+    // measure would take 1000 rows: a stall at every reload).
+    const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
+    m_grid->horizontalHeader()->setResizeContentsPrecision(m_grid->viewport()->height() / rowHeight + 1);
     QList<int> needed;
     auto *view = static_cast<QAbstractItemView *>(m_grid);
     for (int c = 0; c < columns; ++c) {
@@ -282,7 +306,12 @@ void PricePage::gotoRememberedRow()
     const int rows = m_model.rowCount();
     if (rows == 0)
         return;
-    const int row = std::clamp(m_browser.rememberedRow(), 0, rows - 1);
+    // The goods last put into the order, wherever a new list or another
+    // order has moved them; goods no longer shown leave the row number.
+    const QString &code = m_browser.lastOrderedCode();
+    int row = code.isEmpty() ? -1 : m_model.rowOfCode(code);
+    if (row < 0)
+        row = std::clamp(m_browser.rememberedRow(), 0, rows - 1);
     const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
     m_grid->setCurrentIndex(index);
     m_grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
@@ -377,11 +406,20 @@ void PricePage::showDescription(int row)
     if (row < 0 || row >= m_model.rowCount())
         return;
     const price::GoodsDescription d = price::describeGoods(m_model, row);
-    m_side->goodsDescription->setPlainText(d.goods.join(QLatin1Char('\n')));
-    m_side->moreDescription->setPlainText(d.more.join(QLatin1Char('\n')));
-    m_stockLabel->setText(d.stock);
-    m_stockLabel->setStyleSheet(d.stock.isEmpty() ? QStringLiteral("color: blue;")
-                                                  : QStringLiteral("color: rgb(255, 168, 18);"));
+    // Most filter keystrokes keep the same goods first: nothing is laid out
+    // or restyled again then.
+    const auto put = [](QPlainTextEdit *edit, const QString &text) {
+        if (edit->toPlainText() != text)
+            edit->setPlainText(text);
+    };
+    put(m_side->goodsDescription, d.goods.join(QLatin1Char('\n')));
+    put(m_side->moreDescription, d.more.join(QLatin1Char('\n')));
+    const QString style =
+        d.stock.isEmpty() ? QStringLiteral("color: blue;") : QStringLiteral("color: rgb(255, 168, 18);");
+    if (m_stockLabel->text() != d.stock || m_stockLabel->styleSheet() != style) {
+        m_stockLabel->setText(d.stock);
+        m_stockLabel->setStyleSheet(style);
+    }
 }
 
 void PricePage::showRow(int row)

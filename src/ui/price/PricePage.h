@@ -2,6 +2,7 @@
 
 #include "orders/CurrentOrder.h"
 #include "price/PriceBrowser.h"
+#include "price/PriceGridLoad.h"
 #include "price/PriceTableModel.h"
 #include "price/TypingWindow.h"
 
@@ -62,8 +63,12 @@ public:
     void placeQuickSearch(const QPoint &windowPos);
 
     // Re-runs the price query with the group filter, lays the columns out and
-    // returns to the remembered row.
+    // returns to the remembered goods.
     void RefreshPriceGrid();
+    // The same with the query run elsewhere: a load prepared here, filled on
+    // any thread (PriceGridLoad.h), then shown here.
+    price::PriceGridLoad prepareGridLoad();
+    void showPriceGrid(price::PriceGridLoad &load);
     // Where the short-expiry threshold is read from, at once and at every
     // refresh of the grid.
     void useSettings(const Settings &settings);
@@ -90,6 +95,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void applyShortExpirySetting();
+    void afterRefresh(price::PriceBrowser::Result result);
     void applyColumnLayout();
     void gotoRememberedRow();
     void TypeOfGoodsListClickCheck(int item, bool checked);
