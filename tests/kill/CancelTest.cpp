@@ -264,14 +264,14 @@ public:
     {
         SCOPED_TRACE(when);
         const int sent = count(QStringLiteral("SELECT count(*) FROM orderlist"));
+        const int current = count(QStringLiteral("SELECT count(*) FROM ordernow"));
         if (done || sent != sentBefore) {
             EXPECT_EQ(sent, sentBefore + 1);
-            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ordernow")), 0);
+            EXPECT_EQ(current, 0);
             EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM orders WHERE id=(SELECT MAX(id) FROM orderlist)")),
                       kOrderLines);
         } else {
-            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ordernow")), kOrderLines)
-                << "the current order is not intact";
+            EXPECT_EQ(current, kOrderLines) << "the current order is not intact";
         }
         const QStringList guids = p->column(QStringLiteral("SELECT guid FROM orderlist"));
         const int unrecorded =
