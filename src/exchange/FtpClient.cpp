@@ -380,6 +380,11 @@ void FtpClient::perform(Request &r)
     curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &socket);
     // An aborted request takes its connection with it.
     m_connected = socket != CURL_SOCKET_BAD && rc != CURLE_ABORTED_BY_CALLBACK;
+    // After a stop libcurl still says QUIT on this connection when it lets it
+    // go, and waits for a server that may be silent: the line is cut now,
+    // while its socket is known.
+    if (socket != CURL_SOCKET_BAD && m_cancel && m_cancel->cancelled())
+        ::shutdown(socket, SHUT_RDWR);
     curl_multi_remove_handle(multi, c);
     curl_slist_free_all(quote);
     curl_off_t length = -1;

@@ -2,6 +2,7 @@
 
 #include "HostKeyStore.h"
 #include "RemoteNames.h"
+#include "TransferWatchdog.h"
 #include "core/AppError.h"
 #include "core/Cancellation.h"
 
@@ -67,16 +68,26 @@ constexpr qsizetype kChunk = 32 * 1024;
 
 }  // namespace
 
-// The socket a stop may shut down: only while a call runs on it, never once
-// it is closed (its number may belong to another file by then).
+// The socket a stop or a stall may shut down: only while a call runs on it,
+// never once it is closed (its number may belong to another file by then).
 struct SftpClient::SocketStop {
     std::mutex mutex;
     int fd = -1;
+    // Last, so that its thread ends before the rest goes.
+    TransferWatchdog watchdog{[this] { shutdownSocket(); }};
+
+    void shutdownSocket()
+    {
+        std::lock_guard lock(mutex);
+        if (fd >= 0)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 };
 
-// One call that waits on the server. While it runs, a stop of the operation
-// shuts the session's socket down, so that a read blocked on a silent server
-// returns at once; call() times the wait that failed.
+// One call that waits on the server. While it runs, a stop of the operation,
+// or the watchdog when no data moved for the time limit, shuts the session's
+// socket down, so that a read blocked on a silent server returns at once;
+// call() times the wait that failed, restart() marks data moved.
 class SftpClient::Blocking {
 public:
     explicit Blocking(SftpClient &c) : m_stop(c.m_stop)
@@ -85,23 +96,27 @@ public:
             std::lock_guard lock(m_stop->mutex);
             m_stop->fd = int(ssh_get_fd(c.m_ssh));
         }
-        m_hook.emplace(c.m_cancel, [stop = m_stop] {
-            std::lock_guard lock(stop->mutex);
-            if (stop->fd >= 0)
-                ::shutdown(stop->fd, SHUT_RDWR);
-        });
+        m_hook.emplace(c.m_cancel, [stop = m_stop] { stop->shutdownSocket(); });
+        const int limit = c.m_connecting ? c.m_timeouts.connectSeconds : c.m_timeouts.transferSeconds;
+        m_stop->watchdog.arm(std::chrono::seconds(limit));
         m_call.start();
     }
     ~Blocking()
     {
         m_hook.reset();
+        m_stop->watchdog.disarm();
         std::lock_guard lock(m_stop->mutex);
         m_stop->fd = -1;
     }
     Blocking(const Blocking &) = delete;
     Blocking &operator=(const Blocking &) = delete;
 
-    QElapsedTimer &call() { return m_call; }
+    const QElapsedTimer &call() const { return m_call; }
+    void restart()
+    {
+        m_call.restart();
+        m_stop->watchdog.touch();
+    }
 
 private:
     std::shared_ptr<SocketStop> m_stop;
@@ -164,13 +179,13 @@ void SftpClient::open(const SftpAccount &account, Auth auth)
         Blocking b(*this);
         setWait(m_timeouts.connectSeconds);
         checkHostKey(account);
-        b.call().restart();
+        b.restart();
         try {
             authenticate(account, auth);
         } catch (const AppError &e) {
             fail(e.message(), b.call());
         }
-        b.call().restart();
+        b.restart();
         m_sftp = sftp_new(m_ssh);
         if (!m_sftp)
             fail(QString::fromUtf8(ssh_get_error(m_ssh)), b.call());
@@ -220,8 +235,9 @@ void SftpClient::throwIfInterrupted(const QElapsedTimer &call) const
     if (m_cancel && m_cancel->cancelled())
         throw OperationCancelled();
     const int limit = m_connecting ? m_timeouts.connectSeconds : m_timeouts.transferSeconds;
-    // libssh gives up after `limit` without saying that time ran out.
-    if (call.isValid() && call.elapsed() >= limit * 900LL)
+    // libssh gives up after `limit` without saying that time ran out, or the
+    // watchdog cut a wait libssh does not time.
+    if (m_stop->watchdog.expired() || (call.isValid() && call.elapsed() >= limit * 900LL))
         throw AppError(m_connecting ? ConnectTimeoutMessage(m_host, m_port, limit)
                                     : StalledTransferMessage(m_host, m_port, limit));
 }
@@ -339,7 +355,7 @@ void SftpClient::download(const QString &remote, const QString &localPath)
     RemoteFile file(sftp_open(m_sftp, wire(remote).constData(), O_RDONLY, 0));
     if (!file)
         fail(sftpError(remote), b.call());
-    b.call().restart();
+    b.restart();
     Attributes attrs(sftp_fstat(file.get()));
     const qint64 total = attrs ? qint64(attrs->size) : 0;
 
@@ -351,7 +367,7 @@ void SftpClient::download(const QString &remote, const QString &localPath)
     if (onProgress)
         onProgress(0, total);
     for (;;) {
-        b.call().restart();
+        b.restart();
         const ssize_t n = sftp_read(file.get(), buffer.data(), size_t(buffer.size()));
         if (n < 0) {
             out.cancelWriting();
@@ -386,7 +402,7 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
     if (!file)
         fail(sftpError(remote), b.call());
     if (mode == UploadMode::Append) {
-        b.call().restart();
+        b.restart();
         const Attributes attrs(sftp_fstat(file.get()));
         if (!attrs)
             fail(sftpError(remote), b.call());
@@ -402,14 +418,14 @@ void SftpClient::upload(const QString &localPath, const QString &remote, UploadM
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(localPath, in.errorString()));
-        b.call().restart();
+        b.restart();
         if (sftp_write(file.get(), chunk.constData(), size_t(chunk.size())) != chunk.size())
             fail(sftpError(remote), b.call());
         done += chunk.size();
         if (onProgress)
             onProgress(done, total);
     }
-    b.call().restart();
+    b.restart();
     if (sftp_close(file.release()) != SSH_OK)
         fail(sftpError(remote), b.call());
 }
@@ -432,7 +448,7 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
         fail(sftpError(dir), b.call());
     const QString textMask = DecodeRemoteName(mask);
     QStringList names;
-    b.call().restart();
+    b.restart();
     while (Attributes a{sftp_readdir(m_sftp, d.get())}) {
         const QString name = QString::fromLatin1(a->name);
         const QString text = DecodeRemoteName(name);
@@ -444,7 +460,7 @@ QStringList SftpClient::list(const QString &dir, const QString &mask)
             continue;
         if (IsSafeRemoteName(text) && MatchesMask(text, textMask))
             names << name;
-        b.call().restart();
+        b.restart();
     }
     // The error is read before the directory closes: closing sets its own.
     if (!sftp_dir_eof(d.get()))

@@ -3,6 +3,7 @@
 #include "CurrentOrder.h"
 #include "OrderFile.h"
 #include "core/AppError.h"
+#include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "core/Interaction.h"
 #include "core/TextCodec.h"
@@ -101,6 +102,8 @@ bool Sending::checkQuantities()
     return ok;
 }
 
+// A stop leaves the local copy and whatever reached the server: the next
+// send finds the copy and records the order or takes the part back.
 bool Sending::upload(const QString &local, const QString &name, qint64 size)
 {
     std::optional<qint64> remoteSize;
@@ -111,6 +114,8 @@ bool Sending::upload(const QString &local, const QString &name, qint64 size)
             remoteSize = s.sftp().size(remote);
             if (!remoteSize)
                 throw AppError(QStringLiteral("нет сведений о файле %1").arg(name));
+        } catch (const OperationCancelled &) {
+            throw;
         } catch (const AppError &e) {
             ui.showError(QStringLiteral("Sftp connection failed with message [") + e.message() + QLatin1Char(']'));
         }
@@ -128,6 +133,8 @@ bool Sending::upload(const QString &local, const QString &name, qint64 size)
             s.setProgressMaximum(size);
             ftp.put(local, name);
             remoteSize = ftp.size(name);
+        } catch (const OperationCancelled &) {
+            throw;
         } catch (const AppError &) {
             // the size stays unknown: the order fails below
         }

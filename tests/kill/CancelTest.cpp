@@ -7,14 +7,16 @@
 
 #include "core/Cancellation.h"
 #include "core/TextCodec.h"
-#include "demo/InvoiceGenerator.h"
 #include "demo/PriceGenerator.h"
 #include "invoices/InvoiceFetch.h"
 #include "orders/OrderSending.h"
 #include "price/PriceArchive.h"
 #include "price/PriceUpdate.h"
 #include "rejections/RejectionFetch.h"
+#include "support/DistributorFiles.h"
 #include "support/Pharmacy.h"
+#include "support/SentOrders.h"
+#include "support/SilencedServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,7 +28,6 @@
 
 namespace {
 
-enum class Protocol { Sftp, Ftp };
 enum class Operation { PriceUpdate, OrderSending, Rejections, Invoices };
 enum class Point {
     FirstStatus,    // before anything is fetched
@@ -54,6 +55,7 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 // One status or progress call of an operation.
 struct Call {
     bool status = false;
+    QString text;  // of a status
     int maximum = 0;
     int position = 0;
 };
@@ -64,12 +66,12 @@ public:
     void setStatus(const QString &text) override
     {
         RecordingInteraction::setStatus(text);
-        record({true, 0, 0});
+        record({true, text, 0, 0});
     }
     void setProgress(int maximum, int position) override
     {
         RecordingInteraction::setProgress(maximum, position);
-        record({false, maximum, position});
+        record({false, QString(), maximum, position});
     }
 
     std::vector<Call> calls;
@@ -85,7 +87,10 @@ private:
     }
 };
 
-int pick(Point point, const std::vector<Call> &calls)
+// The transfer of FirstDownload and ServerSilent is the first one after the
+// status `transferAfter`, when one is given (an order's upload comes after
+// the downloads that open the session).
+int pick(Point point, const std::vector<Call> &calls, const QString &transferAfter = QString())
 {
     const int n = int(calls.size());
     switch (point) {
@@ -95,11 +100,16 @@ int pick(Point point, const std::vector<Call> &calls)
                 return i;
         return 0;
     case Point::FirstDownload:
-    case Point::ServerSilent:
-        for (int i = 0; i < n; ++i)
+    case Point::ServerSilent: {
+        int i = 0;
+        if (!transferAfter.isEmpty())
+            while (i < n && calls[size_t(i)].text != transferAfter)
+                ++i;
+        for (; i < n; ++i)
             if (!calls[size_t(i)].status && calls[size_t(i)].position > 0)
                 return i;
         return n / 2;
+    }
     case Point::Middle:
         return n / 2;
     case Point::ThreeQuarters:
@@ -117,33 +127,16 @@ constexpr int kFileLines = 40;
 
 class CancelTest : public ::testing::TestWithParam<Case> {
 public:
-    static void SetUpTestSuite()
-    {
-        if (!IsRoot())
-            return;
-        ssh = new SshServer(SshServer::Password);
-        ftp = new FtpServer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete ssh;
-        delete ftp;
-        ssh = nullptr;
-        ftp = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!ssh)
-            GTEST_SKIP() << "password sshd needs root";
         c = GetParam();
+        server = SilencedServer(c.protocol);
+        if (!server.available())
+            GTEST_SKIP() << "password sshd needs root";
         tree().clear();
         p = std::make_unique<Pharmacy>();
         p->setClient(QStringLiteral("12345"));
-        if (c.protocol == Protocol::Sftp)
-            p->directSftp(ssh->port());
-        else
-            p->ftp(*ftp, true);
+        server.connect(*p);
         // Long enough that only the stop can end a wait on the silent server.
         p->settings().setValues(
             {{cfg::ConnectTimeout, QStringLiteral("30")}, {cfg::TransferTimeout, QStringLiteral("30")}});
@@ -155,13 +148,11 @@ public:
 
     void TearDown() override
     {
-        if (ssh)
-            resumeServer();
+        if (server.available())
+            server.resume();
     }
 
-    DistributorTree &tree() { return c.protocol == Protocol::Sftp ? ssh->tree() : ftp->tree(); }
-    void pauseServer() { c.protocol == Protocol::Sftp ? ssh->pause() : ftp->pause(); }
-    void resumeServer() { c.protocol == Protocol::Sftp ? ssh->resume() : ftp->resume(); }
+    DistributorTree &tree() { return server.tree(); }
 
     // The operation on a session of its own with `ui`, as the window runs it
     // on its worker; `token` may be null (a run nobody stops).
@@ -175,6 +166,9 @@ public:
             ASSERT_EQ(price::PriceUpdateButtonClick(session, false), price::PriceUpdateResult::Updated);
             break;
         case Operation::OrderSending:
+            // Each send a minute after the last, as a pharmacist's sends
+            // are: the moment is in the file's name.
+            p->clock.set(p->clock.now().addSecs(60));
             ASSERT_EQ(orders::SendOrderButtonClick(session, QString()).result, orders::SendOutcome::Sent);
             break;
         case Operation::Rejections:
@@ -207,7 +201,7 @@ public:
         inner.stopAt = at;
         if (c.point == Point::ServerSilent) {
             inner.atStop = [&] {
-                pauseServer();
+                server.pause();
                 silentStop = std::thread([&token] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     token.cancel();
@@ -226,7 +220,7 @@ public:
         }
         if (silentStop.joinable())
             silentStop.join();
-        resumeServer();
+        server.resume();
         EXPECT_TRUE(inner.errors.isEmpty()) << "shown after the stop: " << inner.errors.join('|').toStdString();
         return cancelled;
     }
@@ -251,8 +245,11 @@ public:
 
     // ------------------------------------------------------------ orders
 
+    // A new order unless one is current.
     void fillOrder()
     {
+        if (count(QStringLiteral("SELECT count(*) FROM ordernow")) > 0)
+            return;
         p->ws.db().exec(QStringLiteral("INSERT INTO ordernow (code, quantity, summ) SELECT code, 1 + rowid % 7, "
                                        "(1 + rowid % 7) * pricebs FROM price ORDER BY rowid LIMIT %1")
                             .arg(kOrderLines));
@@ -260,8 +257,9 @@ public:
 
     int count(const QString &sql) { return p->column(sql).value(0).toInt(); }
 
-    // Each order on the server once, each recorded one among them; the
-    // current order intact, or recorded with all its lines.
+    // The current order intact, or recorded once with all its lines; each
+    // order on the server once, and at most the stopped one not yet recorded.
+    // When `done`, every file on the server is a whole, recorded order.
     void checkOrders(int sentBefore, bool done, const std::string &when)
     {
         SCOPED_TRACE(when);
@@ -275,20 +273,13 @@ public:
         } else {
             EXPECT_EQ(current, kOrderLines) << "the current order is not intact";
         }
-        const QStringList files = QDir(tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files);
-        QSet<QString> guids;
-        for (const QString &name : files) {
-            const QByteArray bytes = tree().read(name);
-            if (QString::number(bytes.size()) != name.section(QLatin1Char('@'), 1).section(QLatin1Char('.'), 0, 0))
-                continue;  // a part the distributor ignores
-            const QString first = text::decode(bytes, Encoding::Windows1251).section(QStringLiteral("\r\n"), 0, 0);
-            guids << first.section(QLatin1Char(';'), 8, 8);
-        }
-        EXPECT_LE(guids.size(), sentBefore + 1);
-        for (const QString &guid : p->column(QStringLiteral("SELECT guid FROM orderlist")))
-            EXPECT_TRUE(guids.contains(guid)) << "recorded, not on the server: " << guid.toStdString();
+        const QStringList guids = p->column(QStringLiteral("SELECT guid FROM orderlist"));
+        const int unrecorded =
+            CheckSentOrders(tree(), QSet<QString>(guids.begin(), guids.end()), kOrderLines, sentFiles);
+        EXPECT_LE(unrecorded, done ? 0 : 1) << "an order on the server the history does not know";
         if (done) {
-            EXPECT_EQ(guids.size(), sent) << "an order on the server twice or unrecorded";
+            EXPECT_EQ(QDir(tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files).size(), sent)
+                << "a part left on the server";
         }
     }
 
@@ -303,37 +294,17 @@ public:
     {
         std::vector<Published> files;
         for (int i = 0; i < kFiles; ++i) {
-            QStringList lines;
-            Published f;
             if (c.operation == Operation::Rejections) {
-                f = {QStringLiteral("От%1-%2.12345").arg(batch).arg(i), QStringLiteral("З-%1-%2").arg(batch).arg(i)};
-                for (int l = 0; l < kFileLines; ++l)
-                    lines << QStringList{f.doc,
-                                         goods[size_t(l)].code,
-                                         QStringLiteral("05.12.2026"),
-                                         goods[size_t(l)].name,
-                                         goods[size_t(l)].producer,
-                                         QStringLiteral("S%1").arg(l),
-                                         QStringLiteral("12.50"),
-                                         QStringLiteral("2"),
-                                         QStringLiteral("5")}
-                                 .join(QLatin1Char('\t'));
-                tree().write(QStringLiteral("rejections/") + f.name,
-                             text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+                const Published f{QStringLiteral("От%1-%2.12345").arg(batch).arg(i),
+                                  QStringLiteral("З-%1-%2").arg(batch).arg(i)};
+                tree().write(QStringLiteral("rejections/") + f.name, RejectionFileBytes(f.doc, goods, kFileLines));
+                files.push_back(f);
             } else {
-                invoices::InvoiceHeader h;
-                h.doc = QStringLiteral("ВФ-%1-%2").arg(batch).arg(i);
-                h.date = QDate(2026, 12, 5);
-                h.contract = QStringLiteral("Д-114/25");
-                h.contractDate = QDate(2025, 1, 9);
-                h.supplier = QStringLiteral("Вельдана");
-                h.filial = QStringLiteral("Аптека 1");
-                f = {QStringLiteral("INV%1-%2.12345").arg(batch).arg(i), h.doc};
-                tree().write(f.name, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(
-                                                      h, goods, kFileLines, quint32(batch * 100 + i))),
-                                                  Encoding::Windows1251));
+                const Published f{QStringLiteral("INV%1-%2.12345").arg(batch).arg(i),
+                                  QStringLiteral("ВФ-%1-%2").arg(batch).arg(i)};
+                tree().write(f.name, InvoiceFileBytes(f.doc, goods, kFileLines, quint32(batch * 100 + i)));
+                files.push_back(f);
             }
-            files.push_back(f);
         }
         return files;
     }
@@ -379,15 +350,12 @@ public:
         }
     }
 
-    static SshServer *ssh;
-    static FtpServer *ftp;
+    SilencedServer server;
     Case c;
     std::unique_ptr<Pharmacy> p;
     std::vector<price::PriceLine> goods;
+    QHash<QString, QString> sentFiles;  // order files on the server read so far
 };
-
-SshServer *CancelTest::ssh = nullptr;
-FtpServer *CancelTest::ftp = nullptr;
 
 TEST_P(CancelTest, StopLeavesWhatAFailureLeavesAndTheNextRunGoesThrough)
 {
@@ -412,7 +380,6 @@ TEST_P(CancelTest, StopLeavesWhatAFailureLeavesAndTheNextRunGoesThrough)
         break;
     }
     case Operation::OrderSending: {
-        GTEST_SKIP() << "to finish: the check of the order files on the server does not yet find the sent order";
         tree().write(QStringLiteral("Price2.abf"), priceArchive(1000, 1));
         {
             const Case saved = c;
@@ -424,13 +391,12 @@ TEST_P(CancelTest, StopLeavesWhatAFailureLeavesAndTheNextRunGoesThrough)
         const std::vector<Call> calls = complete("first order");
         checkOrders(0, true, "first order");
         fillOrder();
-        EXPECT_TRUE(stoppedRun(pick(c.point, calls)));
-        const int sent = count(QStringLiteral("SELECT count(*) FROM orderlist"));
+        EXPECT_TRUE(stoppedRun(pick(c.point, calls, QStringLiteral("Отправляем заказы..."))));
         checkOrders(1, false, "stopped");
-        if (sent == 1) {
-            complete("sent after the stop");
-            checkOrders(1, true, "sent after the stop");
-        }
+        const int sent = count(QStringLiteral("SELECT count(*) FROM orderlist"));
+        fillOrder();
+        complete("sent after the stop");
+        checkOrders(sent, true, "sent after the stop");
         break;
     }
     case Operation::Rejections:
@@ -457,7 +423,10 @@ std::vector<Case> allCases()
              {Operation::PriceUpdate, Operation::OrderSending, Operation::Rejections, Operation::Invoices})
             for (Point point :
                  {Point::FirstStatus, Point::FirstDownload, Point::Middle, Point::ThreeQuarters, Point::ServerSilent})
-                out.push_back({protocol, operation, point});
+                // An order's last quarter over FTP is the exchange log's
+                // upload after the order is recorded: nothing is left to stop.
+                if (operation != Operation::OrderSending || point != Point::ThreeQuarters)
+                    out.push_back({protocol, operation, point});
     return out;
 }
 

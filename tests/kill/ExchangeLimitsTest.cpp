@@ -8,6 +8,7 @@
 #include "demo/PriceGenerator.h"
 #include "support/ClientProgram.h"
 #include "support/Pharmacy.h"
+#include "support/SilencedServer.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -17,7 +18,6 @@
 
 namespace {
 
-enum class Protocol { Sftp, Ftp };
 enum class Phase { Connect, Transfer };
 enum class Ending { TimeLimit, Stop };
 
@@ -36,58 +36,35 @@ std::string limitName(const ::testing::TestParamInfo<LimitCase> &info)
 
 class ExchangeLimitsTest : public ::testing::TestWithParam<LimitCase> {
 public:
-    static void SetUpTestSuite()
-    {
-        if (!IsRoot())
-            return;
-        ssh = new SshServer(SshServer::Password);
-        ftp = new FtpServer;
-    }
-    static void TearDownTestSuite()
-    {
-        delete ssh;
-        delete ftp;
-        ssh = nullptr;
-        ftp = nullptr;
-    }
     void SetUp() override
     {
-        if (!ssh)
-            GTEST_SKIP() << "password sshd needs root";
         c = GetParam();
-        sftp = c.protocol == Protocol::Sftp;
+        server = SilencedServer(c.protocol);
+        sftp = server.sftp();
+        if (!server.available())
+            GTEST_SKIP() << "password sshd needs root";
         tree().clear();
     }
     void TearDown() override
     {
-        if (ssh)
+        if (server.available())
             resume();
     }
 
-    DistributorTree &tree() { return sftp ? ssh->tree() : ftp->tree(); }
-    int port() const { return sftp ? ssh->port() : ftp->port(); }
-    void pause() { sftp ? ssh->pause() : ftp->pause(); }
-    void resume() { sftp ? ssh->resume() : ftp->resume(); }
+    DistributorTree &tree() { return server.tree(); }
+    int port() const { return server.port(); }
+    void pause() { server.pause(); }
+    void resume() { server.resume(); }
 
-    static SshServer *ssh;
-    static FtpServer *ftp;
+    SilencedServer server;
     LimitCase c;
     bool sftp = true;
 };
 
-SshServer *ExchangeLimitsTest::ssh = nullptr;
-FtpServer *ExchangeLimitsTest::ftp = nullptr;
-
 TEST_P(ExchangeLimitsTest, SilentServerEndsWithItsNameOrWithTheStop)
 {
-    if (sftp && c.phase == Phase::Transfer && c.ending == Ending::TimeLimit)
-        GTEST_SKIP() << "libssh 0.10's sftp_read waits past SSH_OPTIONS_TIMEOUT: a stalled SFTP transfer "
-                        "ends only with a stop";
     Pharmacy p;
-    if (sftp)
-        p.directSftp(port());
-    else
-        p.ftp(*ftp, true);
+    server.connect(p);
     // The limit that is not tried is long: only the one under test, or the
     // stop, can end the wait.
     const bool limited = c.ending == Ending::TimeLimit;

@@ -6,11 +6,11 @@
 // VELDANA_KILL_SEED=N to repeat a run.
 
 #include "KillPoints.h"
-#include "core/TextCodec.h"
 #include "db/Database.h"
-#include "demo/InvoiceGenerator.h"
 #include "demo/PriceGenerator.h"
 #include "support/ClientProgram.h"
+#include "support/DistributorFiles.h"
+#include "support/SentOrders.h"
 #include "support/TempDataDir.h"
 #include "support/TestServers.h"
 
@@ -223,10 +223,9 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
         return State{db->scalar(QStringLiteral("SELECT count(*) FROM ordernow")).toInt(),
                      db->scalar(QStringLiteral("SELECT count(*) FROM orderlist")).toInt()};
     };
-    // Every order file on the server is one order: one GUID on all its lines,
-    // a GUID no other file carries. Files the history does not know (sent, and
-    // the program gone before it could record them) are counted: the next
-    // send must record such an order rather than send it a second time.
+    // Files the history does not know (sent, and the program gone before it
+    // could record them) are counted: the next send must record such an
+    // order rather than send it a second time.
     int unrecordedUploads = 0;
     QHash<QString, QString> guidOf;  // whole order files read so far
     auto checkServer = [&](const std::string &when) {
@@ -238,30 +237,7 @@ TEST_F(KillTest, OrderSendingLeavesTheOrderCurrentOrRecordedOnceWithAllItsLines)
             while (q.next())
                 recorded << q.value(0).toString();
         }
-        QSet<QString> seen;
-        unrecordedUploads = 0;
-        for (const QString &name : QDir(tree().root()).entryList({QStringLiteral("*.zak")}, QDir::Files)) {
-            if (!guidOf.contains(name)) {
-                const QByteArray bytes = tree().read(name);
-                // The size in the name tells the distributor a whole file from a part.
-                if (QString::number(bytes.size()) != name.section(QLatin1Char('@'), 1).section(QLatin1Char('.'), 0, 0))
-                    continue;
-                const QStringList lines =
-                    text::decode(bytes, Encoding::Windows1251).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-                QSet<QString> guids;
-                for (const QString &l : lines)
-                    guids << l.section(QLatin1Char(';'), 8, 8);
-                EXPECT_EQ(lines.size(), kLines) << name.toStdString();
-                ASSERT_EQ(guids.size(), 1) << name.toStdString();
-                guidOf.insert(name, *guids.begin());
-            }
-            const QString guid = guidOf.value(name);
-            EXPECT_FALSE(seen.contains(guid)) << "two files of order " << guid.toStdString();
-            seen << guid;
-            unrecordedUploads += !recorded.contains(guid);
-        }
-        for (const QString &guid : recorded)
-            EXPECT_TRUE(seen.contains(guid)) << "recorded as sent, not on the server: " << guid.toStdString();
+        unrecordedUploads = CheckSentOrders(tree(), recorded, kLines, guidOf);
     };
     auto checkOrders = [&](const State &before, const std::string &when) {
         SCOPED_TRACE(when);
@@ -405,22 +381,9 @@ TEST_F(ReceivedFilesKill, RejectionFileIsStoredOnceOrStillToBeHad)
     auto publish = [&](int batch) {
         std::vector<PublishedFile> files;
         for (int i = 0; i < kFiles; ++i) {
-            PublishedFile f{QStringLiteral("От%1-%2.DEMO01_1").arg(batch).arg(i),
-                            QStringLiteral("З-%1-%2").arg(batch).arg(i)};
-            QStringList lines;
-            for (int l = 0; l < kLines; ++l)
-                lines << QStringList{f.doc,
-                                     goods[size_t(l)].code,
-                                     QStringLiteral("05.12.2026"),
-                                     goods[size_t(l)].name,
-                                     goods[size_t(l)].producer,
-                                     QStringLiteral("S%1").arg(l),
-                                     QStringLiteral("12.50"),
-                                     QStringLiteral("2"),
-                                     QStringLiteral("5")}
-                             .join(QLatin1Char('\t'));
-            tree().write(QStringLiteral("rejections/") + f.name,
-                         text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+            const PublishedFile f{QStringLiteral("От%1-%2.DEMO01_1").arg(batch).arg(i),
+                                  QStringLiteral("З-%1-%2").arg(batch).arg(i)};
+            tree().write(QStringLiteral("rejections/") + f.name, RejectionFileBytes(f.doc, goods, kLines));
             files.push_back(f);
         }
         return files;
@@ -443,17 +406,9 @@ TEST_F(ReceivedFilesKill, InvoiceIsStoredWholeOrStillToBeHad)
     auto publish = [&](int batch) {
         std::vector<PublishedFile> files;
         for (int i = 0; i < kFiles; ++i) {
-            invoices::InvoiceHeader h;
-            h.doc = QStringLiteral("ВФ-%1-%2").arg(batch).arg(i);
-            h.date = QDate(2026, 12, 5);
-            h.contract = QStringLiteral("Д-114/25");
-            h.contractDate = QDate(2025, 1, 9);
-            h.supplier = QStringLiteral("Вельдана");
-            h.filial = QStringLiteral("Аптека 1");
-            const PublishedFile f{QStringLiteral("INV%1-%2.DEMO01_1").arg(batch).arg(i), h.doc};
-            tree().write(f.name, text::encode(text::joinCrLf(invoices::GenerateInvoiceLines(h, goods, kLines,
-                                                                                            quint32(batch * 100 + i))),
-                                              Encoding::Windows1251));
+            const PublishedFile f{QStringLiteral("INV%1-%2.DEMO01_1").arg(batch).arg(i),
+                                  QStringLiteral("ВФ-%1-%2").arg(batch).arg(i)};
+            tree().write(f.name, InvoiceFileBytes(f.doc, goods, kLines, quint32(batch * 100 + i)));
             files.push_back(f);
         }
         return files;
