@@ -50,6 +50,13 @@ private:
     bool finishEarlierSend();
     std::optional<qint64> remoteSize(const QString &name);
     void removeRemote(const QString &name);
+    // After a stop the calls fail because the connection was cut, not
+    // because the server lacks the file: the local copy has to stay.
+    void throwIfStopped() const
+    {
+        if (const CancelToken *token = s.cancelToken(); token && token->cancelled())
+            throw OperationCancelled();
+    }
     void log(const QString &message) { UploadExchangeLog(s, sftp ? nullptr : &s.ftpWww(), message, kOperation); }
     void ftpLog(const QString &message)
     {
@@ -145,6 +152,7 @@ bool Sending::upload(const QString &local, const QString &name, qint64 size)
         } catch (const AppError &) {
         }
     }
+    throwIfStopped();
     QFile::remove(local);
     ui.showError(kUploadFailed);
     ftpLog(QStringLiteral("Отправка не удалась"));
@@ -272,6 +280,7 @@ bool Sending::finishEarlierSend()
             finished = true;
         } else {
             removeRemote(name);
+            throwIfStopped();
         }
         QFile::remove(local);
     }

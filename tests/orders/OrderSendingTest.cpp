@@ -3,6 +3,7 @@
 #include "db/SplitFields.h"
 #include "orders/OrderFile.h"
 #include "orders/OrderSending.h"
+#include "core/Cancellation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -157,6 +158,100 @@ TEST_P(OrderSendingTest, AnEarlierSendThatWasNotRecordedIsRecordedNotSentTwice)
             EXPECT_TRUE(onServer.contains(out.fileName));
             EXPECT_EQ(p->column("SELECT count(*) FROM orderlist"), QStringList{c.recorded ? "2" : "1"});
         }
+    }
+}
+
+// Stops the operation at a status or at the last bytes of a transfer.
+class StopAt : public RecordingInteraction {
+public:
+    void setStatus(const QString &text) override
+    {
+        RecordingInteraction::setStatus(text);
+        if (status && text == status)
+            token.cancel();
+    }
+    void setProgress(int maximum, int position) override
+    {
+        RecordingInteraction::setProgress(maximum, position);
+        if (lastProgress && maximum > 0 && position == maximum)
+            token.cancel();
+    }
+    CancelToken token;
+    const char *status = nullptr;
+    bool lastProgress = false;
+};
+
+// A stop cuts the connection under the calls that follow it, so what they
+// report says nothing about the server: the copy of a file the server may
+// hold whole stays, and the next send records that order once. Stopped as
+// the earlier send's copy is looked at, and as the new order's last bytes go.
+TEST_P(OrderSendingTest, AStopKeepsTheCopyOfAFileTheServerMayHold)
+{
+    struct Case {
+        const char *what;
+        bool earlierCopy;  // a copy of the current order, whole on the server
+        const char *stopAtStatus;
+        bool stopAtLastProgress;
+    };
+    const Case cases[] = {
+        {"while the earlier copy is looked at", true, "Отправляем заказы...", false},
+        {"as the order's last bytes go", false, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : rootFiles(".zak"))
+            QFile::remove(tree().path(f));
+        for (const QString &f : QDir(p->dir.path()).entryList({"*.zak"}))
+            QFile::remove(p->dir.file(f));
+        p->ws.db().exec("DELETE FROM orderlist");
+        p->ws.db().exec("DELETE FROM orders");
+        p->ws.db().exec("DELETE FROM ordernow");
+        orderLine("1", 2, 210);
+        orderLine("3", 3, 30.03);
+        if (c.earlierCopy) {
+            const QDateTime earlier(QDate(2024, 3, 5), QTime(14, 6, 9));
+            orders::OrderFileHeader h = orders::OrderFileMoment(earlier);
+            h.guid = orders::NewOrderGuid();
+            const QByteArray bytes =
+                orders::OrderFileBytes({{"1", "105,00", 2, 210, 100}, {"3", "10,01", 3, 30.03, 9.53}}, h);
+            const QString name =
+                orders::OrderFileFinalName(orders::OrderFileBaseName("12345", QString(), earlier), bytes.size());
+            p->dir.write(name, bytes);
+            tree().write(name, bytes);
+        }
+
+        {
+            StopAt ui;
+            ui.answers = {true};
+            ui.status = c.stopAtStatus;
+            ui.lastProgress = c.stopAtLastProgress;
+            ExchangeSession session(p->ws.db(), p->ws.settings(), p->dir.path(), ui, p->host, p->clock);
+            session.sftpPortField = p->session.sftpPortField;
+            session.setCancelToken(&ui.token);
+            try {
+                SendOrderButtonClick(session, QString());
+            } catch (const AppError &) {
+                // the stop; what it left is checked below
+            }
+            EXPECT_TRUE(ui.token.cancelled());
+        }
+
+        p->clock.set(p->clock.now().addSecs(60));
+        p->ui.answers = {true};
+        const SendOutcome out = SendOrderButtonClick(p->session, QString());
+        EXPECT_EQ(out.result, SendOutcome::Sent) << p->ui.errors.join('|').toStdString();
+        // The order once on the server and once in the history.
+        const QStringList onServer = rootFiles(".zak");
+        QStringList guids;
+        for (const QString &f : onServer) {
+            const QStringList lines = text::decode(tree().read(f), Encoding::Windows1251).split("\r\n");
+            const QStringList fields = SplitFields(lines[0], ";");
+            if (f.endsWith(QString("@%1.zak").arg(tree().read(f).size())))
+                guids << fields.value(8);
+        }
+        EXPECT_EQ(guids.size(), 1) << onServer.join('|').toStdString();
+        EXPECT_EQ(p->column("SELECT guid FROM orderlist"), guids);
+        EXPECT_EQ(p->column("SELECT count(*) FROM ordernow"), QStringList{"0"});
     }
 }
 
