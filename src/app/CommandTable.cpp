@@ -136,7 +136,11 @@ const Command kCommands[] = {
 
 QString CommandContext::callerPath(const QString &path) const
 {
-    return path.isEmpty() ? path : QDir::cleanPath(QDir(callerDir).absoluteFilePath(path));
+    if (path.isEmpty())
+        return path;
+    // A trailing separator says a folder was meant: kept for the command to refuse.
+    const QString clean = QDir::cleanPath(QDir(callerDir).absoluteFilePath(path));
+    return path.endsWith(QLatin1Char('/')) && !clean.endsWith(QLatin1Char('/')) ? clean + QLatin1Char('/') : clean;
 }
 
 bool CommandContext::invoiceStored(const QString &doc) const

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <shapefil.h>
 
@@ -36,7 +35,7 @@ void noteFailure(const QString &reason)
 
 QString lastSystemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemReason(errno);
 }
 
 SAFile hookOpen(const char *name, const char *access)
@@ -80,6 +79,10 @@ int hookRemove(const char *)
 
 void hookError(const char *message)
 {
+    // shapelib says which record; a full disk says more to the user.
+    const int error = errno;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        noteFailure(systemReason(error));
     noteFailure(QString::fromLocal8Bit(message));
 }
 

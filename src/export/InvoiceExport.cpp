@@ -213,8 +213,8 @@ std::optional<ExportFormat> exportFormatByCliName(const QString &name)
 QString exportFileName(const QString &chosenName, ExportFormat format)
 {
     if (format == ExportFormat::Xlsx)
-        return withExtension(chosenName, QStringLiteral(".xlsx"));
-    return withExtension(chosenName, isDbf(format) ? QStringLiteral(".dbf") : QStringLiteral(".xls"));
+        return fileNameToWrite(chosenName, QStringLiteral(".xlsx"));
+    return fileNameToWrite(chosenName, isDbf(format) ? QStringLiteral(".dbf") : QStringLiteral(".xls"));
 }
 
 exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportFormat format, Interaction &ui, bool retail)
@@ -282,7 +282,7 @@ exporting::Table invoiceExportTable(Database &db, const QString &doc, ExportForm
 QString exportInvoice(Database &db, const QString &doc, ExportFormat format, const QString &chosenName, Interaction &ui,
                       bool retail)
 {
-    const QString path = exportFileName(chosenName, format);
+    QString path;
     try {
         const QVariantMap p{{QStringLiteral("doc"), doc}};
         if (!db.scalar(QStringLiteral("SELECT 1 FROM BillList WHERE doc=:doc"), p).isValid()
@@ -290,6 +290,7 @@ QString exportInvoice(Database &db, const QString &doc, ExportFormat format, con
             ui.showError(QStringLiteral("Накладная %1 не найдена").arg(doc));
             return {};
         }
+        path = exportFileName(chosenName, format);
         const exporting::Table table = invoiceExportTable(db, doc, format, ui, retail);
         if (format == ExportFormat::Xlsx)
             exporting::XlsxWriter().write(table, path);

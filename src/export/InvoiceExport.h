@@ -30,7 +30,8 @@ const QList<ExportChoice> &exportChoices();
 std::optional<ExportFormat> exportFormatByCliName(const QString &name);
 
 // The file written for the name the user chose: the format's extension is
-// appended unless the name already ends in it.
+// appended unless the name already ends in it; a name that holds no file
+// name (a folder, only the extension) throws AppError.
 QString exportFileName(const QString &chosenName, ExportFormat format);
 
 // The invoice's lines as the export file holds them, in the invoice's order.

@@ -55,13 +55,13 @@ QString priceExportFileName(const QString &chosenName, PriceExportFormat format)
 {
     switch (format) {
     case PriceExportFormat::Dbf:
-        return withExtension(chosenName, QStringLiteral(".dbf"));
+        return fileNameToWrite(chosenName, QStringLiteral(".dbf"));
     case PriceExportFormat::Xls:
-        return withExtension(chosenName, QStringLiteral(".xls"));
+        return fileNameToWrite(chosenName, QStringLiteral(".xls"));
     case PriceExportFormat::Xlsx:
         break;
     }
-    return withExtension(chosenName, QStringLiteral(".xlsx"));
+    return fileNameToWrite(chosenName, QStringLiteral(".xlsx"));
 }
 
 exporting::Table priceExportTable(Database &db, bool typed, Interaction *ui)
@@ -91,8 +91,9 @@ exporting::Table priceExportTable(Database &db, bool typed, Interaction *ui)
 
 QString exportPrice(Database &db, PriceExportFormat format, const QString &chosenName, Interaction &ui)
 {
-    const QString path = priceExportFileName(chosenName, format);
+    QString path;
     try {
+        path = priceExportFileName(chosenName, format);
         const exporting::Table table = priceExportTable(db, format == PriceExportFormat::Xlsx, &ui);
         ui.setProgress(0, 0);
         if (format == PriceExportFormat::Xlsx) {

@@ -23,7 +23,8 @@ PriceExportFormat priceExportFormatOfFilter(const QString &filter);
 std::optional<PriceExportFormat> priceExportFormatByName(const QString &name);  // "dbf", "xls", "xlsx"
 
 // The format's extension is appended unless the name already ends in it
-// ("price" and "price.dbf" both become "price.dbf").
+// ("price" and "price.dbf" both become "price.dbf"); a name that holds no
+// file name (a folder, only the extension) throws AppError.
 QString priceExportFileName(const QString &chosenName, PriceExportFormat format);
 
 // The rows of "SELECT code,name,producer,price,EAN FROM price", as text

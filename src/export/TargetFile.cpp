@@ -17,11 +17,31 @@ QString writeError(const QString &path, const QString &reason)
     return QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason);
 }
 
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("на диске нет места");
+    case EFBIG:
+        return QStringLiteral("файл больше, чем разрешено записать");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода диска");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
 namespace {
 
 QString systemError()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemReason(errno);
 }
 
 }  // namespace
@@ -40,6 +60,27 @@ TargetFile::TargetFile(const QString &target, const QString &suffix) : m_target(
     ::umask(mask);
     ::chmod(QFile::encodeName(m_temp.fileName()).constData(), 0666 & ~mask);
     m_temp.close();
+}
+
+void TargetFile::write(const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(m_temp.fileName()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError(writeError(m_target, systemError()));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString reason = n < 0 ? systemError() : systemReason(ENOSPC);
+            ::close(fd);
+            throw AppError(writeError(m_target, reason));
+        }
+        done += n;
+    }
+    if (::close(fd) != 0)
+        throw AppError(writeError(m_target, systemError()));
 }
 
 void TargetFile::commit()

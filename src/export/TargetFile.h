@@ -17,6 +17,8 @@ public:
 
     // The path to write to until commit().
     QString temporaryPath() const { return m_temp.fileName(); }
+    // Writes `bytes` as the whole content of the temporary file; throws AppError.
+    void write(const QByteArray &bytes);
     // Syncs the temporary file and renames it over the target; throws AppError.
     void commit();
 
@@ -27,5 +29,9 @@ private:
 
 // "Не удалось записать файл <path>: <reason>": the one wording of a failed export write.
 QString writeError(const QString &path, const QString &reason);
+
+// The reason of a failed system call in the user's words: a full disk, a
+// read-only disk and missing rights said in Russian, the system's text otherwise.
+QString systemReason(int error);
 
 }  // namespace exporting

@@ -6,7 +6,6 @@
 #include "core/AppError.h"
 
 #include <QDate>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <map>
@@ -247,9 +246,9 @@ QByteArray XlsWriter::workbook(const Table &table) const
 void XlsWriter::write(const Table &table, const QString &path) const
 {
     const QByteArray bytes = workbook(table);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(writeError(path, file.errorString()));
+    TargetFile target(path);
+    target.write(bytes);
+    target.commit();
 }
 
 }  // namespace exporting

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <mutex>
 #include "core/AppError.h"
+#include "settings/WriteFailureReport.h"
 
 namespace {
 
@@ -101,17 +102,22 @@ void IniFile::put(const QString &section, const QString &key, const QString &val
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    std::lock_guard lock(iniMutex());
-    put(section, key, value);
-    save();
+    setValues({{section, key, value}});
 }
 
 void IniFile::setValues(const QVector<std::tuple<QString, QString, QString>> &entries)
 {
-    std::lock_guard lock(iniMutex());
+    std::unique_lock lock(iniMutex());
     for (const auto &[section, key, value] : entries)
         put(section, key, value);
-    save();
+    try {
+        save();
+    } catch (const AppError &e) {
+        // The value stays in memory; the next write that succeeds stores it.
+        lock.unlock();
+        if (!SettingsWriteFailureReport::take(e.message()))
+            throw;
+    }
 }
 
 void IniFile::save() const

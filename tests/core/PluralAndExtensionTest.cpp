@@ -1,6 +1,9 @@
+#include "core/AppError.h"
 #include "core/FileNames.h"
 #include "core/RussianPlural.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(RussianPlural, TheNounAgreesWithTheCount)
@@ -36,4 +39,38 @@ TEST(FileNames, TheExtensionIsAddedOnce)
     for (const auto &c : cases)
         EXPECT_EQ(withExtension(QString::fromUtf8(c.typed), QString::fromUtf8(c.extension)).toStdString(), c.name)
             << c.typed;
+}
+
+TEST(FileNames, ANameThatHoldsNoFileIsRefusedSayingWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x")));
+    const QString d = dir.path() + QLatin1Char('/');
+    const struct {
+        QString typed;
+        const char *name;  // the file written, or what the refusal says
+        bool refused;
+    } cases[] = {
+        {d + "out/.dbf", "только расширение", true},
+        {d + "out/.DBF", "только расширение", true},
+        {".dbf", "только расширение", true},
+        {d + "out/x/", "это папка", true},
+        {d + "x", "это папка", true},  // an existing folder typed without the separator
+        {d + ".", "это папка", true},
+        {d + "out/..", "это папка", true},
+        {" ", "Не указано имя файла", true},
+        {d + "out/x.dbf", "out/x.dbf", false},
+        {d + "out/.hidden", "out/.hidden.dbf", false},
+        {d + "out/x.dbf.dbf", "out/x.dbf.dbf", false},
+    };
+    for (const auto &c : cases) {
+        try {
+            const QString name = fileNameToWrite(c.typed, QStringLiteral(".dbf"));
+            EXPECT_FALSE(c.refused) << c.typed.toStdString() << " gave " << name.toStdString();
+            EXPECT_EQ(name, d + QString::fromUtf8(c.name));
+        } catch (const AppError &e) {
+            EXPECT_TRUE(c.refused) << c.typed.toStdString() << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.name))) << e.message().toStdString();
+        }
+    }
 }

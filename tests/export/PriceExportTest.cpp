@@ -117,6 +117,57 @@ TEST_F(PriceExportTest, AListLongerThanASheetIsRefusedForXlsAndWrittenAsDbf)
     EXPECT_EQ(exportPrice(ws.db(), PriceExportFormat::Dbf, dir.file("big"), ui), dir.file("big.dbf"));
 }
 
+// A disk of 64 KB of its own (tmpfs), full long before a price list is written.
+class SmallDisk {
+public:
+    SmallDisk()
+    {
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", m_dir.path()});
+        m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        m_error = QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute("umount", {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    const QString &error() const { return m_error; }
+    QString file(const QString &name) const { return m_dir.file(name); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    TempDataDir m_dir;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+TEST_F(PriceExportTest, AFullDiskIsSaidWithThePathAndLeavesTheOldFileAndNoTemporary)
+{
+    writePriceTable(ws.db(), generatePriceLines(3000));
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.error().toStdString();
+    for (PriceExportFormat format : {PriceExportFormat::Xls, PriceExportFormat::Dbf}) {
+        const QString path = priceExportFileName(disk.file("прайс"), format);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old contents") > 0);
+        old.close();
+        ui.errors.clear();
+        EXPECT_TRUE(exportPrice(ws.db(), format, disk.file("прайс"), ui).isEmpty());
+        ASSERT_EQ(ui.errors.size(), 1);
+        EXPECT_EQ(ui.errors[0], "Не удалось записать файл " + path + ": на диске нет места");
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), "old contents");
+        back.close();
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(path).fileName()});
+        QFile::remove(path);
+    }
+}
+
 TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
 {
     fill();
@@ -137,6 +188,20 @@ TEST_F(PriceExportTest, CommandWritesRelativeToTheCallersDirectory)
     EXPECT_FALSE(QFileInfo::exists(caller.file("прайс.dbf.dbf")));
     EXPECT_EQ(run({"--format", "csv", "--out", "x"}).first, 2);
     EXPECT_EQ(run({"--format", "dbf"}).first, 2);
+
+    // Names that hold no file name are refused, and nothing is written.
+    ASSERT_TRUE(QDir(caller.path()).mkpath("out/x"));
+    const struct {
+        const char *out, *said;
+    } refused[] = {{"out/.dbf", "только расширение"}, {"out/x/", "это папка"}, {"out/x", "это папка"}};
+    for (const auto &r : refused) {
+        std::tie(code, err) = run({"--format", "dbf", "--out", r.out});
+        EXPECT_EQ(code, 1) << r.out;
+        EXPECT_TRUE(err.contains(QString::fromUtf8(r.said))) << r.out << ": " << err.toStdString();
+    }
+    EXPECT_EQ(QDir(caller.file("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"x"});
+    EXPECT_TRUE(QDir(caller.file("out/x")).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
 }
 
 }  // namespace

@@ -10,16 +10,20 @@
 #include "settings/PathKeys.h"
 #include "support/WindowIdle.h"
 #include "ui/WindowFixture.h"
+#include "ui/common/ColumnWidths.h"
+#include "ui/orders/LoadOrderForm.h"
 #include "ui/orders/QuickImportResultDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <memory>
@@ -46,6 +50,8 @@ void answerFileDialog(const QString &name, int filter = 0, QStringList *openedIn
 // its two lists ("a|b|c").
 struct ResultSeen {
     bool shown = false;
+    bool widthsKept = false;  // both lists have the grids' column widths
+    bool closedByEsc = false;
     QString headline;
     QStringList added, missing;
 };
@@ -74,7 +80,11 @@ void answerResultDialog(const std::shared_ptr<ResultSeen> &seen)
         seen->headline = dialog->headline()->text();
         seen->added = rows(dialog->addedList());
         seen->missing = rows(dialog->missingList());
-        dialog->accept();
+        seen->widthsKept = ColumnWidths::of(dialog->addedList()) && ColumnWidths::of(dialog->missingList());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        seen->closedByEsc = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->accept();
     });
 }
 
@@ -110,6 +120,8 @@ TEST_F(OrderImportWindowTest, QuickTextImportFillsTheOrderAndNotesItInTheMemo)
     EXPECT_EQ(seen->headline, QStringLiteral("Заявка импортированна!!!"));
     EXPECT_EQ(seen->added, QStringList{QStringLiteral("1|101|Аспирин табл. 500мг №10|3")});
     EXPECT_EQ(seen->missing, QStringList{QStringLiteral("2|999|1")});
+    EXPECT_TRUE(seen->widthsKept);
+    EXPECT_TRUE(seen->closedByEsc);
     EXPECT_EQ(ws->db().scalar(QStringLiteral("SELECT quantity FROM ordernow WHERE code='101'")).toInt(), 3);
     EXPECT_EQ(find<QPlainTextEdit>("MoreInfoMemo")->toPlainText(), QStringLiteral("Импорт от 15.12.2026 в 9:30:05"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("zakaz.txt"))));
@@ -260,15 +272,39 @@ TEST_F(OrderImportWindowTest, PriceExportOpensInDocumentsThenWhereTheLastOneWent
         qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
-TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindow)
+TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindowWithReadableListsAndEscClosesIt)
 {
     open();
+    fill();
+    dir.write(QStringLiteral("zakaz.txt"), "101;Аспирин табл. 500мг №10;;3\r\n999;Нет в прайсе;;1\r\n");
+    ws->settings().setText(cfg::ImportOrderFilePath, dir.file(QStringLiteral("zakaz.txt")));
     find<QPushButton>("LoadOrderBtn")->click();
-    auto *form = window->findChild<QWidget *>(QStringLiteral("TLoadOrderForm"));
+    auto *form = window->findChild<LoadOrderForm *>(QStringLiteral("TLoadOrderForm"));
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isModal());
-    form->close();
+    form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    form->resize(800, 500);  // narrow: the lists' captions still whole
+    QCoreApplication::processEvents();
+    for (QTableView *list :
+         {form->readyGrid(), form->choicesGrid(), form->candidatesGrid(), form->rejectsGrid(), form->noBarCodeGrid()}) {
+        ASSERT_NE(ColumnWidths::of(list), nullptr) << list->objectName().toStdString();
+        QHeaderView *header = list->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
+            if (!header->isSectionHidden(c)) {
+                EXPECT_GE(header->sectionSize(c), ColumnWidths::captionWidth(header, caption))
+                    << list->objectName().toStdString() << " " << caption.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(form->readyGrid()->model()->rowCount(), 0);
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form->readyGrid(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -162,6 +163,40 @@ TEST_F(PriceGridUiTest, AfterFilteringTheFirstRowIsCurrentAndDescribed)
     typeText(child<QLineEdit>("FiltrEdit"), QStringLiteral("инсулин"));
     EXPECT_EQ(currentCode(), QStringLiteral("106"));
     EXPECT_TRUE(description().startsWith(QStringLiteral("Код: 106")));
+}
+
+TEST_F(PriceGridUiTest, AFilterThatLeavesNoRowsLeavesNoGoodsDescribed)
+{
+    auto *name = child<QLineEdit>("FiltrEdit");
+    auto *producer = static_cast<QLineEdit *>(filterEditor("ColumnFilter_producer"));
+    const struct {
+        const char *how;
+        std::function<void()> apply, undo;
+    } cases[] = {
+        {"the name filter", [&] { typeText(name, QStringLiteral("щщщ")); }, [&] { name->clear(); }},
+        {"a column filter", [&] { typeText(producer, QStringLiteral("нет")); }, [&] { producer->clear(); }},
+        {"a group with the name filter",
+         [&] {
+             typeText(name, QStringLiteral("инсулин"));
+             checkGroup(3, true);  // БАД
+         },
+         [&] {
+             checkGroup(3, false);
+             name->clear();
+         }},
+    };
+    for (const auto &c : cases) {
+        selectPriceRow("103");  // a row with a notice too
+        ASSERT_FALSE(description().isEmpty()) << c.how;
+        ASSERT_FALSE(child<QLabel>("StockLabel")->text().isEmpty()) << c.how;
+        c.apply();
+        ASSERT_TRUE(shownCodes().isEmpty()) << c.how;
+        EXPECT_TRUE(description().isEmpty()) << c.how << ": " << description().toStdString();
+        EXPECT_TRUE(child<QPlainTextEdit>("MoreDescriptionMemo")->toPlainText().isEmpty()) << c.how;
+        EXPECT_TRUE(child<QLabel>("StockLabel")->text().isEmpty()) << c.how;
+        c.undo();
+        EXPECT_EQ(shownCodes().size(), 7) << c.how;
+    }
 }
 
 TEST_F(PriceGridUiTest, ATitleClickSortsByFigureBothWaysAndTheTypeAheadStillFinds)

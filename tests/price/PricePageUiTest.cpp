@@ -136,7 +136,8 @@ TEST_F(PriceWindowTest, ColumnsShowTheirCaptionsAndTextsWholeAtAnyWindowWidth)
             }
         }
         const int nameShare = int(std::lround(grid->width() * price::columnFractions(c.pharmacyPrice)[1]));
-        EXPECT_EQ(grid->columnWidth(1), std::max(nameShare - others, grid->horizontalHeader()->sectionSizeHint(1)));
+        EXPECT_EQ(grid->columnWidth(1), std::max({nameShare - others, grid->horizontalHeader()->sectionSizeHint(1),
+                                                  PricePage::nameMinimumWidth(grid->fontMetrics())}));
     }
 }
 

@@ -8,6 +8,10 @@
 #include "ui/service/ClientInfoForm.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -72,6 +76,45 @@ TEST_F(WindowFitTest, AGeometrySavedOnABiggerScreenFitsTheScreenItOpensOn)
         window.reset();
         ws.reset();
     }
+}
+
+TEST_F(WindowFitTest, AtNetbookSizeThePricePageScrollsItsSideBarAndCutsNothing)
+{
+    writeConfig("[Form info]\r\nLeft=4000\r\nTop=0\r\nWidth=1024\r\nHeight=600\r\n");
+    MainWindow &w = open();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(kNetbook.contains(w.frameGeometry()));
+    QWidget *page = w.pricePage();
+
+    // The side bar scrolls; its buttons keep their height.
+    for (const char *name :
+         {"PriceUpdateButton", "GetBillButton", "GetRejectionButton", "SendOrderButton", "OrderNowButton"}) {
+        auto *b = find<QPushButton>(name);
+        EXPECT_GE(b->height(), b->sizeHint().height()) << name;
+    }
+    EXPECT_GT(find<QScrollArea>("SideBarScroll")->verticalScrollBar()->maximum(), 0);
+
+    // The row above the grid, with a notice in it: every part whole, none over another.
+    find<QLabel>("StockLabel")->setText(QStringLiteral("Акция! Детали узнавайте у Вашего менеджера"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(find<QLineEdit>("FiltrEdit")->width(), 180);
+    QList<QRect> placed;
+    for (const char *name : {"ShelfLifeFilter", "StockLabel", "LoadOrderBtn", "PriceExportButton"}) {
+        auto *part = find<QWidget>(name);
+        EXPECT_GE(part->width(), part->sizeHint().width()) << name;
+        const QRect at(part->mapTo(page, QPoint()), part->size());
+        for (const QRect &other : placed)
+            EXPECT_FALSE(at.intersects(other)) << name;
+        placed << at;
+    }
+
+    // Names keep their room; the grid scrolls sideways for the rest.
+    auto *grid = find<QTableView>("PriceTableEh");
+    EXPECT_GE(grid->columnWidth(1), PricePage::nameMinimumWidth(grid->fontMetrics()));
+    int total = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum() > 0, total > grid->viewport()->width());
 }
 
 TEST_F(WindowFitTest, EveryGridsCaptionsAreWideEnoughForTheirText)

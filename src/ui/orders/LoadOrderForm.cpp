@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -191,6 +192,11 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     l->addLayout(fileRow);
     l->addLayout(progressRow);
     l->addWidget(all, 1);
+
+    // A window of its own, closed by Esc as a dialog is.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("CloseShortcut"));
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     connect(m_grids[Choices]->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {

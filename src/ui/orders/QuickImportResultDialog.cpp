@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/FileNames.h"
 #include "core/Interaction.h"
+#include "ui/common/ColumnWidths.h"
 #include "ui/common/GridFont.h"
 
 #include <QDialogButtonBox>
@@ -37,6 +38,9 @@ QTableWidget *lineList(const QStringList &captions, const QList<QStringList> &ro
             t->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
     t->resizeColumnsToContents();
     t->horizontalHeader()->setSectionResizeMode(wide, QHeaderView::Stretch);
+    // Captions whole and long names cut in the middle, as in the window's
+    // grids; the report lives for one import, its widths with it.
+    new ColumnWidths(t, nullptr, ColumnWidths::KeyOf());  // owned by the list
     return t;
 }
 

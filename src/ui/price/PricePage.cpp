@@ -24,6 +24,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,25 +133,46 @@ PricePage::PricePage(Database &db, const Clock &clock, QWidget *parent)
         TypeOfGoodsListClickCheck(m_side->groups->row(item), item->checkState() == Qt::Checked);
     });
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
-    top->addWidget(m_filter, 1);
-    top->addWidget(m_layoutNote);
+    // The filters and the rest stand in one row, or in two where one row
+    // would cut them (a narrow window): see fitTopRow.
+    m_filter->setMinimumWidth(180);
+    m_filters = new QHBoxLayout;
+    m_filters->addWidget(new QLabel(QStringLiteral("Фильтр прайса"), this));
+    m_filters->addWidget(m_filter, 1);
+    m_filters->addWidget(m_layoutNote);
     m_shelfLife = new ShelfLifeFilter(m_model, clock, this);
-    top->addWidget(m_shelfLife);
-    top->addWidget(m_stockLabel, 1);
-    top->addWidget(m_label12);
-    top->addWidget(m_label7);
-    top->addWidget(loadOrderButton);
-    top->addWidget(exportButton);
+    m_filters->addWidget(m_shelfLife);
+    m_notices = new QHBoxLayout;
+    // The goods' notice changes with every row: it takes the room left and
+    // fitTopRow keeps room for it, so the rows stay put while moving about.
+    m_stockLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_notices->addWidget(m_stockLabel, 1);
+    m_notices->addWidget(m_label12);
+    m_notices->addWidget(m_label7);
+    m_notices->addWidget(loadOrderButton);
+    m_notices->addWidget(exportButton);
+    m_topRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_topRow->addLayout(m_filters, 1);
+    m_topRow->addLayout(m_notices, 1);
 
     auto *main = new QVBoxLayout;
-    main->addLayout(top);
+    main->addLayout(m_topRow);
     main->addWidget(m_grid, 1);
+
+    // On a low screen the side bar scrolls rather than squeezing its buttons.
+    auto *sideScroll = new QScrollArea(this);
+    sideScroll->setObjectName(QStringLiteral("SideBarScroll"));
+    sideScroll->setWidget(m_side);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setFocusPolicy(Qt::NoFocus);  // its buttons are the stops, and bring it along
+    sideScroll->setFixedWidth(m_side->minimumWidth() + sideScroll->verticalScrollBar()->sizeHint().width());
+    m_sideScroll = sideScroll;
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_side);
+    layout->addWidget(sideScroll);
     layout->addLayout(main, 1);
 }
 
@@ -264,12 +287,15 @@ void PricePage::afterRefresh(price::PriceBrowser::Result result)
     case price::PriceBrowser::Result::Empty:
         applyColumnLayout();
         m_orderForm->ShowCurrentOrder(QStringLiteral("0"));
-        return;
+        break;
     case price::PriceBrowser::Result::Loaded:
         applyColumnLayout();
         gotoRememberedRow();
-        return;
+        break;
     }
+    // Goods the groups and filters leave out are not described either.
+    if (m_model.rowCount() == 0)
+        clearDescription();
 }
 
 void PricePage::applyColumnLayout()
@@ -292,6 +318,8 @@ void PricePage::applyColumnLayout()
         int need = m_grid->horizontalHeader()->sectionSizeHint(c);
         if (fields[c] != price::Name)
             need = std::max(need, view->sizeHintForColumn(c));
+        else
+            need = std::max(need, nameMinimumWidth(m_grid->fontMetrics()));
         needed << need;
     }
     const QList<int> widths = price::columnWidths(m_grid->width(), withPharmacy, needed);
@@ -299,6 +327,13 @@ void PricePage::applyColumnLayout()
         if (widths[c] > 0)
             m_grid->setColumnWidth(c, widths[c]);
     }
+}
+
+int PricePage::nameMinimumWidth(const QFontMetrics &grid)
+{
+    // Room for a usual name whole ("Бензобарбитал табл. 100мг №20" and
+    // longer): a narrow window scrolls sideways instead of cutting names.
+    return std::max(260, 36 * grid.averageCharWidth());
 }
 
 void PricePage::gotoRememberedRow()
@@ -317,8 +352,31 @@ void PricePage::gotoRememberedRow()
     m_grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void PricePage::fitTopRow()
+{
+    if (!m_topRow || !layout())
+        return;
+    const int room = width() - contentsMargins().left() - contentsMargins().right() - layout()->contentsMargins().left()
+                     - layout()->contentsMargins().right() - m_sideScroll->width() - layout()->spacing();
+    const int noticeRoom = 45 * QFontMetrics(m_stockLabel->font()).averageCharWidth();
+    const int oneRow =
+        m_filters->minimumSize().width() + m_notices->minimumSize().width() + noticeRoom + m_topRow->spacing();
+    const auto direction = oneRow <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_topRow->direction() != direction)
+        m_topRow->setDirection(direction);
+}
+
+bool PricePage::event(QEvent *event)
+{
+    // A notice's text changed what the row needs.
+    if (event->type() == QEvent::LayoutRequest)
+        fitTopRow();
+    return QWidget::event(event);
+}
+
 void PricePage::resizeEvent(QResizeEvent *event)
 {
+    fitTopRow();
     QWidget::resizeEvent(event);
     // An empty price list keeps its layout too: the same columns, hidden or
     // sized, as the pharmacist will see once it is filled.
@@ -422,6 +480,14 @@ void PricePage::showDescription(int row)
     }
 }
 
+void PricePage::clearDescription()
+{
+    m_side->goodsDescription->clear();
+    m_side->moreDescription->clear();
+    m_stockLabel->clear();
+    m_stockLabel->setStyleSheet(QStringLiteral("color: blue;"));
+}
+
 void PricePage::showRow(int row)
 {
     const QModelIndex index = m_model.index(row, m_model.columnOf(price::Name));
@@ -442,10 +508,7 @@ void PricePage::showRow(int row)
 void PricePage::showFirstRow()
 {
     if (m_model.rowCount() == 0) {
-        // Nothing shown: no goods described either.
-        m_side->goodsDescription->clear();
-        m_side->moreDescription->clear();
-        m_stockLabel->clear();
+        clearDescription();
         return;
     }
     showRow(0);

@@ -19,6 +19,9 @@ class PriceFilterHeader;
 class PriceFindDialog;
 class PriceSideBar;
 class QAction;
+class QBoxLayout;
+class QFontMetrics;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -62,6 +65,9 @@ public:
     // Keeps the type-ahead box at a place given in the window's coordinates.
     void placeQuickSearch(const QPoint &windowPos);
 
+    // The narrowest the name column gets, whatever the others take.
+    static int nameMinimumWidth(const QFontMetrics &grid);
+
     // Re-runs the price query with the group filter, lays the columns out and
     // returns to the remembered goods.
     void RefreshPriceGrid();
@@ -90,6 +96,7 @@ Q_SIGNALS:
     void priceExportRequested();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -98,12 +105,16 @@ private:
     void applyShortExpirySetting();
     void afterRefresh(price::PriceBrowser::Result result);
     void applyColumnLayout();
+    // Two rows above the grid where one would not hold the filters and notices whole.
+    void fitTopRow();
     void gotoRememberedRow();
     void TypeOfGoodsListClickCheck(int item, bool checked);
     bool PriceTableEhKeyPress(const QString &text, int key);
     void FiltrTuneEditChange(const QString &text);
     void Timer3Timer();
     void showDescription(int row);
+    // No goods shown: none described.
+    void clearDescription();
     // Makes a row current and brings it into view clear of the type-ahead box.
     void showRow(int row);
     void showFirstRow();
@@ -119,6 +130,10 @@ private:
     Interaction *m_ui;
 
     PriceSideBar *m_side;
+    QWidget *m_sideScroll = nullptr;
+    QBoxLayout *m_topRow = nullptr;
+    QHBoxLayout *m_filters = nullptr;
+    QHBoxLayout *m_notices = nullptr;
     QTableView *m_grid;
     QLineEdit *m_filter;
     QLabel *m_layoutNote;

@@ -29,6 +29,7 @@
 #include "ui/service/ServicePage.h"
 #include "ui/window/AboutDialog.h"
 #include "ui/window/GridColumnsWiring.h"
+#include "ui/window/SettingsWriteEdge.h"
 #include "ui/window/WindowInteraction.h"
 #include "ui/window/WindowOperations.h"
 #include "ui/window/WindowKeys.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(Workspace &workspace, const Clock &clock, QWidget *parent
     buildTimers();
     m_interaction = std::make_unique<WindowInteraction>(this, m_statusPanel, m_price->progress());
     m_interaction->setSaveFolders(m_ws.settings());
+    new SettingsWriteEdge(this, *m_interaction);  // owned by the window
     m_price->setInteraction(*m_interaction);
 
     connect(m_service, &ServicePage::fontSizeChanged, m_price, &PricePage::setGridFontSize);
