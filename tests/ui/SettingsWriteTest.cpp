@@ -94,4 +94,27 @@ TEST_F(SettingsWriteTest, AReadOnlyConfigIsToldAndTheWindowGoesOnWithWhatWasChos
     boxes.texts.clear();
 }
 
+// The window closed while Config.ini cannot be written: its place and
+// size are not stored, the user is told so, and the program ends instead of
+// staying on without a window (holding the data directory, so that the next
+// start ended silently).
+TEST_F(SettingsWriteTest, ClosingTheWindowWithAReadOnlyConfigEndsTheProgram)
+{
+    writeConfig("");
+    open();
+    const QString config = dir.file(QStringLiteral("Config.ini"));
+    ReadOnlyFile readOnly(config);
+    if (!readOnly.readOnly())
+        GTEST_SKIP() << "a file cannot be made read-only here: " << readOnly.error().toStdString();
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    // Only a program that stays on reaches this one.
+    QObject guard;
+    QTimer::singleShot(60000, &guard, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("Не удалось записать файл настроек ")))
+        << boxes.texts[0].toStdString();
+    boxes.texts.clear();
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "core/Interaction.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 
 SettingsWriteEdge::SettingsWriteEdge(QObject *window, Interaction &ui)
     : QObject(window), m_ui(ui), m_report([this](const QString &message) { failed(message); })
@@ -20,5 +22,10 @@ void SettingsWriteEdge::failed(const QString &message)
         m_ui.showError(message
                        + QStringLiteral("\nНастройки действуют до закрытия программы, но в файл не сохранены."));
         m_pending = false;
+        // Told after the window closed (its place and size were not
+        // stored): the program ends here, as the closing would have ended
+        // it had the message not been waiting.
+        if (const auto *window = qobject_cast<const QWidget *>(parent()); window && !window->isVisible())
+            QCoreApplication::quit();
     });
 }
