@@ -267,3 +267,29 @@ TEST_F(DocumentButtonsTest, ThePreviewOfALargeTagRunDrawsOnlyThePagesInSight)
 }
 
 }  // namespace
+
+namespace {
+
+// Printing a long run draws it on a worker under a progress; the preview
+// closes once the document went to the printer (here a file).
+TEST_F(DocumentButtonsTest, PrintingALargeTagRunRunsOnTheWorkerAndClosesThePreview)
+{
+    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
+    click("PricelistPrintButton");
+    ASSERT_EQ(shown.size(), 1);
+    RecordingInteraction ui;
+    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    preview.setOperations(&window->operations());
+    preview.show();
+    TempDataDir out;
+    preview.printer()->setOutputFileName(out.file("printed.pdf"));
+    preview.printOnPrinter();
+    EXPECT_TRUE(window->operations().busy()) << "drawn on the worker";
+    ASSERT_NE(preview.findChild<QProgressDialog *>("PrintProgress"), nullptr);
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(preview.result(), QDialog::Accepted);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_GT(QFileInfo(out.file("printed.pdf")).size(), 10000);
+}
+
+}  // namespace

@@ -87,7 +87,25 @@ void DocumentPreview::buildToolBar()
 void DocumentPreview::print()
 {
     QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted)
+        printOnPrinter();
+}
+
+void DocumentPreview::printOnPrinter()
+{
+    // A long run is drawn for the printer on a worker; the window goes on.
+    QPrinter *printer = m_printer.get();
+    const QPointer<DocumentPreview> self(this);
+    if (m_operations
+        && drawOnWorker(
+            QStringLiteral("Печать"), "PrintProgress",
+            [printer](const documents::Document &doc, const documents::PagesDone &pagesDone) {
+                documents::render(doc, *printer, pagesDone);
+            },
+            [self] {
+                if (self)
+                    self->accept();
+            }))
         return;
     try {
         documents::render(m_doc, *m_printer);
@@ -108,7 +126,14 @@ void DocumentPreview::savePdf()
         return;
     const QString path = withExtension(chosen, QStringLiteral(".pdf"));
     // While another operation runs the file is written here, as before.
-    if (m_operations && savePdfOnWorker(path))
+    Interaction *ui = &m_ui;
+    if (m_operations
+        && drawOnWorker(
+            QStringLiteral("Сохранение в PDF"), "SavePdfProgress",
+            [path](const documents::Document &doc, const documents::PagesDone &pagesDone) {
+                documents::writePdf(doc, path, pagesDone);
+            },
+            [ui, path] { ui->setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path)); }))
         return;
     try {
         documents::writePdf(m_doc, path);
@@ -118,11 +143,11 @@ void DocumentPreview::savePdf()
     }
 }
 
-bool DocumentPreview::savePdfOnWorker(const QString &path)
+bool DocumentPreview::drawOnWorker(const QString &caption, const char *progressName, Draw draw,
+                                   std::function<void()> done)
 {
-    auto *progress = new QProgressDialog(QStringLiteral("Сохранение в PDF"), QStringLiteral("Отмена"), 0,
-                                         int(m_doc.pages.size()), this);
-    progress->setObjectName(QStringLiteral("SavePdfProgress"));
+    auto *progress = new QProgressDialog(caption, QStringLiteral("Отмена"), 0, int(m_doc.pages.size()), this);
+    progress->setObjectName(QString::fromLatin1(progressName));
     // Not modal: a modal progress runs the event loop inside every step it
     // is shown, and the worker's steps arrive as events.
     progress->setWindowModality(Qt::NonModal);
@@ -134,23 +159,22 @@ bool DocumentPreview::savePdfOnWorker(const QString &path)
     auto relay = std::make_shared<ThreadRelay>();
     // Pages are shared, not copied: the worker only reads them.
     auto doc = std::make_shared<const documents::Document>(m_doc);
-    Interaction *ui = &m_ui;
     const bool started = m_operations->run(
-        [doc, path, relay, bar](OperationContext &op) {
-            documents::writePdf(*doc, path, [&op, &relay, &bar](int done, int) {
+        [doc, draw = std::move(draw), relay, bar](OperationContext &op) {
+            draw(*doc, [&op, &relay, &bar](int pages, int) {
                 op.token.throwIfCancelled();
-                relay->post([bar, done] {
+                relay->post([bar, pages] {
                     if (bar)
-                        bar->setValue(done);
+                        bar->setValue(pages);
                 });
             });
         },
-        [relay, bar, ui, path](OperationOutcome outcome) {
+        [relay, bar, done = std::move(done)](OperationOutcome outcome) {
             relay->close();
             if (bar)
                 bar->deleteLater();
             if (outcome == OperationOutcome::Done)
-                ui->setFinalStatus(QStringLiteral("Сохранено: ") + QDir::toNativeSeparators(path));
+                done();
         });
     if (!started)
         delete progress;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "documents/Report.h"
+#include "documents/ReportRenderer.h"
 
 #include <QDialog>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 class Interaction;
@@ -31,16 +33,23 @@ public:
     void setOperations(WindowOperations *operations) { m_operations = operations; }
     // "Сохранить в PDF": asks for a file and writes the document to it.
     void savePdf();
-    // "Печать": the print dialog, then the document on the printer chosen;
-    // the preview closes once it went there.
+    // "Печать": the print dialog, then the document on the printer chosen,
+    // drawn on a worker with the window's operations; the preview closes once
+    // it went there. A stop sends what was drawn by then: the system's print
+    // queue takes a job as it ends, and cannot withdraw part of one.
     void print();
+    // The document on the printer as it is set up, without the dialog.
+    void printOnPrinter();
 
 private:
     DocumentPreview(std::unique_ptr<QPrinter> printer, documents::Document doc, Settings &settings, Interaction &ui,
                     QWidget *parent);
 
-    // False when another operation runs.
-    bool savePdfOnWorker(const QString &path);
+    // Draws the pages on a worker under a progress with "Отмена" (its
+    // `caption`); `done` runs here once all went well. False, doing nothing,
+    // when another operation runs.
+    using Draw = std::function<void(const documents::Document &, const documents::PagesDone &)>;
+    bool drawOnWorker(const QString &caption, const char *progressName, Draw draw, std::function<void()> done);
 
     void buildToolBar();
 

@@ -94,14 +94,15 @@ void PageView::showPage(int index)
     verticalScrollBar()->setValue(m_tops[size_t(index)] - kGap);
 }
 
-const QImage &PageView::pageImage(int index)
+QImage PageView::pageImage(int index)
 {
     if (QImage *kept = m_images.object(index))
         return *kept;
-    auto *image = new QImage(documents::renderPageImage(m_doc.pages[index], m_zoom));
+    QImage image = documents::renderPageImage(m_doc.pages[index], m_zoom);
     ++m_drawn;
-    m_images.insert(index, image);
-    return *image;
+    // Kept by their size: at a high zoom a sheet alone is tens of megabytes.
+    m_images.insert(index, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
 }
 
 void PageView::paintEvent(QPaintEvent *)
@@ -120,7 +121,7 @@ void PageView::paintEvent(QPaintEvent *)
     for (; i < pageCount() && m_tops[size_t(i)] < bottom; ++i) {
         const int x = shift + kGap + (m_contentWidth - 2 * kGap - pageWidth(i)) / 2 - left;
         const int y = m_tops[size_t(i)] - top;
-        const QImage &image = pageImage(i);
+        const QImage image = pageImage(i);
         p.fillRect(QRect(x + 3, y + 3, image.width(), image.height()), QColor(90, 90, 90));  // shadow
         p.drawImage(x, y, image);
     }

@@ -37,7 +37,7 @@ protected:
 
 private:
     void layOut();
-    const QImage &pageImage(int index);
+    QImage pageImage(int index);
     int pageWidth(int index) const;
 
     const documents::Document &m_doc;
@@ -45,7 +45,7 @@ private:
     bool m_fitWidth = true;
     std::vector<int> m_tops;  // each page's top in the content, then its end
     int m_contentWidth = 0;
-    QCache<int, QImage> m_images{12};
+    QCache<int, QImage> m_images{96 * 1024};  // KiB of drawn sheets kept
     int m_drawn = 0;
     int m_lastCurrent = -1;
 };
