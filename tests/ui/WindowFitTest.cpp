@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "ui/common/ColumnWidths.h"
+#include "ui/invoices/InvoicesPage.h"
 #include "ui/common/ScreenFit.h"
 #include "ui/common/TabOrder.h"
 #include "ui/price/PricePage.h"
@@ -115,6 +116,23 @@ TEST_F(WindowFitTest, AtNetbookSizeThePricePageScrollsItsSideBarAndCutsNothing)
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         total += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
     EXPECT_EQ(grid->horizontalScrollBar()->maximum() > 0, total > grid->viewport()->width());
+
+    // The invoices' buttons and the branches' box, whole, one under the other if need be.
+    pages()->setCurrentWidget(w.invoicesPage());
+    QFont larger = w.invoicesPage()->font();  // a desktop's font can be larger than ours
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    w.invoicesPage()->setFont(larger);
+    QCoreApplication::processEvents();
+    auto *branches = find<QCheckBox>("BillDeleteCheckBox");
+    EXPECT_GE(branches->width(), branches->sizeHint().width());
+    for (auto *button : w.invoicesPage()->findChildren<QPushButton *>()) {
+        static const QStringList bottom{"Назад", "Удалить", "Экспорт", "Печать", "Расценки", "Ценники", "Сертификат"};
+        if (button->isVisibleTo(w.invoicesPage()) && bottom.contains(button->text())) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+    }
+    EXPECT_LE(branches->mapTo(&w, QPoint(branches->width(), 0)).x(), w.width());
+    EXPECT_TRUE(kNetbook.contains(w.frameGeometry())) << "the window did not grow past the screen";
 }
 
 TEST_F(WindowFitTest, EveryGridsCaptionsAreWideEnoughForTheirText)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,12 +104,30 @@ InvoicesPage::InvoicesPage(Database &db, Settings &settings, QWidget *parent)
             buttons->addWidget(new TagSizeChoice(m_settings, this));
     }
     buttons->addStretch(1);
-    buttons->addWidget(m_billDelete);
+    // The branches' box goes under the buttons where one row would cut it.
+    auto *option = new QHBoxLayout;
+    option->addStretch(1);
+    option->addWidget(m_billDelete);
+    m_bottomRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_bottomRow->addLayout(buttons, 1);
+    m_bottomRow->addLayout(option);
+    m_buttonsRow = buttons;
 
     auto *l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addWidget(m_view, 1);
-    l->addLayout(buttons);
+    l->addLayout(m_bottomRow);
+}
+
+void InvoicesPage::resizeEvent(QResizeEvent *event)
+{
+    const QMargins m = layout()->contentsMargins();
+    const int room = event->size().width() - m.left() - m.right();
+    const int oneRow = m_buttonsRow->minimumSize().width() + m_bottomRow->spacing() + m_billDelete->sizeHint().width();
+    const auto direction = oneRow <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_bottomRow->direction() != direction)
+        m_bottomRow->setDirection(direction);
+    QWidget::resizeEvent(event);
 }
 
 InvoicesPage::~InvoicesPage() = default;

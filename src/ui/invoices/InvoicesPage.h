@@ -16,6 +16,7 @@ class InvoiceLinesView;
 class InvoiceListView;
 class InvoicePricingBar;
 class PeriodFilter;
+class QBoxLayout;
 class QCheckBox;
 class QPushButton;
 class QTableView;
@@ -101,6 +102,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Database &m_db;
@@ -114,4 +116,6 @@ private:
     std::unique_ptr<InvoiceListView> m_list;
     std::unique_ptr<InvoiceLinesView> m_lines;
     QCheckBox *m_billDelete;
+    QBoxLayout *m_bottomRow = nullptr;
+    QBoxLayout *m_buttonsRow = nullptr;
 };
