@@ -102,8 +102,10 @@ TEST_F(WindowOperationsTest, WhileAnOperationRunsOnlyItsStopAndBrowsingStayOpen)
     find<QLineEdit>("FiltrEdit")->setText(QStringLiteral("бин"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 1; }));
 
+    grid->setFocus();
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_EQ(window->focusWidget(), grid) << "the click left the keyboard on the grid";
     EXPECT_NE(worker.load(), QThread::currentThread());
     EXPECT_EQ(window->statusText(), QStringLiteral("Операция отменена"));
     expectIdle();

@@ -172,6 +172,9 @@ void MainWindow::buildStatusBar()
     m_cancelOperation = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancelOperation->setObjectName(QStringLiteral("cancelOperationButton"));
     m_cancelOperation->setEnabled(false);
+    // A click leaves the keyboard where the pharmacist was: the button is
+    // disabled right after, and the page's keys (Ctrl+F) would go nowhere.
+    m_cancelOperation->setFocusPolicy(Qt::TabFocus);
     statusBar()->addPermanentWidget(m_cancelOperation);
 }
 
