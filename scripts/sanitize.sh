@@ -22,7 +22,7 @@ cmake --build "$build" --target "${tests[@]}"
 # Qt's and fontconfig's own allocations that live until exit are no finding of ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export QT_QPA_PLATFORM=offscreen
+# The tests choose their own offscreen screens (a desktop and a netbook).
 passed=0
 failed=()
 for test in "${tests[@]}"; do

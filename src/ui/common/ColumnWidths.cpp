@@ -41,6 +41,10 @@ ColumnWidths::ColumnWidths(QTableView *view, Settings *settings, KeyOf keyOf)
     connect(m_header, &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_menu->popup(m_header->viewport()->mapToGlobal(pos)); });
     view->setTextElideMode(Qt::ElideMiddle);
+    // Kept as plain objects: while the view is torn down its viewports still
+    // send events here, and the view is no scroll area any more by then.
+    m_headerViewport = m_header->viewport();
+    m_viewViewport = m_view->viewport();
     m_header->viewport()->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionResized, this, &ColumnWidths::sectionResized);
@@ -183,7 +187,7 @@ bool ColumnWidths::showCellTip(const QPoint &pos)
 
 bool ColumnWidths::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_header->viewport()) {
+    if (watched == m_headerViewport) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -210,7 +214,7 @@ bool ColumnWidths::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == m_view->viewport() && event->type() == QEvent::ToolTip) {
+    } else if (watched == m_viewViewport && event->type() == QEvent::ToolTip) {
         if (showCellTip(static_cast<QHelpEvent *>(event)->pos()))
             return true;
     }

@@ -55,6 +55,8 @@ private:
 
     QTableView *m_view;
     QHeaderView *m_header;
+    const QObject *m_headerViewport = nullptr;
+    const QObject *m_viewViewport = nullptr;
     Settings *m_settings;
     KeyOf m_keyOf;
     const SettingKey *m_key = nullptr;
