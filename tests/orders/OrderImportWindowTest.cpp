@@ -308,3 +308,21 @@ TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindowWithReadableListsAn
 }
 
 }  // namespace
+
+namespace {
+
+// On a netbook the window opens within the screen the main window is on.
+TEST_F(OrderImportWindowTest, TheGuidedWindowFitsANetbooksScreen)
+{
+    writeConfig("[Form info]\r\nLeft=4000\r\nTop=0\r\nWidth=1024\r\nHeight=600\r\n");
+    open();
+    fill();
+    find<QPushButton>("LoadOrderBtn")->click();
+    auto *form = window->findChild<LoadOrderForm *>(QStringLiteral("TLoadOrderForm"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(form->width(), 1024);
+    EXPECT_LE(form->height(), 600);
+    form->close();
+}
+
+}  // namespace
