@@ -12,6 +12,7 @@
 #include "ui/WindowFixture.h"
 #include "ui/common/ColumnWidths.h"
 #include "ui/orders/LoadOrderForm.h"
+#include "ui/service/ClientInfoForm.h"
 #include "ui/orders/QuickImportResultDialog.h"
 
 #include <QApplication>
@@ -312,7 +313,7 @@ TEST_F(OrderImportWindowTest, ImportOrderOpensTheGuidedWindowWithReadableListsAn
 namespace {
 
 // On a netbook the window opens within the screen the main window is on.
-TEST_F(OrderImportWindowTest, TheGuidedWindowFitsANetbooksScreen)
+TEST_F(OrderImportWindowTest, TheGuidedWindowAndTheClientDialogFitANetbooksScreen)
 {
     writeConfig("[Form info]\r\nLeft=4000\r\nTop=0\r\nWidth=1024\r\nHeight=600\r\n");
     open();
@@ -320,9 +321,15 @@ TEST_F(OrderImportWindowTest, TheGuidedWindowFitsANetbooksScreen)
     find<QPushButton>("LoadOrderBtn")->click();
     auto *form = window->findChild<LoadOrderForm *>(QStringLiteral("TLoadOrderForm"));
     ASSERT_NE(form, nullptr);
-    EXPECT_LE(form->width(), 1024);
-    EXPECT_LE(form->height(), 600);
+    EXPECT_LE(form->frameGeometry().width(), 1024);
+    EXPECT_LE(form->frameGeometry().height(), 600);
     form->close();
+    // The other windows made for a desktop as well.
+    for (QWidget *other : {static_cast<QWidget *>(window->clientInfoForm())}) {
+        other->show();
+        EXPECT_LE(other->frameGeometry().height(), 600) << other->objectName().toStdString();
+        other->hide();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/common/ScreenFit.h"
 
+#include <QEvent>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -56,4 +58,37 @@ void ResizeWithinScreen(QWidget *window, const QSize &wanted)
                      available.height() - frame.top() - frame.bottom());
     window->setMinimumSize(window->minimumSize().boundedTo(room));
     window->resize(wanted.boundedTo(room));
+}
+
+namespace {
+
+class WithinScreen : public QObject {
+public:
+    explicit WithinScreen(QWidget *window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Show)
+            return false;
+        // Shown before the window manager framed it: a usual frame is allowed for.
+        const QWidget *anchor = m_window->parentWidget() ? m_window->parentWidget()->window() : m_window;
+        const QRect available = AvailableAreaFor(anchor->frameGeometry());
+        const QMargins frame =
+            m_window->frameGeometry() != m_window->geometry() ? FrameOf(m_window) : QMargins(4, 28, 4, 4);
+        const QSize room(available.width() - frame.left() - frame.right(),
+                         available.height() - frame.top() - frame.bottom());
+        m_window->setMinimumSize(m_window->minimumSize().boundedTo(room));
+        if (m_window->width() > room.width() || m_window->height() > room.height())
+            m_window->resize(m_window->size().boundedTo(room));
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+}  // namespace
+
+void KeepWithinScreen(QWidget *window)
+{
+    new WithinScreen(window);
 }

@@ -21,3 +21,7 @@ QMargins FrameOf(const QWidget *window);
 // Resizes a top-level widget to `wanted` or less, so that it fits the screen
 // it opens on, and keeps its minimum size within that screen as well.
 void ResizeWithinScreen(QWidget *window, const QSize &wanted);
+
+// Each time `window` is shown, its size is bounded to the screen its parent
+// window is on (a dialog made for a desktop opens whole on a netbook too).
+void KeepWithinScreen(QWidget *window);

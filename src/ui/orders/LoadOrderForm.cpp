@@ -10,6 +10,7 @@
 #include "ui/common/ResultRowsModel.h"
 #include "ui/orders/ChangeQntForm.h"
 #include "ui/window/WindowInteraction.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -108,6 +109,7 @@ LoadOrderForm::LoadOrderForm(Database &db, Settings &settings, const Clock &cloc
     setObjectName(QStringLiteral("TLoadOrderForm"));
     setWindowTitle(QStringLiteral("Загрузка заказа"));
     resize(1180, 760);
+    KeepWithinScreen(this);
     auto windowUi = std::make_unique<WindowInteraction>(this, m_progressCaption, m_progress);
     windowUi->setSaveFolders(settings);
     m_windowUi = std::move(windowUi);

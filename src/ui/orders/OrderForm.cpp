@@ -6,6 +6,7 @@
 #include "price/PriceBrowser.h"
 #include "ui/common/GridFont.h"
 #include "ui/common/GridFooter.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +33,7 @@ OrderForm::OrderForm(Database &db, const Clock &clock, price::PriceBrowser &brow
     setObjectName(QStringLiteral("TOrderForm"));
     setWindowTitle(QStringLiteral("Текущий заказ"));
     resize(790, 480);
+    KeepWithinScreen(this);
 
     m_model = new orders::OrderLinesModel(this);
     m_grid = new QTableView(this);

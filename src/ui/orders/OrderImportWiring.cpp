@@ -8,7 +8,6 @@
 #include "settings/Settings.h"
 #include "startup/Workspace.h"
 #include "ui/common/SaveFolders.h"
-#include "ui/common/ScreenFit.h"
 #include "ui/orders/LoadOrderForm.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/orders/OrdersPage.h"
@@ -95,8 +94,6 @@ void OrderImportWiring::showQuickImport(const orders::QuickImportResult &result,
 
 void OrderImportWiring::LoadOrderBtnClick()
 {
-    // Its size fits the screen the window is on (a netbook's 1024 x 600 too).
-    ResizeWithinScreen(m_loadOrder, m_loadOrder->size());
     m_loadOrder->show();
     m_loadOrder->raise();
     m_loadOrder->activateWindow();

@@ -5,6 +5,7 @@
 #include "core/Interaction.h"
 #include "ui/common/ColumnWidths.h"
 #include "ui/common/GridFont.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -62,6 +63,7 @@ QuickImportResultDialog::QuickImportResultDialog(orders::QuickImportResult resul
     setObjectName(QStringLiteral("QuickImportResultDialog"));
     setWindowTitle(QStringLiteral("Импорт заявки"));
     resize(760, 520);
+    KeepWithinScreen(this);
     m_headline->setObjectName(QStringLiteral("Headline"));
     QFont bold = m_headline->font();
     bold.setBold(true);

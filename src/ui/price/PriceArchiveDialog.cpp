@@ -4,6 +4,7 @@
 #include "pricing/ProductPriceArchive.h"
 #include "ui/common/GridFont.h"
 #include "ui/invoices/InvoiceGridModel.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -42,6 +43,7 @@ PriceArchiveDialog::PriceArchiveDialog(Database &db, QWidget *parent)
         chart.exec();
     });
     resize(1000, 360);
+    KeepWithinScreen(this);
 }
 
 void PriceArchiveDialog::fill(const QString &code)

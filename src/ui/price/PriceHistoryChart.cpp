@@ -1,4 +1,5 @@
 #include "ui/price/PriceHistoryChart.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QChart>
 #include <QChartView>
@@ -85,6 +86,7 @@ PriceHistoryChart::PriceHistoryChart(const QString &title, const std::vector<pri
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_view);
     resize(800, 480);
+    KeepWithinScreen(this);
 }
 
 QChart *PriceHistoryChart::chart() const

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 #include "ui/common/OwnKeyReleases.h"
 #include "ui/common/ResultRowsModel.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -59,6 +60,7 @@ ClientInfoForm::ClientInfoForm(Database &db, Settings &settings, QWidget *parent
     setObjectName(QStringLiteral("TClientInfoForm"));
     setWindowTitle(QStringLiteral("Клиент: "));
     resize(900, 600);
+    KeepWithinScreen(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
