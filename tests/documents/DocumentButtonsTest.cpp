@@ -66,6 +66,16 @@ protected:
         EXPECT_TRUE(WaitForWindowIdle(*window));
     }
 
+    // The tags of 2 000 of each line: a run of a hundred pages.
+    documents::Document largeTagRun()
+    {
+        ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
+        click("PricelistPrintButton");
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.value(0).pages.size(), 100);
+        return shown.value(0);
+    }
+
     InvoicesPage *page = nullptr;
     InvoiceDocuments *docs = nullptr;
     QList<documents::Document> shown;
@@ -196,12 +206,8 @@ namespace {
 // one, and the window idle; the next save writes the whole file.
 TEST_F(DocumentButtonsTest, AStoppedPdfOfALargeTagRunLeavesNoFile)
 {
-    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
-    click("PricelistPrintButton");
-    ASSERT_EQ(shown.size(), 1);
-    ASSERT_EQ(shown[0].pages.size(), 100);
     RecordingInteraction ui;
-    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    DocumentPreview preview(largeTagRun(), ws->settings(), ui, window.get());
     preview.setOperations(&window->operations());
     TempDataDir out;
     const QString path = out.file("tags.pdf");
@@ -237,12 +243,8 @@ namespace {
 // once and its last page is one step away.
 TEST_F(DocumentButtonsTest, ThePreviewOfALargeTagRunDrawsOnlyThePagesInSight)
 {
-    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
-    click("PricelistPrintButton");
-    ASSERT_EQ(shown.size(), 1);
-    ASSERT_EQ(shown[0].pages.size(), 100);
     RecordingInteraction ui;
-    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    DocumentPreview preview(largeTagRun(), ws->settings(), ui, window.get());
     preview.show();
     QCoreApplication::processEvents();
     PageView *pages = preview.pages();
@@ -274,11 +276,8 @@ namespace {
 // closes once the document went to the printer (here a file).
 TEST_F(DocumentButtonsTest, PrintingALargeTagRunRunsOnTheWorkerAndClosesThePreview)
 {
-    ws->db().exec("UPDATE Bills SET cennik_counts = 2000");
-    click("PricelistPrintButton");
-    ASSERT_EQ(shown.size(), 1);
     RecordingInteraction ui;
-    DocumentPreview preview(shown[0], ws->settings(), ui, window.get());
+    DocumentPreview preview(largeTagRun(), ws->settings(), ui, window.get());
     preview.setOperations(&window->operations());
     preview.show();
     TempDataDir out;
