@@ -1,5 +1,5 @@
 #include "support/Pharmacy.h"
-#include "price/PriceArchive.h"
+#include "support/PriceArchiveLines.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/orders/OrderForm.h"
 #include "ui/price/PricePage.h"
@@ -20,25 +20,8 @@ QByteArray priceArchive(const QList<int> &codes)
 {
     QStringList lines;
     for (int code : codes)
-        lines << QStringList{QStringLiteral("Товар %1").arg(code),
-                             QString::number(code),
-                             "уп",
-                             "01.01.2028",
-                             "Фарм",
-                             "10",
-                             "12.50",
-                             "10",
-                             " ",
-                             "False",
-                             "0",
-                             "1",
-                             "D",
-                             " ",
-                             " ",
-                             "4601234567890",
-                             " "}
-                     .join(';');
-    return price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251));
+        lines << PriceArchiveLine(QStringLiteral("Товар %1").arg(code), QString::number(code));
+    return PriceArchiveOf(lines);
 }
 
 QList<int> codes(int from, int count)

@@ -3,7 +3,7 @@
 // progress bar is empty (at 0, no busy animation, no "0%"), the status line shows the
 // operation's final text or nothing, and no work file stays behind.
 #include "support/Pharmacy.h"
-#include "price/PriceArchive.h"
+#include "support/PriceArchiveLines.h"
 #include "support/MessageBoxCloser.h"
 #include "ui/window/MainWindow.h"
 #include "support/WindowIdle.h"
@@ -18,10 +18,7 @@ namespace {
 
 QByteArray priceArchive()
 {
-    const QString line = QStringList{"Аспирин", "1", "уп", "01.01.2028", "Фарм", "10", "12.50",         "10", " ",
-                                     "False",   "0", "1",  "D",          " ",    " ",  "4601234567890", " "}
-                             .join(';');
-    return price::DeflateBytes(text::encode(line + QStringLiteral("\r\n"), Encoding::Windows1251));
+    return PriceArchiveOf({PriceArchiveLine(QStringLiteral("Аспирин"), QStringLiteral("1"))});
 }
 
 // What a data directory holds for good; anything else is a work file left over.

@@ -2,7 +2,7 @@
 // would start another wait, "Отмена" stops it, browsing the price list goes
 // on, and closing asks first.
 #include "support/Pharmacy.h"
-#include "price/PriceArchive.h"
+#include "support/PriceArchiveLines.h"
 #include "support/MessageBoxCloser.h"
 #include "support/WindowIdle.h"
 #include "ui/common/ResultRowsModel.h"
@@ -26,28 +26,6 @@ namespace {
 const char *const kOperationButtons[] = {"PriceUpdateButton",  "GetBillButton",        "SendOrderButton",
                                          "GetRejectionButton", "ProgrammUpdateButton", "ConfigureClientButton",
                                          "ReSendOrderButton"};
-
-QString priceLine(int i)
-{
-    return QStringList{QStringLiteral("Товар %1").arg(i),
-                       QString::number(100 + i),
-                       "уп",
-                       "01.01.2028",
-                       "Фарм",
-                       "10",
-                       "12.50",
-                       "10",
-                       " ",
-                       "False",
-                       "0",
-                       "1",
-                       "D",
-                       " ",
-                       " ",
-                       "4601234567890",
-                       " "}
-        .join(';');
-}
 
 // Works until stopped, passing a safe point every few milliseconds.
 void untilStopped(OperationContext &c)
@@ -156,9 +134,8 @@ TEST_F(PriceUpdateCancelTest, CancelEndsAPriceUpdateWithTheOldListIntact)
     StockDistributor(server->tree(), QString());
     QStringList lines;
     for (int i = 0; i < 50000; ++i)
-        lines << priceLine(i);
-    server->tree().write(QStringLiteral("Price2.abf"),
-                         price::DeflateBytes(text::encode(text::joinCrLf(lines), Encoding::Windows1251)));
+        lines << PriceArchiveLine(QStringLiteral("Товар %1").arg(i), QString::number(100 + i));
+    server->tree().write(QStringLiteral("Price2.abf"), PriceArchiveOf(lines));
     Pharmacy p;
     p.ftp(*server, true);
     p.settings().setInt(cfg::ConfigVesion, 1);
