@@ -49,18 +49,16 @@ QMargins FrameOf(const QWidget *window)
     return window->isVisible() ? QMargins() : QMargins(4, 28, 4, 4);
 }
 
-void ResizeWithinScreen(QWidget *window, const QSize &wanted)
+namespace {
+
+// What the window's inside may take on the screen of its parent window (or
+// its own), less `frame`.
+QSize RoomFor(const QWidget *window, const QMargins &frame)
 {
     const QWidget *anchor = window->parentWidget() ? window->parentWidget()->window() : window;
     const QRect available = AvailableAreaFor(anchor->frameGeometry());
-    const QMargins frame = FrameOf(window);
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
-    window->setMinimumSize(window->minimumSize().boundedTo(room));
-    window->resize(wanted.boundedTo(room));
+    return {available.width() - frame.left() - frame.right(), available.height() - frame.top() - frame.bottom()};
 }
-
-namespace {
 
 class WithinScreen : public QObject {
 public:
@@ -70,12 +68,9 @@ public:
         if (watched != m_window || event->type() != QEvent::Show)
             return false;
         // Shown before the window manager framed it: a usual frame is allowed for.
-        const QWidget *anchor = m_window->parentWidget() ? m_window->parentWidget()->window() : m_window;
-        const QRect available = AvailableAreaFor(anchor->frameGeometry());
         const QMargins frame =
             m_window->frameGeometry() != m_window->geometry() ? FrameOf(m_window) : QMargins(4, 28, 4, 4);
-        const QSize room(available.width() - frame.left() - frame.right(),
-                         available.height() - frame.top() - frame.bottom());
+        const QSize room = RoomFor(m_window, frame);
         m_window->setMinimumSize(m_window->minimumSize().boundedTo(room));
         if (m_window->width() > room.width() || m_window->height() > room.height())
             m_window->resize(m_window->size().boundedTo(room));
@@ -87,6 +82,13 @@ private:
 };
 
 }  // namespace
+
+void ResizeWithinScreen(QWidget *window, const QSize &wanted)
+{
+    const QSize room = RoomFor(window, FrameOf(window));
+    window->setMinimumSize(window->minimumSize().boundedTo(room));
+    window->resize(wanted.boundedTo(room));
+}
 
 void KeepWithinScreen(QWidget *window)
 {
