@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -242,6 +243,19 @@ TEST_F(WindowFitTest, EnterOrDownInTheFilterGoesIntoTheGrid)
         QTest::keyClick(filter, key);
         EXPECT_TRUE(grid->hasFocus()) << key;
     }
+}
+
+TEST_F(WindowFitTest, BackOnThePriceTabCtrlFFinds)
+{
+    MainWindow &w = open();
+    pages()->setCurrentIndex(2);
+    find<QPushButton>("BillPrintButton")->setFocus();  // the keyboard on another page
+    pages()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.focusWidget(), nullptr);
+    EXPECT_TRUE(w.pricePage()->isAncestorOf(w.focusWidget()));
+    QTest::keyClick(w.focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(find<QDialog>("PriceFindDialog")->isVisible());
 }
 
 TEST_F(WindowFitTest, TabVisitsEveryPageTopDown)

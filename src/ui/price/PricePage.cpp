@@ -396,6 +396,11 @@ void PricePage::showEvent(QShowEvent *event)
         applyColumnLayout();
         gotoRememberedRow();
     }
+    // Back on this tab the keyboard is here too, so its keys (Ctrl+F) work
+    // after a click on the tab; the focus had stayed on the page left.
+    const QWidget *focus = window()->focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 void PricePage::TypeOfGoodsListClickCheck(int item, bool checked)
