@@ -292,3 +292,27 @@ TEST_F(DocumentButtonsTest, PrintingALargeTagRunRunsOnTheWorkerAndClosesThePrevi
 }
 
 }  // namespace
+
+namespace {
+
+// While it draws, the preview offers no second drawing; closed meanwhile,
+// the print goes on with its own printer.
+TEST_F(DocumentButtonsTest, AClosedPreviewLeavesItsPrintToFinish)
+{
+    TempDataDir out;
+    {
+        RecordingInteraction ui;
+        DocumentPreview preview(largeTagRun(), ws->settings(), ui, window.get());
+        preview.setOperations(&window->operations());
+        preview.show();
+        preview.printer()->setOutputFileName(out.file("printed.pdf"));
+        preview.printOnPrinter();
+        ASSERT_TRUE(window->operations().busy());
+        EXPECT_FALSE(preview.findChild<QAction *>("PreviewPrintAction")->isEnabled());
+        EXPECT_FALSE(preview.findChild<QAction *>("SavePdfAction")->isEnabled());
+    }
+    ASSERT_TRUE(WaitForWindowIdle(*window));
+    EXPECT_GT(QFileInfo(out.file("printed.pdf")).size(), 10000);
+}
+
+}  // namespace

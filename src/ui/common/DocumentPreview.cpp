@@ -59,8 +59,8 @@ void DocumentPreview::buildToolBar()
         bar->addAction(a);
         return a;
     };
-    add(QStringLiteral("Печать"), "PreviewPrintAction", QKeySequence::Print, [this] { print(); });
-    add(QStringLiteral("Сохранить в PDF"), "SavePdfAction", QKeySequence(), [this] { savePdf(); });
+    m_output << add(QStringLiteral("Печать"), "PreviewPrintAction", QKeySequence::Print, [this] { print(); });
+    m_output << add(QStringLiteral("Сохранить в PDF"), "SavePdfAction", QKeySequence(), [this] { savePdf(); });
     bar->addSeparator();
     add(QStringLiteral("По ширине"), "FitWidthAction", QKeySequence(), [this] { m_pages->fitWidth(); });
     add(QStringLiteral("Уменьшить"), "ZoomOutAction", QKeySequence::ZoomOut,
@@ -94,7 +94,7 @@ void DocumentPreview::print()
 void DocumentPreview::printOnPrinter()
 {
     // A long run is drawn for the printer on a worker; the window goes on.
-    QPrinter *printer = m_printer.get();
+    std::shared_ptr<QPrinter> printer = m_printer;
     const QPointer<DocumentPreview> self(this);
     if (m_operations
         && drawOnWorker(
@@ -169,18 +169,24 @@ bool DocumentPreview::drawOnWorker(const QString &caption, const char *progressN
                 });
             });
         },
-        [relay, bar, done = std::move(done)](OperationOutcome outcome) {
+        [relay, bar, self = QPointer<DocumentPreview>(this), done = std::move(done)](OperationOutcome outcome) {
             relay->close();
             if (bar)
                 bar->deleteLater();
+            if (self)
+                for (QAction *a : self->m_output)
+                    a->setEnabled(true);
             if (outcome == OperationOutcome::Done)
                 done();
         });
-    if (!started)
+    if (!started) {
         delete progress;
-    else
-        progress->show();
-    return started;
+        return false;
+    }
+    progress->show();
+    for (QAction *a : m_output)
+        a->setEnabled(false);
+    return true;
 }
 
 void ShowDocumentPreview(const documents::Document &doc, Settings &settings, Interaction &ui, QWidget *parent,

@@ -53,9 +53,12 @@ private:
 
     void buildToolBar();
 
-    std::unique_ptr<QPrinter> m_printer;
+    // Shared with a print running on a worker: closing the preview meanwhile
+    // leaves the job its printer.
+    std::shared_ptr<QPrinter> m_printer;
     documents::Document m_doc;
     PageView *m_pages = nullptr;
+    QList<QAction *> m_output;  // "Печать" and "Сохранить в PDF": one drawing at a time
     QLabel *m_pageLabel = nullptr;
     Interaction &m_ui;
     WindowOperations *m_operations = nullptr;
